@@ -1,0 +1,123 @@
+// Components: plain classes on game objects with optional hooks the engine calls at fixed moments.
+//
+// Hook semantics the game relies on:
+// - Awake runs once when the component's object is first active (inside the scene load, the
+//   Instantiate or the AddComponent call). All Awakes of a loaded scene run before any Start.
+// - OnEnable/OnDisable run whenever the component becomes active-and-enabled or stops being so.
+// - Start runs once, before the component's first FixedUpdate/Update, the first time it is enabled
+//   with its object active; a component created during a frame starts in the next frame.
+// - A disabled component gets no Update, LateUpdate or FixedUpdate, but its routines and repeating
+//   timers keep running, and it still receives trigger and collision events.
+// - Routines stop when the object is deactivated or destroyed (not when the component is disabled).
+#pragma once
+
+#include <any>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/core/Object.h"
+#include "platform/core/Reflect.h"
+#include "platform/core/Ref.h"
+#include "platform/core/Routine.h"
+
+namespace engine {
+
+class GameObject;
+class Transform;
+class Scene;
+class Collider;
+struct Collision;
+
+class Component : public Object {
+public:
+    Component() = default;
+    Component(const Component& other);  // copies settings and state, not identity or owner
+    Component& operator=(const Component&) = delete;
+    ~Component() override;
+
+    // Hooks. All optional.
+    virtual void Awake() {}
+    virtual void OnEnable() {}
+    virtual void OnDisable() {}
+    virtual void Start() {}
+    virtual void Update() {}
+    virtual void LateUpdate() {}
+    virtual void FixedUpdate() {}
+    virtual void OnDestroy() {}
+    virtual void OnTriggerEnter(Collider& other) {}
+    virtual void OnTriggerStay(Collider& other) {}
+    virtual void OnTriggerExit(Collider& other) {}
+    virtual void OnCollisionEnter(const Collision& collision) {}
+    virtual void OnCollisionStay(const Collision& collision) {}
+    virtual void OnCollisionExit(const Collision& collision) {}
+    // A named message (SendMessage). Return true when the message was handled.
+    virtual bool OnMessage(const std::string& message, const std::any& argument) { return false; }
+
+    // The settings that scene files set and copies carry.
+    virtual void Reflect(Reflector& r) {}
+    // A copy of this component (settings and state); made by ENGINE_COMPONENT.
+    virtual std::unique_ptr<Component> Clone() const = 0;
+    // Registered type name ("RaceManager", "Vorn.Statistics").
+    const char* TypeName() const;
+
+    GameObject* gameObject() const { return gameObject_; }
+    Transform* transform() const;
+    const std::string& name() const;
+    const std::string& tag() const;
+    bool CompareTag(const std::string& t) const;
+
+    bool enabled() const { return enabled_; }
+    void SetEnabled(bool on);
+    // Enabled and the object active in the hierarchy.
+    bool isActiveAndEnabled() const;
+
+    template <class T>
+    T* GetComponent() const;
+    template <class T>
+    std::vector<T*> GetComponents() const;
+    template <class T>
+    T* GetComponentInChildren(bool includeInactive = false) const;
+    template <class T>
+    std::vector<T*> GetComponentsInChildren(bool includeInactive = false) const;
+    template <class T>
+    T* GetComponentInParent() const;
+
+    // Timed routines owned by this component (see Routine.h).
+    RoutineHandle StartCoroutine(Routine routine, std::string name = {});
+    void StopCoroutine(RoutineHandle handle);
+    void StopCoroutine(const std::string& name);
+    void StopAllCoroutines();
+    // Repeating timer on the scaled clock: first call after `delay`, then every `period` seconds.
+    void InvokeRepeating(std::string name, std::function<void()> fn, float delay, float period);
+    // A one-off call after `delay` scaled seconds.
+    void Invoke(std::string name, std::function<void()> fn, float delay);
+    void CancelInvoke(const std::string& name);
+    void CancelInvoke();
+    bool IsInvoking(const std::string& name) const;
+
+    Scene* scene() const;
+
+private:
+    friend class GameObject;
+    friend class Scene;
+    GameObject* gameObject_ = nullptr;  // the owner; a component never outlives it
+    bool enabled_ = true;
+    bool awoken_ = false;
+    bool started_ = false;
+    bool enabledCalled_ = false;  // OnEnable ran and OnDisable did not
+    bool destroyed_ = false;
+};
+
+}  // namespace engine
+
+// Inside each component class body: ENGINE_COMPONENT(ClassName)
+#define ENGINE_COMPONENT(Type)                                                     \
+public:                                                                            \
+    std::unique_ptr<::engine::Component> Clone() const override {                  \
+        return std::make_unique<Type>(*this);                                      \
+    }                                                                              \
+                                                                                   \
+private:
+
