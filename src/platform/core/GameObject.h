@@ -106,6 +106,7 @@ private:
     friend class Transform;
     friend class Component;
     void UpdateActiveInHierarchy();
+    void UpdateActiveFlagOnly();
     void RemoveComponent(Component* c);
 
     Scene* scene_;  // the owner
