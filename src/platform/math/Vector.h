@@ -12,11 +12,11 @@ struct Vector2 {
     float x = 0, y = 0;
     constexpr Vector2() = default;
     constexpr Vector2(float x_, float y_) : x(x_), y(y_) {}
-    Vector2 operator+(Vector2 o) const { return {x + o.x, y + o.y}; }
-    Vector2 operator-(Vector2 o) const { return {x - o.x, y - o.y}; }
-    Vector2 operator-() const { return {-x, -y}; }
-    Vector2 operator*(float s) const { return {x * s, y * s}; }
-    Vector2 operator/(float s) const { return {x / s, y / s}; }
+    constexpr Vector2 operator+(Vector2 o) const { return {x + o.x, y + o.y}; }
+    constexpr Vector2 operator-(Vector2 o) const { return {x - o.x, y - o.y}; }
+    constexpr Vector2 operator-() const { return {-x, -y}; }
+    constexpr Vector2 operator*(float s) const { return {x * s, y * s}; }
+    constexpr Vector2 operator/(float s) const { return {x / s, y / s}; }
     Vector2& operator+=(Vector2 o) { x += o.x; y += o.y; return *this; }
     Vector2& operator-=(Vector2 o) { x -= o.x; y -= o.y; return *this; }
     bool operator==(const Vector2&) const = default;
@@ -33,7 +33,7 @@ struct Vector2 {
         return a + (b - a) * t;
     }
 };
-inline Vector2 operator*(float s, Vector2 v) { return v * s; }
+constexpr Vector2 operator*(float s, Vector2 v) { return v * s; }
 
 struct Vector3 {
     float x = 0, y = 0, z = 0;
@@ -50,11 +50,11 @@ struct Vector3 {
     static constexpr Vector3 right() { return {1, 0, 0}; }
     static constexpr Vector3 left() { return {-1, 0, 0}; }
 
-    Vector3 operator+(Vector3 o) const { return {x + o.x, y + o.y, z + o.z}; }
-    Vector3 operator-(Vector3 o) const { return {x - o.x, y - o.y, z - o.z}; }
-    Vector3 operator-() const { return {-x, -y, -z}; }
-    Vector3 operator*(float s) const { return {x * s, y * s, z * s}; }
-    Vector3 operator/(float s) const { return {x / s, y / s, z / s}; }
+    constexpr Vector3 operator+(Vector3 o) const { return {x + o.x, y + o.y, z + o.z}; }
+    constexpr Vector3 operator-(Vector3 o) const { return {x - o.x, y - o.y, z - o.z}; }
+    constexpr Vector3 operator-() const { return {-x, -y, -z}; }
+    constexpr Vector3 operator*(float s) const { return {x * s, y * s, z * s}; }
+    constexpr Vector3 operator/(float s) const { return {x / s, y / s, z / s}; }
     Vector3& operator+=(Vector3 o) { x += o.x; y += o.y; z += o.z; return *this; }
     Vector3& operator-=(Vector3 o) { x -= o.x; y -= o.y; z -= o.z; return *this; }
     Vector3& operator*=(float s) { x *= s; y *= s; z *= s; return *this; }
@@ -72,7 +72,7 @@ struct Vector3 {
     void Normalize() { *this = normalized(); }
     bool IsFinite() const { return std::isfinite(x) && std::isfinite(y) && std::isfinite(z); }
 
-    static float Dot(Vector3 a, Vector3 b) { return a.x * b.x + a.y * b.y + a.z * b.z; }
+    static constexpr float Dot(Vector3 a, Vector3 b) { return a.x * b.x + a.y * b.y + a.z * b.z; }
     static Vector3 Cross(Vector3 a, Vector3 b) {
         return {a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x};
     }
@@ -107,7 +107,7 @@ struct Vector3 {
         return Dot(axis, Cross(from, to)) < 0.0f ? -a : a;
     }
 };
-inline Vector3 operator*(float s, Vector3 v) { return v * s; }
+constexpr Vector3 operator*(float s, Vector3 v) { return v * s; }
 
 struct Vector4 {
     float x = 0, y = 0, z = 0, w = 0;
@@ -115,8 +115,8 @@ struct Vector4 {
     constexpr Vector4(float x_, float y_, float z_, float w_) : x(x_), y(y_), z(z_), w(w_) {}
     constexpr Vector4(Vector3 v, float w_) : x(v.x), y(v.y), z(v.z), w(w_) {}
     bool operator==(const Vector4&) const = default;
-    Vector4 operator*(float s) const { return {x * s, y * s, z * s, w * s}; }
-    Vector4 operator+(Vector4 o) const { return {x + o.x, y + o.y, z + o.z, w + o.w}; }
+    constexpr Vector4 operator*(float s) const { return {x * s, y * s, z * s, w * s}; }
+    constexpr Vector4 operator+(Vector4 o) const { return {x + o.x, y + o.y, z + o.z, w + o.w}; }
     Vector3 xyz() const { return {x, y, z}; }
 };
 
