@@ -1,0 +1,353 @@
+#include "platform/render/GlShaderSources.h"
+
+namespace engine::glsl {
+
+std::string Header(bool gles) {
+    return gles ? "#version 300 es\nprecision highp float;\nprecision highp int;\n" : "#version 330 core\n";
+}
+
+namespace {
+
+// Attributes: 0 position, 1 normal, 2 tangent, 3 uv, 4 colour. Missing arrays are fed constants.
+const char* kSceneVertex = R"(
+layout(location = 0) in vec3 a_position;
+layout(location = 1) in vec3 a_normal;
+layout(location = 3) in vec2 a_uv;
+layout(location = 4) in vec4 a_color;
+uniform mat4 u_model;
+uniform mat4 u_normalMatrix;
+uniform mat4 u_viewProj;
+uniform mat4 u_shadowMatrix;
+uniform vec4 u_mainTexST;
+uniform vec3 u_sunDir;
+uniform vec3 u_sunColor;
+uniform vec3 u_ambient;
+out vec3 v_worldPos;
+out vec3 v_normal;
+out vec2 v_uv;
+out vec4 v_color;
+out vec4 v_shadowPos;
+out vec4 v_clipPos;
+out vec3 v_vertexLight;
+void main() {
+    vec4 wp = u_model * vec4(a_position, 1.0);
+    v_worldPos = wp.xyz;
+    v_normal = normalize(mat3(u_normalMatrix) * a_normal);
+    v_uv = a_uv * u_mainTexST.xy + u_mainTexST.zw;
+    v_color = a_color;
+    v_shadowPos = u_shadowMatrix * wp;
+    v_vertexLight = u_ambient + u_sunColor * max(dot(v_normal, u_sunDir), 0.0);
+    gl_Position = u_viewProj * wp;
+    v_clipPos = gl_Position;
+}
+)";
+
+// Shared fragment helpers: sun + ambient with an optional shadow map, and fog.
+const char* kSceneCommon = R"(
+in vec3 v_worldPos;
+in vec3 v_normal;
+in vec2 v_uv;
+in vec4 v_color;
+in vec4 v_shadowPos;
+in vec4 v_clipPos;
+in vec3 v_vertexLight;
+out vec4 fragColor;
+uniform vec4 u_color;
+uniform sampler2D u_mainTex;
+uniform vec3 u_sunDir;
+uniform vec3 u_sunColor;
+uniform vec3 u_ambient;
+uniform int u_perPixel;
+uniform int u_shadows;
+uniform float u_shadowStrength;
+uniform sampler2D u_shadowMap;
+uniform float u_shadowTexel;
+uniform vec4 u_fogColor;
+uniform vec4 u_fogParams;  // mode (0 none, 1 linear, 2 exp, 3 exp2), density, start, end
+uniform vec3 u_cameraPos;
+
+float ShadowFactor(vec3 n) {
+    if (u_shadows == 0) return 1.0;
+    vec3 p = v_shadowPos.xyz / v_shadowPos.w * 0.5 + 0.5;
+    if (p.x < 0.0 || p.x > 1.0 || p.y < 0.0 || p.y > 1.0 || p.z > 1.0) return 1.0;
+    float bias = max(0.0025 * (1.0 - dot(n, u_sunDir)), 0.0008);
+    float lit = 0.0;
+    for (int i = 0; i < 4; ++i) {
+        vec2 o = vec2(float(i % 2) - 0.5, float(i / 2) - 0.5) * u_shadowTexel;
+        lit += (p.z - bias > texture(u_shadowMap, p.xy + o).r) ? 0.0 : 1.0;
+    }
+    return mix(1.0, lit * 0.25, u_shadowStrength);
+}
+
+vec3 Lighting(vec3 n) {
+    if (u_perPixel == 0) return v_vertexLight;
+    float d = max(dot(n, u_sunDir), 0.0);
+    return u_ambient + u_sunColor * d * (d > 0.0 ? ShadowFactor(n) : 1.0);
+}
+
+vec3 ApplyFog(vec3 c) {
+    int mode = int(u_fogParams.x + 0.5);
+    if (mode == 0) return c;
+    float dist = length(v_worldPos - u_cameraPos);
+    float f;
+    if (mode == 1) f = clamp((u_fogParams.w - dist) / max(u_fogParams.w - u_fogParams.z, 0.0001), 0.0, 1.0);
+    else if (mode == 2) f = exp(-u_fogParams.y * dist);
+    else f = exp(-(u_fogParams.y * dist) * (u_fogParams.y * dist));
+    return mix(u_fogColor.rgb, c, f);
+}
+)";
+
+const char* kLitFragment = R"(
+void main() {
+    vec4 albedo = texture(u_mainTex, v_uv) * u_color;
+    vec3 n = normalize(v_normal);
+    if (!gl_FrontFacing) n = -n;
+    fragColor = vec4(ApplyFog(albedo.rgb * Lighting(n)), albedo.a);
+}
+)";
+
+const char* kUnlitFragment = R"(
+void main() {
+    vec4 c = texture(u_mainTex, v_uv) * u_color;
+    fragColor = vec4(ApplyFog(c.rgb), c.a);
+}
+)";
+
+const char* kVertexColorFragment = R"(
+void main() {
+    vec4 c = texture(u_mainTex, v_uv) * u_color * v_color;
+    fragColor = vec4(ApplyFog(c.rgb), c.a);
+}
+)";
+
+const char* kTerrainFragment = R"(
+uniform sampler2D u_control;
+uniform sampler2D u_splat0;
+uniform sampler2D u_splat1;
+uniform sampler2D u_splat2;
+uniform sampler2D u_splat3;
+uniform float u_tiling;
+void main() {
+    vec4 w = texture(u_control, v_uv);
+    float total = max(w.r + w.g + w.b + w.a, 0.0001);
+    vec2 t = v_uv * u_tiling;
+    vec3 c = (texture(u_splat0, t).rgb * w.r + texture(u_splat1, t).rgb * w.g + texture(u_splat2, t).rgb * w.b +
+              texture(u_splat3, t).rgb * w.a) / total;
+    vec3 n = normalize(v_normal);
+    fragColor = vec4(ApplyFog(c * u_color.rgb * Lighting(n)), 1.0);
+}
+)";
+
+const char* kReflectiveFragment = R"(
+uniform sampler2D u_reflectionTex;
+uniform float u_reflectivity;
+void main() {
+    vec4 base = texture(u_mainTex, v_uv) * u_color;
+    vec2 screen = v_clipPos.xy / v_clipPos.w * 0.5 + 0.5;
+    vec3 refl = texture(u_reflectionTex, screen).rgb;
+    vec3 n = normalize(v_normal);
+    vec3 c = mix(base.rgb * Lighting(n), refl, u_reflectivity);
+    fragColor = vec4(ApplyFog(c), base.a);
+}
+)";
+
+const char* kTextFragment = R"(
+void main() {
+    float coverage = texture(u_mainTex, v_uv).r;
+    vec4 c = u_color * v_color;
+    fragColor = vec4(ApplyFog(c.rgb), c.a * coverage);
+}
+)";
+
+// The sky: a full-screen triangle at the far plane; the view ray comes from the inverse matrices.
+const char* kSkyVertex = R"(
+out vec2 v_ndc;
+void main() {
+    vec2 p = vec2(float((gl_VertexID << 1) & 2), float(gl_VertexID & 2)) * 2.0 - 1.0;
+    v_ndc = p;
+    gl_Position = vec4(p, 1.0, 1.0);
+}
+)";
+
+const char* kSkyFragment = R"(
+in vec2 v_ndc;
+out vec4 fragColor;
+uniform mat4 u_invViewProj;
+uniform vec3 u_cameraPos;
+uniform vec4 u_skyColor;
+uniform vec4 u_horizonColor;
+uniform vec4 u_groundColor;
+uniform vec3 u_sunDir;
+uniform vec3 u_sunColor;
+uniform float u_sunSize;
+uniform float u_exponent;
+uniform int u_orthographic;
+void main() {
+    vec4 farP = u_invViewProj * vec4(v_ndc, 1.0, 1.0);
+    vec4 nearP = u_invViewProj * vec4(v_ndc, -1.0, 1.0);
+    vec3 dir = normalize(farP.xyz / farP.w - nearP.xyz / nearP.w);
+    float h = dir.y;
+    vec3 c = h >= 0.0 ? mix(u_horizonColor.rgb, u_skyColor.rgb, pow(clamp(h, 0.0, 1.0), 1.0 / max(u_exponent, 0.01)))
+                      : mix(u_horizonColor.rgb, u_groundColor.rgb, clamp(-h * 8.0, 0.0, 1.0));
+    float s = max(dot(dir, u_sunDir), 0.0);
+    c += u_sunColor * (smoothstep(1.0 - u_sunSize * 0.1, 1.0 - u_sunSize * 0.05, s) + pow(s, 64.0) * 0.25);
+    fragColor = vec4(c, 1.0);
+}
+)";
+
+const char* kShadowVertex = R"(
+layout(location = 0) in vec3 a_position;
+uniform mat4 u_model;
+uniform mat4 u_viewProj;
+void main() { gl_Position = u_viewProj * (u_model * vec4(a_position, 1.0)); }
+)";
+const char* kShadowFragment = R"(
+out vec4 fragColor;
+void main() { fragColor = vec4(1.0); }
+)";
+
+// 2-D drawing in pixels, origin at the top-left of the screen.
+const char* kUiVertex = R"(
+layout(location = 0) in vec2 a_position;
+layout(location = 3) in vec2 a_uv;
+layout(location = 4) in vec4 a_color;
+uniform vec2 u_screenSize;
+out vec2 v_uv;
+out vec4 v_color;
+void main() {
+    v_uv = a_uv;
+    v_color = a_color;
+    gl_Position = vec4(a_position.x / u_screenSize.x * 2.0 - 1.0, 1.0 - a_position.y / u_screenSize.y * 2.0, 0.0, 1.0);
+}
+)";
+const char* kUiFragment = R"(
+in vec2 v_uv;
+in vec4 v_color;
+out vec4 fragColor;
+uniform sampler2D u_tex;
+uniform int u_alphaOnly;
+void main() {
+    vec4 t = texture(u_tex, v_uv);
+    fragColor = u_alphaOnly == 1 ? vec4(v_color.rgb, v_color.a * t.r) : t * v_color;
+}
+)";
+
+const char* kFullscreenVertex = R"(
+out vec2 v_uv;
+void main() {
+    vec2 p = vec2(float((gl_VertexID << 1) & 2), float(gl_VertexID & 2));
+    v_uv = p;
+    gl_Position = vec4(p * 2.0 - 1.0, 0.0, 1.0);
+}
+)";
+
+const char* kCopyFragment = R"(
+in vec2 v_uv;
+out vec4 fragColor;
+uniform sampler2D u_source;
+uniform float u_intensity;
+void main() { fragColor = texture(u_source, v_uv) * u_intensity; }
+)";
+
+// Keeps what is brighter than the threshold, with a soft knee.
+const char* kBrightFragment = R"(
+in vec2 v_uv;
+out vec4 fragColor;
+uniform sampler2D u_source;
+uniform vec2 u_texel;
+uniform float u_threshold;
+void main() {
+    vec3 c = (texture(u_source, v_uv + u_texel * vec2(-0.5, -0.5)).rgb + texture(u_source, v_uv + u_texel * vec2(0.5, -0.5)).rgb +
+              texture(u_source, v_uv + u_texel * vec2(-0.5, 0.5)).rgb + texture(u_source, v_uv + u_texel * vec2(0.5, 0.5)).rgb) * 0.25;
+    float l = max(c.r, max(c.g, c.b));
+    float k = clamp((l - u_threshold) / max(1.0 - u_threshold, 0.0001), 0.0, 1.0);
+    fragColor = vec4(c * k, 1.0);
+}
+)";
+
+const char* kBlurFragment = R"(
+in vec2 v_uv;
+out vec4 fragColor;
+uniform sampler2D u_source;
+uniform vec2 u_direction;  // one texel along the blur axis
+void main() {
+    vec3 c = texture(u_source, v_uv).rgb * 0.2270270;
+    c += texture(u_source, v_uv + u_direction * 1.3846154).rgb * 0.3162162;
+    c += texture(u_source, v_uv - u_direction * 1.3846154).rgb * 0.3162162;
+    c += texture(u_source, v_uv + u_direction * 3.2307692).rgb * 0.0702703;
+    c += texture(u_source, v_uv - u_direction * 3.2307692).rgb * 0.0702703;
+    fragColor = vec4(c, 1.0);
+}
+)";
+
+// Sky pixels (depth at the far plane) near the sun are the source of the shafts.
+const char* kSunMaskFragment = R"(
+in vec2 v_uv;
+out vec4 fragColor;
+uniform sampler2D u_source;
+uniform sampler2D u_depth;
+uniform vec2 u_sunScreen;
+uniform float u_aspect;
+uniform float u_radius;
+uniform vec3 u_shaftColor;
+void main() {
+    float d = texture(u_depth, v_uv).r;
+    vec3 c = texture(u_source, v_uv).rgb;
+    float sky = d >= 0.99999 ? 1.0 : 0.0;
+    vec2 delta = (v_uv - u_sunScreen) * vec2(u_aspect, 1.0);
+    float fall = clamp(1.0 - length(delta) / u_radius, 0.0, 1.0);
+    fragColor = vec4(c * u_shaftColor * sky * fall, 1.0);
+}
+)";
+
+const char* kRadialFragment = R"(
+in vec2 v_uv;
+out vec4 fragColor;
+uniform sampler2D u_source;
+uniform vec2 u_sunScreen;
+uniform float u_length;
+uniform int u_samples;
+void main() {
+    vec2 step = (u_sunScreen - v_uv) * u_length / float(u_samples);
+    vec2 uv = v_uv;
+    vec3 sum = vec3(0.0);
+    for (int i = 0; i < 32; ++i) {
+        if (i >= u_samples) break;
+        sum += texture(u_source, uv).rgb;
+        uv += step;
+    }
+    fragColor = vec4(sum / float(u_samples), 1.0);
+}
+)";
+
+std::string Join(const char* a, const char* b) { return std::string(a) + b; }
+
+}  // namespace
+
+Source Scene(int program) {
+    static const std::string lit = Join(kSceneCommon, kLitFragment);
+    static const std::string unlit = Join(kSceneCommon, kUnlitFragment);
+    static const std::string vcol = Join(kSceneCommon, kVertexColorFragment);
+    static const std::string terrain = Join(kSceneCommon, kTerrainFragment);
+    static const std::string refl = Join(kSceneCommon, kReflectiveFragment);
+    static const std::string text = Join(kSceneCommon, kTextFragment);
+    switch (program) {
+        case 0: return {kSceneVertex, lit.c_str()};
+        case 1: return {kSceneVertex, unlit.c_str()};
+        case 2: return {kSceneVertex, vcol.c_str()};
+        case 3: return {kSkyVertex, kSkyFragment};
+        case 4: return {kSceneVertex, terrain.c_str()};
+        case 5: return {kSceneVertex, refl.c_str()};
+        default: return {kSceneVertex, text.c_str()};
+    }
+}
+
+Source ShadowDepth() { return {kShadowVertex, kShadowFragment}; }
+Source Ui() { return {kUiVertex, kUiFragment}; }
+Source Copy() { return {kFullscreenVertex, kCopyFragment}; }
+Source BrightPass() { return {kFullscreenVertex, kBrightFragment}; }
+Source Blur() { return {kFullscreenVertex, kBlurFragment}; }
+Source SunMask() { return {kFullscreenVertex, kSunMaskFragment}; }
+Source RadialBlur() { return {kFullscreenVertex, kRadialFragment}; }
+
+}  // namespace engine::glsl

@@ -1,0 +1,29 @@
+// GLSL for the renderer's programs, written once for both desktop GL 3.3 core and GL ES 3.0: the
+// version line (and ES precision) is put in front when a program is compiled.
+#pragma once
+
+#include <string>
+
+namespace engine::glsl {
+
+struct Source {
+    const char* vertex;
+    const char* fragment;
+};
+
+// Scene programs, indexed like ShaderProgram.
+Source Scene(int program);
+// Depth-only pass for the sun's shadow map.
+Source ShadowDepth();
+// Screen-space 2-D drawing (widgets, text runs).
+Source Ui();
+// Screen effects, all on a full-screen triangle.
+Source Copy();
+Source BrightPass();
+Source Blur();
+Source SunMask();
+Source RadialBlur();
+
+std::string Header(bool gles);
+
+}  // namespace engine::glsl
