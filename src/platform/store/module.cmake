@@ -1,0 +1,1 @@
+target_link_libraries(${LEANLINE_MODULE} PUBLIC SQLite::SQLite3)
