@@ -49,8 +49,8 @@ public:
     // False from the moment Destroy is called (the memory goes at the end of the frame).
     bool IsAlive() const { return HandleTable::Resolve(handle_) == this; }
 
-protected:
-    // Marks the object destroyed: handles to it read empty from now on.
+    // Marks the object destroyed: handles to it read empty from now on. Used by the scene when
+    // an object is destroyed; the memory goes later.
     void InvalidateHandle();
 
 private:

@@ -25,7 +25,11 @@ private:
     const std::map<const Object*, Object*>& map_;
 };
 
-std::string StripClone(const std::string& n) { return n; }
+// Every object of a hierarchy, pre-order, whatever its flags (destroyed ones too).
+void CollectSubtree(GameObject* go, std::vector<GameObject*>& out) {
+    out.push_back(go);
+    for (Transform* c : go->transform()->children()) CollectSubtree(c->gameObject(), out);
+}
 }  // namespace
 
 Scene::Scene(std::string name, bool dormant) : name_(std::move(name)), dormant_(dormant) {
@@ -286,16 +290,20 @@ GameObject* Scene::FindPath(const std::string& path) const {
 // ---- destroying ----
 
 void Scene::MarkDestroyed(GameObject* go) {
-    go->VisitHierarchy(true, [&](const GameObject& gc) {
-        GameObject& g = const_cast<GameObject&>(gc);
+    std::vector<GameObject*> all;
+    CollectSubtree(go, all);
+    for (GameObject* gp : all) {
+        GameObject& g = *gp;
         g.destroyed_ = true;
         for (auto& c : g.components_) {
             if (c->destroyed_) continue;
             c->destroyed_ = true;
             routines_.StopAll(c.get());
+            routines_.CancelTimers(c.get(), nullptr);
+            c->InvalidateHandle();
         }
-        return true;
-    });
+        g.InvalidateHandle();
+    }
 }
 
 void Scene::Destroy(GameObject* go, float delay) {
@@ -306,14 +314,7 @@ void Scene::Destroy(GameObject* go, float delay) {
     }
     pendingDestroy_.push_back(go);
     // Handles read empty at once, but the hooks and the memory wait for the end of the frame.
-    std::vector<Component*> alive;
-    go->VisitHierarchy(true, [&](const GameObject& g) {
-        for (auto& c : g.components_)
-            if (!c->destroyed_) alive.push_back(c.get());
-        return true;
-    });
     MarkDestroyed(go);
-    (void)alive;
 }
 
 void Scene::Destroy(Component* c) {
@@ -324,6 +325,8 @@ void Scene::Destroy(Component* c) {
     }
     c->destroyed_ = true;
     routines_.StopAll(c);
+    routines_.CancelTimers(c, nullptr);
+    c->InvalidateHandle();
     pendingComponentDestroy_.push_back(c);
 }
 
@@ -357,10 +360,7 @@ void Scene::DeleteComponentNow(Component* c) {
 void Scene::DeleteNow(GameObject* go) {
     // Hooks first, over the whole hierarchy, while everything is still readable.
     std::vector<GameObject*> order;
-    go->VisitHierarchy(true, [&](const GameObject& g) {
-        order.push_back(const_cast<GameObject*>(&g));
-        return true;
-    });
+    CollectSubtree(go, order);
     for (auto& s : systems_)
         for (GameObject* g : order) s->OnObjectDestroyed(*g);
     for (GameObject* g : order) {
@@ -507,10 +507,7 @@ std::vector<GameObject*> Scene::TakeKeepAlive() {
 void Scene::MoveRootTo(GameObject* go, Scene& other) {
     if (!go || go->scene_ != this || go->transform()->parent()) return;
     std::vector<GameObject*> order;
-    go->VisitHierarchy(true, [&](const GameObject& g) {
-        order.push_back(const_cast<GameObject*>(&g));
-        return true;
-    });
+    CollectSubtree(go, order);
     RemoveRoot(go);
     for (GameObject* g : order) {
         size_t idx = g->sceneIndex_;

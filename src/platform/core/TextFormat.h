@@ -1,0 +1,108 @@
+// The game's text and number formats, written against the forms its labels use: composite
+// patterns ("{0:00}:{1:00}:{2:00}"), grouped numbers ("N0", "###,###,###,###"), fixed decimals
+// ("0.00"), the default text of a float ("87", "12.5"), plus the small string helpers and the local
+// tick clock the garage uses.
+//
+// Conventions chosen here, the same on every device:
+// - the group separator is "," and the decimal point "." (the C locale's forms);
+// - rounding to a number of decimals goes half away from zero (2.5 -> "3", -2.5 -> "-3"), applied to
+//   the shortest decimal text of the value, so 2.675f shows "2.68" and 59.6f with "00" shows "60";
+// - a value that rounds to zero never shows a minus sign ("-0.001" with "0.00" gives "0.00").
+#pragma once
+
+#include <chrono>
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <type_traits>
+
+namespace engine::TextFormat {
+
+// One argument of Format, taken by value so that the pattern can be applied in one place.
+class Arg {
+public:
+    enum class Kind { Signed, Unsigned, Float, Double, Text, Bool };
+
+    Arg(bool v) : kind_(Kind::Bool), i_(v ? 1 : 0) {}
+    Arg(char v) : kind_(Kind::Text), text_(1, v) {}
+    Arg(float v) : kind_(Kind::Float), d_(v) {}
+    Arg(double v) : kind_(Kind::Double), d_(v) {}
+    Arg(long double v) : kind_(Kind::Double), d_(static_cast<double>(v)) {}
+    Arg(const char* v) : kind_(Kind::Text), text_(v ? v : "") {}
+    Arg(std::string_view v) : kind_(Kind::Text), text_(v) {}
+    Arg(const std::string& v) : kind_(Kind::Text), text_(v) {}
+    template <typename T, std::enable_if_t<std::is_integral_v<T> && std::is_signed_v<T> &&
+                                               !std::is_same_v<T, char> && !std::is_same_v<T, bool>,
+                                           int> = 0>
+    Arg(T v) : kind_(Kind::Signed), i_(static_cast<long long>(v)) {}
+    template <typename T, std::enable_if_t<std::is_integral_v<T> && std::is_unsigned_v<T> &&
+                                               !std::is_same_v<T, char> && !std::is_same_v<T, bool>,
+                                           int> = 0>
+    Arg(T v) : kind_(Kind::Unsigned), u_(static_cast<unsigned long long>(v)) {}
+
+    Kind kind() const { return kind_; }
+    long long AsSigned() const { return i_; }
+    unsigned long long AsUnsigned() const { return u_; }
+    double AsDouble() const { return d_; }
+    const std::string& AsText() const { return text_; }
+
+private:
+    Kind kind_;
+    long long i_ = 0;
+    unsigned long long u_ = 0;
+    double d_ = 0.0;
+    std::string text_;
+};
+
+// A value in a format of the original platform's kind. Supported:
+// - empty, "G", "R": the default text (plain decimal integers, FloatText for floats, "True"/"False");
+// - "N<d>" grouped with d decimals (N alone: 2), "F<d>" fixed d decimals (F alone: 2), "D<d>" an
+//   integer with at least d digits;
+// - custom patterns of '0' (digit always shown), '#' (digit if significant), ',' between
+//   placeholders (grouping), ',' right before the point or the end (divide by 1000 each), '.', and
+//   literal text before and after the placeholders (quoted with '...' or "..." or escaped with '\').
+// Text arguments ignore the format. Other standard letters give the default text.
+std::string ToText(const Arg& value, std::string_view format = {});
+
+// Applies a composite pattern: "{index}", "{index:format}", "{index,width}" (right-aligned, negative
+// width left-aligned), "{{" and "}}" for braces. A placeholder without a matching argument is kept
+// as written and logged as a warning; nothing throws.
+std::string FormatArgs(std::string_view pattern, const Arg* args, std::size_t count);
+
+template <typename... Args>
+std::string Format(std::string_view pattern, const Args&... args) {
+    const Arg list[] = {Arg(args)..., Arg(0)};  // the extra entry keeps the array non-empty
+    return FormatArgs(pattern, list, sizeof...(Args));
+}
+
+// "N0": grouped, no decimals: 18000.4 -> "18,000", 2.5 -> "3".
+std::string N0(double v);
+// "0.00" for decimals 2: at least one integer digit, exactly `decimals` decimals (0..15).
+std::string Fixed(double v, int decimals);
+// "###,###,###,###": grouped, no mandatory digit, so 0 gives ""; -1234 gives "-1,234".
+std::string Money(long long v);
+// The default text of a float: the shortest form that reads back as the same float, without a
+// trailing ".0" ("87", "12.5", "0.1"); scientific ("1E+15", "1E-05") outside 1e-5 .. 1e15.
+std::string FloatText(float v);
+// The same for a double.
+std::string DoubleText(double v);
+// At least two digits: 5 -> "05", 125 -> "125", -5 -> "-05".
+std::string Pad2(int v);
+
+std::string ReplaceAll(std::string_view s, std::string_view from, std::string_view to);
+std::string RemoveAll(std::string_view s, std::string_view sub);
+bool Contains(std::string_view s, std::string_view sub);
+
+// Decimal text with optional surrounding spaces and sign; anything else (including out of range)
+// gives 0 and *ok = false.
+int ParseInt(std::string_view s, bool* ok = nullptr);
+std::uint64_t ParseUInt64(std::string_view s, bool* ok = nullptr);
+
+// Ticks: 100-nanosecond units since 0001-01-01 00:00:00 of the local clock.
+inline constexpr std::uint64_t kTicksPerSecond = 10000000ULL;
+inline constexpr std::uint64_t kUnixEpochTicks = 621355968000000000ULL;
+// Local ticks of a moment: (Unix time + the local UTC offset at that moment) * 10^7 + epoch ticks.
+std::uint64_t LocalTicksAt(std::chrono::system_clock::time_point t);
+std::uint64_t LocalTicksNow();
+
+}  // namespace engine::TextFormat
