@@ -121,8 +121,9 @@ private:
             switch (voice) {
                 case 0:
                     phase += hz / kRate;
+                    phase2 += 0.5f * hz / kRate;  // a square an octave down gives the line its weight
                     lp.SetCutoff(250.0f + 1400.0f * std::exp(-t * 12.0f), kRate);
-                    v = lp.Low(0.6f * D::Saw(phase) + 0.6f * D::Square(phase * 0.5f)) *
+                    v = lp.Low(0.6f * D::Saw(phase) + 0.6f * D::Square(phase2)) *
                         D::Envelope(t, seconds, 0.004f, 0.6f, 0.02f);
                     break;
                 case 1:
@@ -142,6 +143,9 @@ private:
                     v = (D::Triangle(phase) + 0.4f * D::Sine(2 * phase)) * D::Envelope(t, seconds, 0.002f, 0.14f, 0.02f);
                     break;
             }
+            // Kept in 0..1: a large float phase loses the fraction that carries the pitch.
+            phase -= std::floor(phase);
+            phase2 -= std::floor(phase2);
             D::AddWrapped(out_, 2, first + i, 0, v * left);
             D::AddWrapped(out_, 2, first + i, 1, v * right);
         }

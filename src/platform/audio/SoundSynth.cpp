@@ -120,8 +120,10 @@ std::shared_ptr<AudioClip> SoundSynth::TyreSkid() {
         float v = 0.4f * band.Process(w);
         for (int k = 0; k < 3; ++k) {
             float hz = base[k] * (1.0f + 0.03f * D::Sine((k + 2) * t / seconds) + 0.01f * D::Sine(7 * t / seconds));
-            phase[static_cast<size_t>(k)] += hz / kRate;
-            v += (0.5f / (k + 1)) * D::Sine(phase[static_cast<size_t>(k)]);
+            float& ph = phase[static_cast<size_t>(k)];
+            ph += hz / kRate;
+            ph -= std::floor(ph);  // a large float phase loses the fraction that carries the pitch
+            v += (0.5f / (k + 1)) * D::Sine(ph);
         }
         return v * (0.8f + 0.2f * D::Sine(5 * t / seconds));
     });
