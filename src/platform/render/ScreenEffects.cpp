@@ -1,0 +1,9 @@
+// Registration of the screen-effect components (their settings are all in their headers).
+#include "platform/core/ComponentRegistry.h"
+#include "platform/render/Bloom.h"
+#include "platform/render/SunShafts.h"
+
+namespace engine {
+ENGINE_REGISTER_COMPONENT(Bloom)
+ENGINE_REGISTER_COMPONENT(SunShafts)
+}  // namespace engine
