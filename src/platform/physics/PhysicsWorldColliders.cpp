@@ -1,0 +1,377 @@
+// PhysicsWorld, second half: colliders, ray casts and the contact pairs of a step.
+#include <algorithm>
+#include <cmath>
+
+#include <BulletCollision/CollisionShapes/btHeightfieldTerrainShape.h>
+
+#include "platform/core/Log.h"
+#include "platform/physics/PhysicsWorld.h"
+#include "platform/physics/PhysicsWorldImpl.h"
+
+namespace engine {
+
+using bullet::FromBt;
+using bullet::ToBt;
+
+namespace {
+
+constexpr float kPi = 3.14159265358979f;
+// A solid pair counts as touching while its closest points are within this distance (Bullet keeps
+// points a little apart to avoid jitter).
+constexpr float kTouchDistance = 0.01f;
+
+float Abs(float v) { return std::fabs(v); }
+
+// Builds the Bullet shape of a description. Returns false (and logs) for data that cannot make a
+// shape: a mesh with no triangles or indices out of range, a height field whose size is wrong.
+bool BuildShape(PhysicsWorld::Impl::ColliderRec& c) {
+    const ShapeDesc& s = c.desc.shape;
+    Vector3 sc{Abs(s.scale.x), Abs(s.scale.y), Abs(s.scale.z)};
+    switch (s.kind) {
+        case ShapeDesc::Kind::Box: {
+            Vector3 h = Vector3::Scale(Vector3{Abs(s.halfExtents.x), Abs(s.halfExtents.y), Abs(s.halfExtents.z)}, sc);
+            h = Vector3::Max(h, Vector3{1e-3f, 1e-3f, 1e-3f});
+            c.shape = std::make_unique<btBoxShape>(ToBt(h));
+            c.volume = 8 * h.x * h.y * h.z;
+            return true;
+        }
+        case ShapeDesc::Kind::Sphere: {
+            float r = std::max(1e-3f, Abs(s.radius) * std::max({sc.x, sc.y, sc.z}));
+            c.shape = std::make_unique<btSphereShape>(r);
+            c.volume = 4.0f / 3.0f * kPi * r * r * r;
+            return true;
+        }
+        case ShapeDesc::Kind::Capsule: {
+            int axis = std::clamp(s.direction, 0, 2);
+            float across = axis == 0 ? std::max(sc.y, sc.z) : axis == 1 ? std::max(sc.x, sc.z) : std::max(sc.x, sc.y);
+            float r = std::max(1e-3f, Abs(s.radius) * across);
+            float h = std::max(0.0f, Abs(s.height) * sc[axis] - 2 * r);
+            if (axis == 0)
+                c.shape = std::make_unique<btCapsuleShapeX>(r, h);
+            else if (axis == 1)
+                c.shape = std::make_unique<btCapsuleShape>(r, h);
+            else
+                c.shape = std::make_unique<btCapsuleShapeZ>(r, h);
+            c.volume = kPi * r * r * h + 4.0f / 3.0f * kPi * r * r * r;
+            return true;
+        }
+        case ShapeDesc::Kind::TriangleMesh: {
+            const TriangleMeshData* m = s.mesh.get();
+            if (!m || m->indices.size() < 3 || m->indices.size() % 3 != 0) {
+                Log::Error("MeshCollider: the mesh has no triangles");
+                return false;
+            }
+            for (int i : m->indices)
+                if (i < 0 || static_cast<size_t>(i) >= m->vertices.size()) {
+                    Log::Error("MeshCollider: a triangle index is out of range");
+                    return false;
+                }
+            c.meshInterface = std::make_unique<btTriangleIndexVertexArray>(
+                static_cast<int>(m->indices.size() / 3), const_cast<int*>(m->indices.data()), 3 * sizeof(int),
+                static_cast<int>(m->vertices.size()), const_cast<float*>(&m->vertices.data()->x), sizeof(Vector3));
+            auto shape = std::make_unique<btBvhTriangleMeshShape>(c.meshInterface.get(), true, false);
+            shape->setLocalScaling(ToBt(sc));
+            shape->buildOptimizedBvh();
+            c.shape = std::move(shape);
+            c.convex = false;
+            return true;
+        }
+        case ShapeDesc::Kind::HeightField: {
+            const HeightFieldData* h = s.heightField.get();
+            if (!h || h->resolution < 2 ||
+                h->heights.size() != static_cast<size_t>(h->resolution) * static_cast<size_t>(h->resolution)) {
+                Log::Error("TerrainCollider: the height field needs resolution x resolution heights");
+                return false;
+            }
+            auto [lo, hi] = std::minmax_element(h->heights.begin(), h->heights.end());
+            float minH = *lo, maxH = std::max(*hi, *lo + 1e-3f);
+            auto shape = std::make_unique<btHeightfieldTerrainShape>(h->resolution, h->resolution, h->heights.data(),
+                                                                     minH, maxH, 1, false);
+            float cell = 1.0f / static_cast<float>(h->resolution - 1);
+            shape->setLocalScaling(btVector3(h->size.x * cell, 1, h->size.z * cell));
+            // Bullet centres the field on its bounds; our origin is its corner at height 0.
+            c.shapeOffset.setOrigin(btVector3(h->size.x * 0.5f, (minH + maxH) * 0.5f, h->size.z * 0.5f));
+            c.shape = std::move(shape);
+            c.convex = false;
+            return true;
+        }
+    }
+    return false;
+}
+
+}  // namespace
+
+ColliderId PhysicsWorld::CreateCollider(const ColliderDesc& desc, BodyId bodyId) {
+    Impl& w = *impl_;
+    Impl::BodyRec* body = bodyId ? w.Body(bodyId) : nullptr;
+    auto c = std::make_unique<Impl::ColliderRec>();
+    c->id = static_cast<ColliderId>(w.colliders.size());
+    c->desc = desc;
+    c->body = body ? bodyId : 0;
+    bool built = BuildShape(*c);
+    // Moving bodies cannot carry concave shapes in Bullet; such a collider stays inert.
+    if (built && body && !c->convex && !desc.isTrigger) {
+        Log::Error("Rigidbody: mesh and terrain colliders can only be static");
+        built = false;
+    }
+    ColliderId id = c->id;
+    Impl::ColliderRec* rec = c.get();
+    w.colliders.push_back(std::move(c));
+    ++w.liveColliders;
+    if (!built) {
+        rec->shape.reset();
+        return id;
+    }
+    if (body && !desc.isTrigger) {
+        body->solids.push_back(id);
+        w.RebuildCompound(*body);
+        return id;
+    }
+    rec->object = std::make_unique<btCollisionObject>();
+    rec->object->setCollisionShape(rec->shape.get());
+    rec->object->setUserIndex(Impl::kColliderObject);
+    rec->object->setUserIndex2(static_cast<int>(id));
+    rec->object->setFriction(desc.friction);
+    rec->object->setRestitution(desc.bounciness);
+    int flags = rec->object->getCollisionFlags();
+    if (desc.isTrigger) flags |= btCollisionObject::CF_NO_CONTACT_RESPONSE;
+    if (body) {
+        flags |= btCollisionObject::CF_KINEMATIC_OBJECT;
+        rec->object->setActivationState(DISABLE_DEACTIVATION);
+        body->triggers.push_back(id);
+    } else {
+        flags |= btCollisionObject::CF_STATIC_OBJECT;
+        rec->object->setWorldTransform(ToBt(desc.position, desc.rotation) * rec->shapeOffset);
+    }
+    rec->object->setCollisionFlags(flags);
+    w.AddToWorld(rec->object.get(), desc.layer, false);
+    if (body) w.SyncTriggers(*body);
+    return id;
+}
+
+void PhysicsWorld::DestroyCollider(ColliderId id) {
+    Impl& w = *impl_;
+    Impl::ColliderRec* c = w.Collider(id);
+    if (!c) return;
+    w.ForgetPairsOf(id);
+    if (c->object) w.RemoveFromWorld(c->object.get(), false);
+    if (Impl::BodyRec* b = w.Body(c->body)) {
+        auto drop = [id](std::vector<ColliderId>& v) { v.erase(std::remove(v.begin(), v.end(), id), v.end()); };
+        bool solid = std::find(b->solids.begin(), b->solids.end(), id) != b->solids.end();
+        drop(b->solids);
+        drop(b->triggers);
+        if (solid) w.RebuildCompound(*b);
+    }
+    w.colliders[id].reset();
+    --w.liveColliders;
+}
+
+bool PhysicsWorld::HasCollider(ColliderId id) const { return impl_->Collider(id) != nullptr; }
+
+void PhysicsWorld::SetColliderPose(ColliderId id, Vector3 position, Quaternion rotation) {
+    Impl& w = *impl_;
+    Impl::ColliderRec* c = w.Collider(id);
+    if (!c) return;
+    c->desc.position = position;
+    c->desc.rotation = rotation;
+    if (Impl::BodyRec* b = w.Body(c->body)) {
+        if (c->object)
+            w.SyncTriggers(*b);
+        else
+            w.RebuildCompound(*b);
+        return;
+    }
+    if (c->object) {
+        c->object->setWorldTransform(ToBt(position, rotation) * c->shapeOffset);
+        w.world->updateSingleAabb(c->object.get());
+    }
+}
+
+void PhysicsWorld::SetColliderLayer(ColliderId id, int layer) {
+    Impl::ColliderRec* c = impl_->Collider(id);
+    if (!c || c->desc.layer == layer) return;
+    c->desc.layer = layer;
+    if (c->object) impl_->RefreshFilter(c->object.get(), layer);
+}
+
+void PhysicsWorld::SetColliderMaterial(ColliderId id, float friction, float bounciness) {
+    Impl::ColliderRec* c = impl_->Collider(id);
+    if (!c) return;
+    c->desc.friction = friction;
+    c->desc.bounciness = bounciness;
+    if (c->object) {
+        c->object->setFriction(friction);
+        c->object->setRestitution(bounciness);
+    } else if (Impl::BodyRec* b = impl_->Body(c->body); b && !b->solids.empty() && b->solids.front() == id) {
+        b->rb->setFriction(friction);
+        b->rb->setRestitution(bounciness);
+    }
+}
+
+void* PhysicsWorld::ColliderUser(ColliderId id) const {
+    Impl::ColliderRec* c = impl_->Collider(id);
+    return c ? c->desc.user : nullptr;
+}
+BodyId PhysicsWorld::ColliderBody(ColliderId id) const {
+    Impl::ColliderRec* c = impl_->Collider(id);
+    return c ? c->body : 0;
+}
+bool PhysicsWorld::IsTrigger(ColliderId id) const {
+    Impl::ColliderRec* c = impl_->Collider(id);
+    return c && c->desc.isTrigger;
+}
+int PhysicsWorld::ColliderLayer(ColliderId id) const {
+    Impl::ColliderRec* c = impl_->Collider(id);
+    return c ? c->desc.layer : 0;
+}
+
+// ---- ray casts ----
+
+namespace {
+
+struct RayCallback final : btCollisionWorld::RayResultCallback {
+    const PhysicsWorld::Impl* w;
+    uint32_t mask;
+    const PhysicsWorld::ColliderFilter* accept;
+    bool all;
+    btVector3 from, to;
+    float length;
+    std::vector<RayHitData> hits;
+
+    bool needsCollision(btBroadphaseProxy* proxy) const override {
+        auto* o = static_cast<const btCollisionObject*>(proxy->m_clientObject);
+        return (o->getCollisionFlags() & btCollisionObject::CF_NO_CONTACT_RESPONSE) == 0;
+    }
+
+    btScalar addSingleResult(btCollisionWorld::LocalRayResult& r, bool normalInWorldSpace) override {
+        int child = r.m_localShapeInfo ? r.m_localShapeInfo->m_triangleIndex : -1;
+        ColliderId id = w->ColliderOf(r.m_collisionObject, child);
+        const PhysicsWorld::Impl::ColliderRec* c = w->Collider(id);
+        if (!c || c->desc.isTrigger) return m_closestHitFraction;
+        if (!((mask >> (c->desc.layer & 31)) & 1u)) return m_closestHitFraction;
+        // A ray that starts inside a solid does not see it (sensors start inside their own bike).
+        if (c->convex && r.m_hitFraction <= 1e-6f) return m_closestHitFraction;
+        if (accept && *accept && !(*accept)(id)) return m_closestHitFraction;
+        btVector3 n = normalInWorldSpace ? r.m_hitNormalLocal
+                                         : r.m_collisionObject->getWorldTransform().getBasis() * r.m_hitNormalLocal;
+        RayHitData hit;
+        hit.collider = id;
+        hit.point = FromBt(from.lerp(to, r.m_hitFraction));
+        hit.normal = FromBt(n.normalized());
+        hit.distance = r.m_hitFraction * length;
+        if (all) {
+            hits.push_back(hit);
+            return m_closestHitFraction;
+        }
+        hits.assign(1, hit);
+        m_closestHitFraction = r.m_hitFraction;
+        m_collisionObject = r.m_collisionObject;
+        return r.m_hitFraction;
+    }
+};
+
+}  // namespace
+
+std::vector<RayHitData> PhysicsWorld::RaycastAll(Vector3 origin, Vector3 direction, float maxDistance,
+                                                 uint32_t layerMask, const ColliderFilter& accept) const {
+    Vector3 dir = direction.normalized();
+    if (dir.sqrMagnitude() == 0 || !origin.IsFinite() || !(maxDistance > 0)) return {};
+    float length = std::isfinite(maxDistance) ? maxDistance : 1e5f;
+    RayCallback cb;
+    cb.w = impl_.get();
+    cb.mask = layerMask;
+    cb.accept = &accept;
+    cb.all = true;
+    cb.from = ToBt(origin);
+    cb.to = ToBt(origin + dir * length);
+    cb.length = length;
+    impl_->world->rayTest(cb.from, cb.to, cb);
+    std::stable_sort(cb.hits.begin(), cb.hits.end(),
+                     [](const RayHitData& a, const RayHitData& b) { return a.distance < b.distance; });
+    return cb.hits;
+}
+
+std::optional<RayHitData> PhysicsWorld::Raycast(Vector3 origin, Vector3 direction, float maxDistance,
+                                                uint32_t layerMask, const ColliderFilter& accept) const {
+    Vector3 dir = direction.normalized();
+    if (dir.sqrMagnitude() == 0 || !origin.IsFinite() || !(maxDistance > 0)) return std::nullopt;
+    float length = std::isfinite(maxDistance) ? maxDistance : 1e5f;
+    RayCallback cb;
+    cb.w = impl_.get();
+    cb.mask = layerMask;
+    cb.accept = &accept;
+    cb.all = false;
+    cb.from = ToBt(origin);
+    cb.to = ToBt(origin + dir * length);
+    cb.length = length;
+    impl_->world->rayTest(cb.from, cb.to, cb);
+    if (cb.hits.empty()) return std::nullopt;
+    return cb.hits.front();
+}
+
+// ---- contact pairs ----
+
+void PhysicsWorld::Impl::ForgetPairsOf(ColliderId id) {
+    for (auto it = touching.begin(); it != touching.end();) {
+        if (it->first.first == id || it->first.second == id)
+            it = touching.erase(it);
+        else
+            ++it;
+    }
+}
+
+void PhysicsWorld::Impl::CollectPairs() {
+    std::map<std::pair<ColliderId, ColliderId>, ContactPair> now;
+    int count = dispatcher->getNumManifolds();
+    for (int m = 0; m < count; ++m) {
+        btPersistentManifold* man = dispatcher->getManifoldByIndexInternal(m);
+        const btCollisionObject* o0 = man->getBody0();
+        const btCollisionObject* o1 = man->getBody1();
+        bool trigger = IsTriggerObject(o0) || IsTriggerObject(o1);
+        for (int p = 0; p < man->getNumContacts(); ++p) {
+            const btManifoldPoint& pt = man->getContactPoint(p);
+            if (pt.getDistance() > (trigger ? 0.0f : kTouchDistance)) continue;
+            ColliderId c0 = ColliderOf(o0, pt.m_index0), c1 = ColliderOf(o1, pt.m_index1);
+            if (!c0 || !c1 || c0 == c1) continue;
+            bool swap = c1 < c0;
+            auto key = swap ? std::make_pair(c1, c0) : std::make_pair(c0, c1);
+            auto [it, fresh] = now.try_emplace(key);
+            ContactPair& pair = it->second;
+            if (fresh) {
+                pair.a = key.first;
+                pair.b = key.second;
+                pair.trigger = trigger;
+                auto bodyVelocity = [this](ColliderId c) {
+                    const BodyRec* b = Body(Collider(c)->body);
+                    return b ? b->preStepVelocity : Vector3{};
+                };
+                pair.relativeVelocity = bodyVelocity(pair.a) - bodyVelocity(pair.b);
+            }
+            if (!trigger) {
+                // Bullet's normal points from body1 to body0; ours from b to a.
+                Vector3 n = FromBt(pt.m_normalWorldOnB);
+                pair.points.push_back({FromBt(swap ? pt.getPositionWorldOnB() : pt.getPositionWorldOnA()),
+                                       swap ? -n : n, pt.getDistance()});
+            }
+        }
+    }
+    pairs.clear();
+    for (auto& [key, pair] : now) {
+        pair.phase = touching.count(key) ? ContactPair::Phase::Stay : ContactPair::Phase::Enter;
+        pairs.push_back(std::move(pair));
+    }
+    for (auto& [key, trigger] : touching) {
+        if (now.count(key)) continue;
+        ContactPair exit;
+        exit.a = key.first;
+        exit.b = key.second;
+        exit.trigger = trigger;
+        exit.phase = ContactPair::Phase::Exit;
+        pairs.push_back(std::move(exit));
+    }
+    touching.clear();
+    for (auto& p : pairs)
+        if (p.phase != ContactPair::Phase::Exit) touching[{p.a, p.b}] = p.trigger;
+}
+
+}  // namespace engine

@@ -1,0 +1,96 @@
+// The records behind PhysicsWorld's ids. Internal to platform/physics.
+#pragma once
+
+#include <map>
+#include <memory>
+#include <optional>
+#include <utility>
+#include <vector>
+
+#include "platform/physics/BulletConvert.h"
+#include "platform/physics/PhysicsWorld.h"
+
+namespace engine {
+
+inline bool IsTriggerObject(const btCollisionObject* o) {
+    return (o->getCollisionFlags() & btCollisionObject::CF_NO_CONTACT_RESPONSE) != 0;
+}
+
+struct PhysicsWorld::Impl {
+    // What a Bullet collision object stands for (its user index).
+    enum ObjectKind { kBodyObject = 1, kColliderObject = 2 };
+
+    struct ColliderRec {
+        ColliderId id = 0;
+        BodyId body = 0;
+        ColliderDesc desc;
+        std::unique_ptr<btCollisionShape> shape;
+        std::unique_ptr<btTriangleIndexVertexArray> meshInterface;
+        // Static colliders and triggers are collision objects of their own; a body's solid colliders
+        // are children of its compound shape instead.
+        std::unique_ptr<btCollisionObject> object;
+        btTransform shapeOffset = btTransform::getIdentity();  // heightfields are centred by Bullet
+        float volume = 0;
+        bool convex = true;
+    };
+
+    struct BodyRec {
+        BodyId id = 0;
+        BodyDesc desc;
+        std::unique_ptr<btCompoundShape> compound;
+        std::unique_ptr<btRigidBody> rb;
+        std::vector<ColliderId> solids;    // compound child i is solids[i]
+        std::vector<ColliderId> triggers;  // follow the body as objects of their own
+        float mass = 1;
+        Vector3 com;
+        bool comExplicit = false;
+        Vector3 inertia{1, 1, 1};
+        float drag = 0, angularDrag = 0.05f, maxAngularVelocity = 7;
+        uint32_t constraints = 0;
+        bool kinematic = false, useGravity = true, neverSleep = false;
+        std::optional<Vector3> movePosition;
+        std::optional<Quaternion> moveRotation;
+        Vector3 pendingAngularAcceleration;
+        Vector3 preStepVelocity;
+    };
+
+    Impl();
+    ~Impl();
+
+    BodyRec* Body(BodyId id) const { return id < bodies.size() ? bodies[id].get() : nullptr; }
+    ColliderRec* Collider(ColliderId id) const { return id < colliders.size() ? colliders[id].get() : nullptr; }
+    BodyId OwnerBody(const btCollisionObject* o) const;
+    ColliderId ColliderOf(const btCollisionObject* o, int childIndex) const;
+
+    btTransform ComTransform(const BodyRec& b, Vector3 position, Quaternion rotation) const;
+    void RebuildCompound(BodyRec& b);
+    void ApplyMassProperties(BodyRec& b);
+    void ApplyInertiaFreezes(BodyRec& b);
+    void ProjectFrozenRotation(BodyRec& b);
+    void SyncTriggers(BodyRec& b);
+    void AddToWorld(btCollisionObject* o, int layer, bool isBody);
+    void RemoveFromWorld(btCollisionObject* o, bool isBody);
+    void RefreshFilter(btCollisionObject* o, int layer);
+    void CollectPairs();
+    void ForgetPairsOf(ColliderId c);
+
+    std::unique_ptr<btDefaultCollisionConfiguration> config;
+    std::unique_ptr<btCollisionDispatcher> dispatcher;
+    std::unique_ptr<btDbvtBroadphase> broadphase;
+    std::unique_ptr<btSequentialImpulseConstraintSolver> solver;
+    std::unique_ptr<btDiscreteDynamicsWorld> world;
+    std::unique_ptr<btOverlapFilterCallback> filter;
+
+    std::vector<std::unique_ptr<BodyRec>> bodies{1};
+    std::vector<std::unique_ptr<ColliderRec>> colliders{1};
+    size_t liveBodies = 0, liveColliders = 0;
+    Vector3 gravity{0, -9.81f, 0};
+    std::array<uint32_t, 32> matrix{};  // matrix[a] bit b: layers a and b collide
+    std::function<void(float)> preStep;
+
+    // Pair bookkeeping: the pairs touching after the previous step (trigger flag as value).
+    std::map<std::pair<ColliderId, ColliderId>, bool> touching;
+    std::vector<ContactPair> pairs;
+};
+
+}  // namespace engine
