@@ -1,6 +1,7 @@
 #include "platform/core/TextFormat.h"
 
 #include <algorithm>
+#include <cctype>
 #include <charconv>
 #include <cmath>
 #include <ctime>
@@ -254,8 +255,7 @@ std::string ShortestText(F v) {
     std::string digits;
     int exponent = 0;
     ShortestDigits(v, digits, exponent);
-    std::string sign = v < 0 ? "-" : "";
-    if (exponent >= -5 && exponent < 15 && !(exponent == -5)) {
+    if (exponent > -5 && exponent < 15) {
         Layout l;
         l.maxFrac = 1000;
         return Lay(FromFloating(v), l);
@@ -264,7 +264,7 @@ std::string ShortestText(F v) {
     if (digits.size() > 1) mantissa += "." + digits.substr(1);
     std::string e = std::to_string(std::abs(exponent));
     if (e.size() < 2) e.insert(0, "0");
-    return sign + mantissa + "E" + (exponent < 0 ? "-" : "+") + e;
+    return std::string(v < 0 ? "-" : "") + mantissa + "E" + (exponent < 0 ? "-" : "+") + e;
 }
 
 void SkipSpaces(std::string_view& s) {
