@@ -1,0 +1,119 @@
+#include "app/CommandLine.h"
+
+#include <charconv>
+
+namespace app {
+
+namespace {
+bool ParseInt(const std::string& s, long long& out) {
+    auto [p, ec] = std::from_chars(s.data(), s.data() + s.size(), out);
+    return ec == std::errc() && p == s.data() + s.size();
+}
+bool ParseFloat(const std::string& s, float& out) {
+    try {
+        size_t used = 0;
+        out = std::stof(s, &used);
+        return used == s.size();
+    } catch (...) {
+        return false;
+    }
+}
+}  // namespace
+
+std::string UsageText() {
+    return "usage: leanline [flags]\n"
+           "  --scene NAME        open this scene instead of the first one\n"
+           "  --headless          no window, no GPU, silent sound (what tests and simulations use)\n"
+           "  --seed N            seed the random source (a seeded headless run repeats exactly)\n"
+           "  --frames N          run N frames, then exit\n"
+           "  --seconds S         run S seconds of game time, then exit\n"
+           "  --screenshot FILE   write a PNG of the last rendered frame\n"
+           "  --data-dir DIR      where the player's saved data lives\n"
+           "  --size WxH          window size (default 1280x720)\n"
+           "  --fullscreen        open fullscreen\n"
+           "  --race-sim          an AI-only race, run headless to its end as fast as possible\n"
+           "      --racers N (1-100)  --laps L  --race-type NAME  --difficulty NAME  --track NAME\n"
+           "  --help              this text\n";
+}
+
+bool ParseCommandLine(const std::vector<std::string>& args, RunOptions& o, std::string& error) {
+    for (size_t i = 0; i < args.size(); ++i) {
+        const std::string& a = args[i];
+        auto value = [&](std::string& out) -> bool {
+            if (i + 1 >= args.size()) {
+                error = "leanline: " + a + " needs a value (see --help)";
+                return false;
+            }
+            out = args[++i];
+            return true;
+        };
+        auto intValue = [&](long long lo, long long hi, long long& out) -> bool {
+            std::string v;
+            if (!value(v)) return false;
+            if (!ParseInt(v, out) || out < lo || out > hi) {
+                error = "leanline: " + a + " takes a whole number from " + std::to_string(lo) + " to " +
+                        std::to_string(hi) + ", not '" + v + "'";
+                return false;
+            }
+            return true;
+        };
+        long long n = 0;
+        std::string v;
+        if (a == "--help" || a == "-h") {
+            o.help = true;
+        } else if (a == "--headless") {
+            o.headless = true;
+        } else if (a == "--scene") {
+            if (!value(o.scene)) return false;
+        } else if (a == "--seed") {
+            if (!intValue(0, 9223372036854775807LL, n)) return false;
+            o.seed = static_cast<uint64_t>(n);
+        } else if (a == "--frames") {
+            if (!intValue(0, 100000000, n)) return false;
+            o.frames = static_cast<int>(n);
+        } else if (a == "--seconds") {
+            if (!value(v)) return false;
+            if (!ParseFloat(v, o.seconds) || o.seconds < 0) {
+                error = "leanline: --seconds takes a number of seconds, not '" + v + "'";
+                return false;
+            }
+        } else if (a == "--screenshot") {
+            if (!value(o.screenshot)) return false;
+        } else if (a == "--data-dir") {
+            if (!value(o.dataDir)) return false;
+        } else if (a == "--size") {
+            if (!value(v)) return false;
+            auto x = v.find('x');
+            long long w = 0, h = 0;
+            if (x == std::string::npos || !ParseInt(v.substr(0, x), w) || !ParseInt(v.substr(x + 1), h) || w < 160 ||
+                h < 120 || w > 8192 || h > 8192) {
+                error = "leanline: --size takes WIDTHxHEIGHT, e.g. 1280x720, not '" + v + "'";
+                return false;
+            }
+            o.width = static_cast<int>(w);
+            o.height = static_cast<int>(h);
+        } else if (a == "--fullscreen") {
+            o.fullscreen = true;
+        } else if (a == "--race-sim") {
+            o.raceSim = true;
+        } else if (a == "--racers") {
+            if (!intValue(1, 100, n)) return false;
+            o.racers = static_cast<int>(n);
+        } else if (a == "--laps") {
+            if (!intValue(1, 1000, n)) return false;
+            o.laps = static_cast<int>(n);
+        } else if (a == "--race-type") {
+            if (!value(o.raceType)) return false;
+        } else if (a == "--difficulty") {
+            if (!value(o.difficulty)) return false;
+        } else if (a == "--track") {
+            if (!value(o.track)) return false;
+        } else {
+            error = "leanline: unknown flag '" + a + "' (see --help)";
+            return false;
+        }
+    }
+    return true;
+}
+
+}  // namespace app

@@ -1,0 +1,34 @@
+// The command line of `leanline`.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace app {
+
+struct RunOptions {
+    bool help = false;
+    bool headless = false;
+    std::string scene;           // empty: the game's first scene
+    std::optional<uint64_t> seed;
+    int frames = -1;             // run this many frames, then exit
+    float seconds = -1;          // run this much game time, then exit
+    std::string screenshot;      // write a PNG of the last rendered frame
+    std::string dataDir;         // where the preference store lives
+    // Race simulation (AI-only race run headless as fast as possible).
+    bool raceSim = false;
+    int racers = 8;
+    int laps = 3;
+    std::string raceType = "Circuit";
+    std::string difficulty = "Medium";
+    std::string track;
+    int width = 1280, height = 720;
+    bool fullscreen = false;
+};
+
+// Returns false with a one-line message in `error` for an unknown flag or a bad value.
+bool ParseCommandLine(const std::vector<std::string>& args, RunOptions& options, std::string& error);
+std::string UsageText();
+
+}  // namespace app
