@@ -29,4 +29,21 @@ void RunStartupHooks(Engine& engine, const StartupConfig& config) {
     for (auto& h : hooks) h.hook(engine, config);
 }
 
+namespace {
+ScreenshotWriter& Writer() {
+    static ScreenshotWriter writer;
+    return writer;
+}
+}  // namespace
+
+void SetScreenshotWriter(ScreenshotWriter writer) { Writer() = std::move(writer); }
+
+bool SaveScreenshot(const std::string& pngPath) {
+    if (!Writer()) {
+        Log::Error("No screenshot written to " + pngPath + ": nothing was rendered (headless run)");
+        return false;
+    }
+    return Writer()(pngPath);
+}
+
 }  // namespace engine

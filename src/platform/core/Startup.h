@@ -29,4 +29,10 @@ struct StartupRegistration {
 // Runs every registered hook in order. Called once per Engine by the executable.
 void RunStartupHooks(Engine& engine, const StartupConfig& config);
 
+// --screenshot: the renderer installs the writer of its last frame; without one (headless runs)
+// SaveScreenshot logs why and returns false.
+using ScreenshotWriter = std::function<bool(const std::string& pngPath)>;
+void SetScreenshotWriter(ScreenshotWriter writer);
+bool SaveScreenshot(const std::string& pngPath);
+
 }  // namespace engine

@@ -1,0 +1,95 @@
+#include "app/GameRunner.h"
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+
+#include "app/RaceSimRunner.h"
+#include "platform/core/Core.h"
+#include "platform/core/Startup.h"
+#include "platform/store/Preferences.h"
+
+namespace app {
+
+const char* const kEntryScene = "RaceTrack";
+
+bool DisplayAvailable() {
+    auto set = [](const char* name) {
+        const char* v = std::getenv(name);
+        return v && *v;
+    };
+    return set("DISPLAY") || set("WAYLAND_DISPLAY") || set("SDL_VIDEODRIVER");
+}
+
+namespace {
+
+bool OpenSavedData(const std::string& requested) {
+    std::string dir = requested.empty() ? engine::Preferences::DefaultDataDir() : requested;
+    std::error_code ec;
+    std::filesystem::create_directories(dir, ec);
+    if (ec) {
+        engine::Log::Error("Cannot create the data folder " + dir + ": " + ec.message() +
+                           "; saved data lives in memory for this run");
+        return false;
+    }
+    return engine::Preferences::Open(engine::Preferences::FileIn(dir));
+}
+
+}  // namespace
+
+int RunGame(const RunOptions& o) {
+    if (o.help) {
+        std::fputs(UsageText().c_str(), stdout);
+        return 0;
+    }
+    engine::Random::InitState(o.seed ? *o.seed
+                                     : static_cast<uint64_t>(
+                                           std::chrono::steady_clock::now().time_since_epoch().count()));
+    OpenSavedData(o.dataDir);
+
+    if (o.raceSim) {
+        int code = RunRaceSimulation(o);
+        engine::Preferences::Save();
+        engine::Preferences::Close();
+        return code;
+    }
+
+    bool headless = o.headless;
+    if (!headless && !DisplayAvailable()) {
+        engine::Log::Info("No display here: running headless");
+        headless = true;
+    }
+
+    engine::Engine eng(engine::EngineOptions{.headless = headless});
+    engine::StartupConfig config;
+    config.headless = headless;
+    config.width = o.width;
+    config.height = o.height;
+    config.fullscreen = o.fullscreen;
+    engine::RunStartupHooks(eng, config);
+
+    std::string scene = o.scene.empty() ? kEntryScene : o.scene;
+    if (!eng.LoadSceneNow(scene)) {
+        // The engine has already said which scene is missing, in one line.
+        engine::Preferences::Close();
+        return 2;
+    }
+
+    if (o.frames >= 0) {
+        eng.RunFrames(o.frames);
+    } else if (o.seconds >= 0) {
+        eng.RunSeconds(o.seconds);
+    } else {
+        while (!engine::Application::quitRequested()) eng.RunFrame();
+    }
+
+    int code = 0;
+    if (!o.screenshot.empty() && !engine::SaveScreenshot(o.screenshot)) code = 1;
+    engine::Preferences::Save();
+    engine::Preferences::Close();
+    return code;
+}
+
+}  // namespace app

@@ -1,0 +1,73 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "app/CommandLine.h"
+#include "app/GameRunner.h"
+#include "platform/core/Core.h"
+
+namespace {
+
+struct BadFlag {
+    std::vector<std::string> args;
+    std::string mentions;
+};
+
+TEST(CommandLine, BadInputGivesOneLineNamingTheFlag) {
+    const BadFlag cases[] = {
+        {{"--bogus"}, "'--bogus'"},
+        {{"--frames"}, "--frames needs a value"},
+        {{"--frames", "ten"}, "'ten'"},
+        {{"--frames", "-1"}, "--frames"},
+        {{"--racers", "0"}, "from 1 to 100"},
+        {{"--racers", "101"}, "from 1 to 100"},
+        {{"--seconds", "soon"}, "'soon'"},
+        {{"--size", "1280"}, "WIDTHxHEIGHT"},
+        {{"--seed", "12x"}, "'12x'"},
+    };
+    for (const auto& c : cases) {
+        app::RunOptions o;
+        std::string error;
+        EXPECT_FALSE(app::ParseCommandLine(c.args, o, error)) << c.args[0];
+        EXPECT_NE(error.find(c.mentions), std::string::npos) << error;
+        EXPECT_EQ(error.find('\n'), std::string::npos) << error;
+    }
+}
+
+TEST(CommandLine, ReadsEveryFlag) {
+    app::RunOptions o;
+    std::string error;
+    ASSERT_TRUE(app::ParseCommandLine({"--headless", "--scene", "Garage", "--seed", "42", "--frames", "300",
+                                       "--screenshot", "out.png", "--data-dir", "/tmp/x", "--size", "1920x1080",
+                                       "--race-sim", "--racers", "100", "--laps", "5", "--difficulty", "Hard"},
+                                      o, error))
+        << error;
+    EXPECT_TRUE(o.headless);
+    EXPECT_EQ(o.scene, "Garage");
+    EXPECT_EQ(o.seed.value_or(0), 42u);
+    EXPECT_EQ(o.frames, 300);
+    EXPECT_EQ(o.screenshot, "out.png");
+    EXPECT_EQ(o.dataDir, "/tmp/x");
+    EXPECT_EQ(o.width, 1920);
+    EXPECT_EQ(o.height, 1080);
+    EXPECT_TRUE(o.raceSim);
+    EXPECT_EQ(o.racers, 100);
+    EXPECT_EQ(o.laps, 5);
+    EXPECT_EQ(o.difficulty, "Hard");
+}
+
+TEST(GameRunner, MissingSceneIsAUsageErrorAndTheDataFolderIsMade) {
+    auto dir = std::filesystem::temp_directory_path() / "leanline-runner-test";
+    std::filesystem::remove_all(dir);
+    app::RunOptions o;
+    o.headless = true;
+    o.scene = "NoSuchScene";
+    o.dataDir = dir.string();
+    engine::LogCapture log;
+    EXPECT_EQ(app::RunGame(o), 2);
+    EXPECT_EQ(log.Count(engine::LogLevel::Error), 1);
+    EXPECT_TRUE(std::filesystem::exists(dir / "preferences.db"));
+    std::filesystem::remove_all(dir);
+}
+
+}  // namespace
