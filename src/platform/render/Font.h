@@ -16,6 +16,9 @@
 namespace engine {
 
 enum class TextAlignment { Left, Center, Right };
+// Where a block of text sits against its reference point or rectangle.
+enum class TextAnchor { UpperLeft, UpperCenter, UpperRight, MiddleLeft, MiddleCenter, MiddleRight, LowerLeft,
+                        LowerCenter, LowerRight };
 
 struct GlyphQuad {
     Vector2 min, max;      // corners in text units, y up, origin at the block's top-left
