@@ -12,6 +12,15 @@ using bullet::ToBt;
 
 namespace {
 
+constexpr uint32_t Flag(RigidbodyConstraints c) { return static_cast<uint32_t>(c); }
+constexpr uint32_t kFreezePositionX = Flag(RigidbodyConstraints::FreezePositionX);
+constexpr uint32_t kFreezePositionY = Flag(RigidbodyConstraints::FreezePositionY);
+constexpr uint32_t kFreezePositionZ = Flag(RigidbodyConstraints::FreezePositionZ);
+constexpr uint32_t kFreezeRotationX = Flag(RigidbodyConstraints::FreezeRotationX);
+constexpr uint32_t kFreezeRotationY = Flag(RigidbodyConstraints::FreezeRotationY);
+constexpr uint32_t kFreezeRotationZ = Flag(RigidbodyConstraints::FreezeRotationZ);
+constexpr uint32_t kFreezeRotation = Flag(RigidbodyConstraints::FreezeRotation);
+
 // Materials combine by averaging, so a grippy tyre on ice is half as grippy rather than nearly
 // frictionless (Bullet multiplies by default).
 btScalar AverageFriction(const btCollisionObject* a, const btCollisionObject* b) {

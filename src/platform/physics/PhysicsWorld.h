@@ -15,39 +15,13 @@
 
 #include "platform/math/Quaternion.h"
 #include "platform/math/Vector.h"
+#include "platform/physics/PhysicsTypes.h"
+#include "platform/physics/TriangleMeshData.h"
 
 namespace engine {
 
 using BodyId = uint32_t;      // 0 is "no body"
 using ColliderId = uint32_t;  // 0 is "no collider"
-
-enum class ForceMode {
-    Force,           // newtons, over the step, scaled by mass
-    Acceleration,    // metres per second squared over the step, mass ignored
-    Impulse,         // newton-seconds, at once
-    VelocityChange,  // metres per second, at once, mass ignored
-};
-
-// Freezes, as bit flags. Position freezes are about world axes; rotation freezes are about the
-// body's own axes (a bike freezes its roll about its own z however it is turned).
-enum RigidbodyConstraints : uint32_t {
-    kFreezeNone = 0,
-    kFreezePositionX = 1u << 1,
-    kFreezePositionY = 1u << 2,
-    kFreezePositionZ = 1u << 3,
-    kFreezeRotationX = 1u << 4,
-    kFreezeRotationY = 1u << 5,
-    kFreezeRotationZ = 1u << 6,
-    kFreezePosition = kFreezePositionX | kFreezePositionY | kFreezePositionZ,
-    kFreezeRotation = kFreezeRotationX | kFreezeRotationY | kFreezeRotationZ,
-    kFreezeAll = kFreezePosition | kFreezeRotation,
-};
-
-// Triangles for a static mesh collider; shared so that many colliders can use one track.
-struct TriangleMeshData {
-    std::vector<Vector3> vertices;
-    std::vector<int> indices;  // three per triangle
-};
 
 // A grid of heights in metres, heights[z * resolution + x], spread over size.x by size.z metres
 // starting at the collider's origin.
@@ -65,6 +39,7 @@ struct ShapeDesc {
     float height = 2.0f;                     // capsule, end to end including the caps
     int direction = 1;                       // capsule axis: 0 x, 1 y, 2 z
     std::shared_ptr<const TriangleMeshData> mesh;
+    bool convex = false;  // triangle mesh: use the hull of its points (a moving body may carry it)
     std::shared_ptr<const HeightFieldData> heightField;
     Vector3 scale{1, 1, 1};  // the object's scale, applied to the shape
 };

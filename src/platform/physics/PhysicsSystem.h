@@ -1,0 +1,81 @@
+// The physics of one scene: owns the scene's PhysicsWorld, keeps it in step with the scene's
+// bodies, colliders and wheels, steps it at the fixed step and hands out the step's trigger and
+// collision events. Components register themselves when enabled; game code uses the components and
+// Physics.h, not this.
+//
+// One fixed step: bring the world up to date (teleports, changed colliders and layers, the layer
+// matrix) -> forces and wheels -> Bullet step -> poses back to the transforms -> events.
+#pragma once
+
+#include <memory>
+#include <optional>
+#include <vector>
+
+#include "platform/core/SceneSystem.h"
+#include "platform/physics/Physics.h"
+#include "platform/physics/PhysicsWorld.h"
+
+namespace engine {
+
+class Collider;
+class Rigidbody;
+class Scene;
+class WheelCollider;
+
+class PhysicsSystem final : public SceneSystem {
+public:
+    explicit PhysicsSystem(Scene& scene);
+    ~PhysicsSystem() override;
+
+    static PhysicsSystem* Of(const Scene& scene);
+    // The active scene's, or null without an engine.
+    static PhysicsSystem* Active();
+
+    Scene& scene() const { return scene_; }
+    PhysicsWorld& world() { return *world_; }
+    const PhysicsWorld& world() const { return *world_; }
+    // Steps taken so far.
+    uint64_t stepCount() const { return steps_; }
+
+    void OnFixedStep(float dt) override;
+    void OnObjectDestroyed(GameObject& go) override;
+
+    // Brings the world up to date with the scene (done before each step and each query).
+    void Sync();
+
+    std::optional<RaycastHit> Raycast(Vector3 origin, Vector3 direction, float maxDistance, uint32_t layerMask,
+                                      const GameObject* ignore = nullptr);
+    std::vector<RaycastHit> RaycastAll(Vector3 origin, Vector3 direction, float maxDistance, uint32_t layerMask,
+                                       const GameObject* ignore = nullptr);
+    // The component behind a world collider id (null when gone).
+    Collider* ColliderOf(ColliderId id) const;
+
+    // ---- registration, called by the components ----
+    void Add(Rigidbody* body);
+    void Remove(Rigidbody* body);
+    void Add(Collider* collider);
+    void Remove(Collider* collider);
+    void Add(WheelCollider* wheel);
+    void Remove(WheelCollider* wheel);
+
+    struct Lists;
+
+private:
+    void SyncLayerMatrix();
+    void SyncBodies();
+    void SyncColliders();
+    void WriteBackPoses();
+    void DispatchEvents();
+    void StepWheels(float dt);
+    void Unlink(Collider* c);
+    void Unlink(Rigidbody* b);
+
+    Scene& scene_;
+    std::unique_ptr<PhysicsWorld> world_;
+    std::unique_ptr<Lists> lists_;
+    uint64_t steps_ = 0;
+    bool structureDirty_ = true;
+    bool dispatching_ = false;
+};
+
+}  // namespace engine
