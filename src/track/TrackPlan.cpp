@@ -1,0 +1,118 @@
+#include "track/TrackPlan.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace game {
+
+using engine::Vector3;
+
+void TrackPlan::Build(const TrackCurve& curve, float grip) {
+    const auto& s = curve.samples();
+    const int n = static_cast<int>(s.size());
+    const float ds = curve.spacing();
+    const float g = 9.81f;
+
+    cornerSpeed.assign(n, topSpeed);
+    for (int i = 0; i < n; ++i) {
+        float k = std::abs(s[i].curvature);
+        if (k > 1e-5f) cornerSpeed[i] = std::min(topSpeed, std::sqrt(grip * g / k));
+    }
+    // Braking backwards from every corner; two passes settle the wrap at the start line.
+    rideSpeed = cornerSpeed;
+    for (int pass = 0; pass < 2; ++pass)
+        for (int i = n - 1; i >= 0; --i) {
+            float next = rideSpeed[(i + 1) % n];
+            rideSpeed[i] = std::min(rideSpeed[i], std::sqrt(next * next + 2 * braking * ds));
+        }
+
+    // A brake zone covers where the rider must already be slowing: ride speed under what the bend
+    // itself would allow and well below top speed. Its speed is the slowest point it leads into.
+    brakeZones.clear();
+    auto wrap = [n](int i) { return (i % n + n) % n; };
+    std::vector<bool> braking(n);
+    for (int i = 0; i < n; ++i) braking[i] = rideSpeed[i] < cornerSpeed[i] - 1.0f && rideSpeed[i] < topSpeed * 0.92f;
+    int first = 0;
+    while (first < n && braking[first]) ++first;  // start outside a zone so zones never straddle the scan start
+    if (first < n) {
+        for (int k = 0; k < n; ++k) {
+            int i = wrap(first + k);
+            if (braking[i] && !braking[wrap(i - 1)]) {
+                int j = i;
+                while (braking[wrap(j + 1)] && wrap(j + 1) != i) j = wrap(j + 1);
+                // The slowest point just after the zone ends.
+                float slowest = topSpeed;
+                for (int m = 0; m < 60; ++m) slowest = std::min(slowest, cornerSpeed[wrap(j + m)]);
+                float len = (wrap(j - i) + 1) * ds;
+                if (len >= 10) brakeZones.push_back({s[i].distance, s[i].distance + len, slowest});
+            }
+        }
+    }
+
+    // Nitro where the road stays straight for 250 m.
+    nitroZones.clear();
+    int runStart = -1;
+    for (int k = 0; k <= n; ++k) {
+        int i = wrap(first + k);
+        bool straight = k < n && cornerSpeed[i] >= topSpeed * 0.99f;
+        if (straight && runStart < 0) runStart = k;
+        if (!straight && runStart >= 0) {
+            float len = (k - runStart) * ds;
+            if (len >= 250) {
+                float a = s[wrap(first + runStart)].distance + 20;
+                nitroZones.push_back({a, a + 30, 0});
+            }
+            runStart = -1;
+        }
+    }
+
+    kerbs.clear();
+    runStart = -1;
+    for (int k = 0; k <= n; ++k) {
+        int i = wrap(first + k);
+        bool corner = k < n && std::abs(s[i].curvature) > 1.0f / 200.0f;
+        if (corner && runStart < 0) runStart = k;
+        if (!corner && runStart >= 0) {
+            float a = s[wrap(first + runStart)].distance;
+            kerbs.push_back({a, a + (k - runStart) * ds, 0});
+            runStart = -1;
+        }
+    }
+
+    checkpoints.clear();
+    for (int c = 1; c <= checkpointCount; ++c) checkpoints.push_back(curve.length() * c / (checkpointCount + 1));
+
+    // Cameras at the tightest point of every kerbed corner, and along straights every 400 m.
+    cameraPoints.clear();
+    for (const auto& z : kerbs) {
+        float best = z.start, bestK = 0;
+        for (float d = z.start; d <= z.end; d += ds) {
+            float k = std::abs(curve.At(d).curvature);
+            if (k > bestK) bestK = k, best = d;
+        }
+        cameraPoints.push_back(best);
+    }
+    for (float d = 0; d < curve.length(); d += 400) {
+        bool near = false;
+        for (float c : cameraPoints) near = near || std::abs(c - d) < 150;
+        if (!near) cameraPoints.push_back(d);
+    }
+    std::sort(cameraPoints.begin(), cameraPoints.end());
+
+    waypoints.clear();
+    int count = std::max(8, static_cast<int>(std::round(curve.length() / waypointSpacing)));
+    for (int w = 0; w < count; ++w) waypoints.push_back(curve.length() * w / count);
+}
+
+GridSlot TrackPlan::Slot(const TrackCurve& curve, int index) const {
+    int row = index / 2;
+    float side = (index % 2 == 0) ? -0.25f : 0.25f;  // pole on the left, staggered half a row
+    float back = gridBack + row * gridRowSpacing + (index % 2) * gridRowSpacing * 0.5f;
+    TrackSample at = curve.Evaluate(curve.length() - back);
+    GridSlot slot;
+    slot.position = at.position + at.right * (side * at.width);
+    slot.forward = at.forward;
+    return slot;
+}
+
+}  // namespace game

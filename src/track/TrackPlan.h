@@ -1,0 +1,45 @@
+// What a track needs besides its road, worked out from the centre line: the speed a bike can carry
+// at each point, brake zones before the slow corners, nitro strips on the straights, kerbs on the
+// corners, checkpoints, trackside camera points, the starting grid and the route's waypoints.
+#pragma once
+
+#include <vector>
+
+#include "track/TrackCurve.h"
+
+namespace game {
+
+struct TrackZone {
+    float start = 0, end = 0;  // distances along the lap
+    float speed = 0;           // brake zones: the speed to ride the corner at (m/s)
+};
+
+struct GridSlot {
+    engine::Vector3 position;
+    engine::Vector3 forward;
+};
+
+struct TrackPlan {
+    // Settings of the plan.
+    float topSpeed = 75;           // m/s a bike can reach on a long straight
+    float braking = 7.5f;          // m/s^2 a rider brakes at into corners
+    float waypointSpacing = 12;    // metres between route nodes
+    float gridRowSpacing = 9;      // metres between grid rows (two bikes a row)
+    float gridBack = 20;           // metres from the line to the first row
+    int checkpointCount = 8;
+
+    std::vector<float> cornerSpeed;  // per sample: the speed the curvature allows
+    std::vector<float> rideSpeed;    // per sample: with braking before corners taken into account
+    std::vector<TrackZone> brakeZones;
+    std::vector<TrackZone> nitroZones;
+    std::vector<TrackZone> kerbs;    // corners whose radius is under 200 m
+    std::vector<float> checkpoints;  // distances, the last one before the line
+    std::vector<float> cameraPoints; // distances; the camera stands on the corner's outside
+    std::vector<float> waypoints;    // distances of the route nodes
+
+    void Build(const TrackCurve& curve, float grip);
+    // Grid slot `index` (0 = pole), staggered left/right, following the road back from the line.
+    GridSlot Slot(const TrackCurve& curve, int index) const;
+};
+
+}  // namespace game
