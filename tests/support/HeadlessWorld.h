@@ -1,9 +1,13 @@
 // A headless engine for tests: a fresh engine and empty scene per test, stepped frame by frame.
+// A scene can be built by code, from JSON text in the scene-file format (docs/scene-files.md) or
+// loaded by name the way the game loads it.
 #pragma once
 
 #include <memory>
 #include <string>
+#include <string_view>
 
+#include "platform/assets/SceneFile.h"
 #include "platform/core/Core.h"
 
 namespace testing_support {
@@ -18,6 +22,19 @@ public:
     engine::GameObject* Create(const std::string& name, engine::Transform* parent = nullptr) {
         return scene().CreateGameObject(name, parent);
     }
+    // Replaces the active scene with one made from scene-file JSON; `fileName` names it in errors.
+    // Awake and OnEnable of its objects have run when this returns; Start runs in the first frame.
+    engine::Scene& LoadJson(std::string_view json, const std::string& sceneName = "Test",
+                            const std::string& fileName = "test.json") {
+        engine::Scene& s = engine_->NewScene(sceneName);
+        engine::SceneFile::LoadString(s, json, fileName);
+        return s;
+    }
+    // Loads a scene by name as the game does: a code-built scene or assets/scenes/<name>.json.
+    bool LoadScene(const std::string& name) { return engine_->LoadSceneNow(name); }
+    // An object of the active scene by path ("Track/FinishLine"), active or not.
+    engine::GameObject* At(const std::string& path) { return scene().FindPath(path); }
+
     void Frame() { engine_->RunFrame(); }
     void Frames(int n) { engine_->RunFrames(n); }
     // Runs frames until `seconds` of unscaled time have passed.
