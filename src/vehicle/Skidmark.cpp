@@ -1,11 +1,11 @@
 #include "vehicle/Skidmark.h"
 
-namespace Vorn {
+
 
 using engine::Vector3;
 using engine::Vector4;
 
-ENGINE_REGISTER_COMPONENT(Vorn::Skidmark)
+ENGINE_REGISTER_COMPONENT(Skidmark)
 
 void Skidmark::Reflect(engine::Reflector& r) { engine::Field(r, "skidmarksMaterial", skidmarksMaterial); }
 
@@ -131,4 +131,4 @@ void Skidmark::LateUpdate() {
     ++uploads_;
 }
 
-}  // namespace Vorn
+

@@ -14,7 +14,7 @@
 #include "platform/render/MeshFilter.h"
 #include "platform/render/MeshRenderer.h"
 
-namespace Vorn {
+
 
 class Skidmark : public engine::Component {
     ENGINE_COMPONENT(Skidmark)
@@ -70,4 +70,4 @@ private:
     int uploads_ = 0;
 };
 
-}  // namespace Vorn
+

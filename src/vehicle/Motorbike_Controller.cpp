@@ -1,0 +1,433 @@
+#include "vehicle/Motorbike_Controller.h"
+
+#include <cmath>
+#include <cstring>
+
+#include "platform/physics/Physics.h"
+#include "platform/render/ParticleSystem.h"
+#include "vehicle/VehicleHooks.h"
+
+using engine::ForceMode;
+using engine::Mathf::Clamp;
+using engine::Mathf::Lerp;
+using engine::Quaternion;
+using engine::Vector3;
+
+ENGINE_REGISTER_COMPONENT(Motorbike_Controller)
+
+namespace {
+
+bool HasComponentNamed(const engine::GameObject& go, const char* typeName) {
+    for (const auto& c : go.components())
+        if (std::strcmp(c->TypeName(), typeName) == 0) return true;
+    return false;
+}
+
+bool SceneHasComponentNamed(const engine::Scene& scene, const char* typeName) {
+    for (engine::Component* c : scene.behaviours())
+        if (c && std::strcmp(c->TypeName(), typeName) == 0) return true;
+    return false;
+}
+
+}  // namespace
+
+void Motorbike_Controller::Reflect(engine::Reflector& r) {
+    using engine::Field;
+    Field(r, "_speedUnit", _speedUnit);
+    Field(r, "frontWheelTransform", frontWheelTransform);
+    Field(r, "rearWheelTransform", rearWheelTransform);
+    Field(r, "wheeltransformList", wheeltransformList);
+    Field(r, "frontWheelCollider", frontWheelCollider);
+    Field(r, "rearWheelCollider", rearWheelCollider);
+    Field(r, "wheelcolliderList", wheelcolliderList);
+    Field(r, "wheelsComponent", wheelsComponent);
+    Field(r, "forwardSlipLimit", forwardSlipLimit);
+    Field(r, "sidewaySlipLimit", sidewaySlipLimit);
+    Field(r, "engineTorque", engineTorque);
+    Field(r, "brakeTorque", brakeTorque);
+    Field(r, "maxSteerAngle", maxSteerAngle);
+    Field(r, "topSpeed", topSpeed);
+    Field(r, "boost", boost);
+    Field(r, "currentSpeed", currentSpeed);
+    Field(r, "currentSteerAngle", currentSteerAngle);
+    Field(r, "brakeForce", brakeForce);
+    Field(r, "numberOfGears", numberOfGears);
+    Field(r, "currentGear", currentGear);
+    Field(r, "gearSpeeds", gearSpeeds);
+    Field(r, "rigid", rigid);
+    Field(r, "centerOfMass", centerOfMass);
+    Field(r, "downforce", downforce);
+    Field(r, "leanAmount", leanAmount);
+    Field(r, "maxLeanAngle", maxLeanAngle);
+    Field(r, "leanDamping", leanDamping);
+    Field(r, "steerHelper", steerHelper);
+    Field(r, "traction", traction);
+    Field(r, "lean", lean);
+    Field(r, "engineAudioSource", engineAudioSource);
+    Field(r, "nitroAudioSource", nitroAudioSource);
+    Field(r, "engineSound", engineSound);
+    Field(r, "nitroSound", nitroSound);
+    Field(r, "crashSounds", crashSounds);
+    Field(r, "controllable", controllable);
+    Field(r, "reversing", reversing);
+    Field(r, "enableSlipstream", enableSlipstream);
+    Field(r, "enableNitro", enableNitro);
+    Field(r, "usingNitro", usingNitro);
+    Field(r, "chassis", chassis);
+    Field(r, "handlebars", handlebars);
+    Field(r, "brakelightGroup", brakelightGroup);
+    Field(r, "speedLimit", speedLimit);
+    Field(r, "velocityDir", velocityDir);
+    Field(r, "currentRotation", currentRotation);
+    Field(r, "topspeedCache", topspeedCache);
+    Field(r, "slipstreamRayHeight", slipstreamRayHeight);
+    Field(r, "slipstreamRayLength", slipstreamRayLength);
+    Field(r, "slipstreamStrength", slipstreamStrength);
+    Field(r, "nitroStrength", nitroStrength);
+    Field(r, "nitroRegenerationRate", nitroRegenerationRate);
+    Field(r, "nitroDepletionRate", nitroDepletionRate);
+    Field(r, "nitroCapacity", nitroCapacity);
+    Field(r, "nitroAddedSpeed", nitroAddedSpeed);
+    Field(r, "nitroTopSpeed", nitroTopSpeed);
+    Field(r, "nitroGroup", nitroGroup);
+    Field(r, "motorInput", motorInput);
+    Field(r, "brakeInput", brakeInput);
+    Field(r, "steerInput", steerInput);
+}
+
+// ---- set-up ----
+
+void Motorbike_Controller::Start() {
+    SetupRigidbody();
+    SetupWheels();
+    SetupGears();
+    SetupAudio();
+    SetupMisc();
+}
+
+void Motorbike_Controller::SetupRigidbody() {
+    engine::Rigidbody* body = GetComponent<engine::Rigidbody>();
+    if (!body) body = GetComponentInParent<engine::Rigidbody>();
+    rigid = body;
+    if (!body) return;
+    body->SetCenterOfMass(centerOfMass);
+    body->SetConstraints(engine::RigidbodyConstraints::FreezeRotationZ);
+    body->SetDrag(0.01f);
+    body->SetAngularDrag(0);
+    body->SetMaxAngularVelocity(2);
+}
+
+void Motorbike_Controller::SetupWheels() {
+    wheeltransformList.clear();
+    wheelcolliderList.clear();
+    for (auto [visual, collider] : {std::pair{frontWheelTransform, frontWheelCollider},
+                                    std::pair{rearWheelTransform, rearWheelCollider}}) {
+        wheeltransformList.push_back(visual);
+        wheelcolliderList.push_back(collider);
+        Wheels* w = collider ? collider->GetComponent<Wheels>() : nullptr;
+        wheelsComponent.push_back(w);
+    }
+    for (auto& w : wheelsComponent)
+        if (Wheels* wheel = w.get()) wheel->SetupWheelCollider(150, 60000, 4500);
+}
+
+void Motorbike_Controller::SetupGears() {
+    int n = numberOfGears > 0 ? numberOfGears : 0;
+    gearSpeeds.assign(static_cast<size_t>(n), 0.0f);
+    for (int i = 0; i < n; ++i)
+        gearSpeeds[static_cast<size_t>(i)] = topSpeed * static_cast<float>(i) / static_cast<float>(numberOfGears);
+    if (n > 0) gearSpeeds.back() = topSpeed + 60;
+    currentGear = 1;
+}
+
+void Motorbike_Controller::SetupAudio() {
+    if (auto* source = engineAudioSource.get()) {
+        source->clip = engineSound;
+        source->loop = true;
+        source->spatialBlend = 1;
+        source->minDistance = 3;
+        source->Play();
+    }
+    if (auto* source = nitroAudioSource.get()) {
+        source->clip = nitroSound;
+        source->loop = true;
+        source->spatialBlend = 1;
+        source->minDistance = 3;
+        source->Stop();
+    }
+}
+
+void Motorbike_Controller::SetupMisc() {
+    topspeedCache = topSpeed;
+    speedLimit = topSpeed;
+    nitroTopSpeed = topSpeed + nitroAddedSpeed;
+    if (auto* lights = brakelightGroup.get()) lights->SetActive(false);
+    if (auto* group = nitroGroup.get()) {
+        group->SetActive(true);
+        for (engine::Transform* child : group->transform()->children())
+            if (auto* ps = child->gameObject()->GetComponent<engine::ParticleSystem>()) ps->emission.enabled = false;
+    }
+    if (controllable && SceneHasComponentNamed(*scene(), "RaceManager")) controllable = false;
+
+    // The replay, if the scene has one, sets every chassis pose while it plays; remember it so the
+    // lean step need not search the scene each physics step.
+    for (engine::Component* c : scene()->behaviours()) {
+        if (!c || c->gameObject()->transform()->root() == transform()->root()) continue;
+        if (dynamic_cast<ChassisPlaybackSource*>(c)) {
+            replaySource_ = c;
+            break;
+        }
+    }
+}
+
+// ---- every frame ----
+
+void Motorbike_Controller::Update() {
+    ShiftGears();
+    WheelSpin();
+    WheelAllignment(engine::Time::deltaTime());
+    currentSpeed = CalculateSpeed();
+}
+
+float Motorbike_Controller::CalculateSpeed() {
+    const engine::Rigidbody* body = rigid.get();
+    float speed = body ? body->velocity().magnitude() * SpeedFactor() : 0.0f;
+    currentSpeed = engine::Mathf::Round(speed);
+    return std::fabs(currentSpeed);
+}
+
+void Motorbike_Controller::ShiftGears() {
+    const int gears = static_cast<int>(gearSpeeds.size());
+    const engine::WheelCollider* rear = rearWheelCollider.get();
+    // The last entry is a ceiling the limited speed never reaches; stopping there keeps the index
+    // inside the table even if a speed beyond it ever shows up.
+    if (currentGear >= 0 && currentGear < gears - 1 && currentSpeed >= gearSpeeds[static_cast<size_t>(currentGear)] &&
+        rear && rear->rpm() > 0)
+        ++currentGear;
+    if (currentGear >= 1 && currentGear <= gears && currentSpeed < gearSpeeds[static_cast<size_t>(currentGear - 1)])
+        --currentGear;
+    EngineSound();
+}
+
+void Motorbike_Controller::EngineSound() {
+    engine::AudioSource* source = engineAudioSource.get();
+    if (!source) return;
+    float gearTop = (currentGear >= 0 && currentGear < static_cast<int>(gearSpeeds.size()))
+                        ? gearSpeeds[static_cast<size_t>(currentGear)]
+                        : 0.0f;
+    float targetPitch = gearTop > 0 ? currentSpeed / gearTop + 1 : 1;
+    source->SetPitch(engine::Mathf::MoveTowards(source->pitch(), targetPitch, 0.05f));
+    source->SetVolume(engine::Mathf::MoveTowards(source->volume(), std::fabs(motorInput) + 0.75f, 0.05f));
+}
+
+void Motorbike_Controller::WheelSpin() {
+    auto* drift = GetComponent<DriftFlagReceiver>();
+    for (size_t i = 0; i < wheelcolliderList.size() && i < wheelsComponent.size(); ++i) {
+        const engine::WheelCollider* wc = wheelcolliderList[i].get();
+        if (!wc) continue;
+        engine::WheelHit hit;
+        wc->GetGroundHit(hit);
+        if (Wheels* w = wheelsComponent[i].get())
+            w->shouldEmit = std::fabs(hit.forwardSlip) >= forwardSlipLimit || std::fabs(hit.sidewaysSlip) >= sidewaySlipLimit;
+        if (drift) drift->SetDrifting(std::fabs(hit.sidewaysSlip) >= 0.2f);
+    }
+}
+
+void Motorbike_Controller::WheelAllignment(float dt) {
+    const engine::WheelCollider* front = frontWheelCollider.get();
+    const engine::WheelCollider* rear = rearWheelCollider.get();
+    if (engine::Transform* visual = frontWheelTransform.get(); visual && front)
+        visual->Rotate(Vector3{front->rpm() / 60.0f * 360.0f * dt, 0, 0}, engine::Space::Self);
+    if (engine::Transform* visual = rearWheelTransform.get(); visual && rear)
+        visual->Rotate(Vector3{rear->rpm() / 60.0f * 360.0f * dt, 0, 0}, engine::Space::Self);
+    if (engine::Transform* visual = frontWheelTransform.get(); visual && front) {
+        Vector3 e = visual->localEulerAngles();
+        visual->SetLocalEulerAngles({e.x, front->steerAngle - e.z, e.z});
+    }
+    if (engine::Transform* bars = handlebars.get(); bars && front)
+        bars->SetRotation(front->transform()->rotation() * Quaternion::AngleAxis(front->steerAngle, Vector3::up()));
+}
+
+// ---- every physics step ----
+
+void Motorbike_Controller::FixedUpdate() {
+    Ride();
+    SpeedLimiter();
+    WheelAllignment(engine::Time::deltaTime());
+    ApplyDownforce();
+    LeanChassis();
+    if (const engine::Rigidbody* body = rigid.get())
+        velocityDir = transform()->InverseTransformDirection(body->velocity());
+}
+
+void Motorbike_Controller::Ride() {
+    if (!controllable) return;
+    engine::WheelCollider* front = frontWheelCollider.get();
+    engine::WheelCollider* rear = rearWheelCollider.get();
+    engine::Rigidbody* body = rigid.get();
+    if (!front || !rear || !body) return;
+
+    if (currentSpeed <= speedLimit) rear->motorTorque = reversing ? -(engineTorque * brakeInput) : engineTorque * motorInput;
+
+    currentSteerAngle = Lerp(maxSteerAngle, maxSteerAngle * 0.5f, topSpeed > 0 ? currentSpeed / (topSpeed * 3) : 0.0f);
+    front->steerAngle = Clamp(currentSteerAngle * steerInput, -maxSteerAngle, maxSteerAngle);
+
+    Brake();
+    SteerHelper();
+    Traction();
+
+    if (brakeInput > 0 && velocityDir.z <= 0.01f) {
+        reversing = true;
+        speedLimit = 10;
+    } else {
+        reversing = false;
+        speedLimit = topSpeed;
+    }
+
+    if (currentSpeed < speedLimit && motorInput > 0) body->AddForce(transform()->forward() * boost, ForceMode::Force);
+    if (enableSlipstream) Slipstream();
+    if (enableNitro) Nitro();
+}
+
+void Motorbike_Controller::SpeedLimiter() {
+    engine::Rigidbody* body = rigid.get();
+    if (!body || currentSpeed <= speedLimit) return;
+    body->SetVelocity(body->velocity().normalized() * (speedLimit / SpeedFactor()));
+    if (auto* rear = rearWheelCollider.get()) rear->motorTorque = 0;
+}
+
+void Motorbike_Controller::Brake() {
+    engine::WheelCollider* front = frontWheelCollider.get();
+    engine::WheelCollider* rear = rearWheelCollider.get();
+    engine::Rigidbody* body = rigid.get();
+    if (!reversing && brakeInput > 0) {
+        body->AddForce(-transform()->forward() * brakeForce, ForceMode::Force);
+        rear->brakeTorque = brakeInput * brakeTorque;
+        rear->motorTorque = 0;
+    } else {
+        rear->brakeTorque = 0;
+        front->brakeTorque = 0;
+    }
+    if (motorInput == 0 && brakeInput == 0 && body->velocity().magnitude() > 1) {
+        Vector3 along = velocityDir.z >= 0.01f ? -transform()->forward() : transform()->forward();
+        body->AddForce(along * 250.0f, ForceMode::Force);
+    }
+    // The lights show whenever the rider asks for the brake, reversing included: a bike backing
+    // up shows its lights too.
+    if (auto* lights = brakelightGroup.get()) {
+        bool on = brakeInput > 0;
+        if (lights->activeSelf() != on) lights->SetActive(on);
+    }
+}
+
+void Motorbike_Controller::SteerHelper() {
+    for (const auto& ref : {frontWheelCollider, rearWheelCollider}) {
+        engine::WheelHit hit;
+        ref->GetGroundHit(hit);
+        if (hit.normal == Vector3{}) return;
+    }
+    float yaw = transform()->eulerAngles().y;
+    if (std::fabs(currentRotation - yaw) < 10) {
+        Quaternion turn = Quaternion::AngleAxis((yaw - currentRotation) * steerHelper, Vector3::up());
+        rigid->SetVelocity(turn * rigid->velocity());
+    }
+    currentRotation = yaw;
+}
+
+void Motorbike_Controller::Traction() {
+    engine::WheelCollider* rear = rearWheelCollider.get();
+    engine::WheelFrictionCurve curve = rear->sidewaysFriction;
+    curve.stiffness = traction + 1;
+    rear->sidewaysFriction = curve;
+}
+
+void Motorbike_Controller::Slipstream() {
+    Vector3 origin = transform()->position() + Vector3::up() * slipstreamRayHeight;
+    engine::RaycastHit hit;
+    // Our own colliders are left out: a ray that met the front of this bike would take it for a
+    // racer ahead.
+    if (!engine::Physics::Raycast(origin, transform()->forward(), hit, slipstreamRayLength,
+                                  engine::Physics::DefaultRaycastLayers, transform()->root()->gameObject()))
+        return;
+    const engine::GameObject* other = hit.gameObject();
+    if (!other) return;
+    const int ignoreLayer = engine::Layers::NameToLayer("IgnoreCollision");
+    if (other->layer == ignoreLayer) return;
+    if (!HasComponentNamed(*other->transform()->root()->gameObject(), "Vorn.Statistics")) return;
+    if (currentSpeed > 40 && motorInput > 0)
+        rigid->AddForce(transform()->forward() * slipstreamStrength, ForceMode::Acceleration);
+}
+
+void Motorbike_Controller::Nitro() {
+    const float dt = engine::Time::deltaTime();
+    engine::AudioSource* source = nitroAudioSource.get();
+    if (usingNitro && nitroCapacity > 0 && motorInput > 0) {
+        topSpeed = nitroTopSpeed;
+        nitroCapacity = engine::Mathf::MoveTowards(nitroCapacity, 0, nitroDepletionRate * dt);
+        rigid->AddForce(transform()->forward() * nitroStrength, ForceMode::Acceleration);
+        if (source) {
+            if (!source->isPlaying()) source->Play();
+            source->SetVolume(Lerp(source->volume(), 1.0f, 2 * dt));
+            source->SetPitch(Lerp(source->pitch(), 1.5f, 2 * dt));
+        }
+        if (engine::GameObject* group = nitroGroup.get())
+            for (engine::Transform* child : group->transform()->children())
+                if (auto* ps = child->gameObject()->GetComponent<engine::ParticleSystem>()) ps->Emit(1);
+        return;
+    }
+    if (source) {
+        source->SetVolume(Lerp(source->volume(), 0.0f, 2 * dt));
+        source->SetPitch(Lerp(source->pitch(), 1.0f, 2 * dt));
+    }
+    topSpeed = topspeedCache;
+    if (usingNitro) return;
+    if (nitroRegenerationRate > 0)
+        nitroCapacity = engine::Mathf::MoveTowards(nitroCapacity, 1, nitroRegenerationRate * dt);
+}
+
+void Motorbike_Controller::ApplyDownforce() {
+    engine::Rigidbody* body = rigid.get();
+    if (!body) return;
+    body->AddForce(-transform()->up() * downforce * body->velocity().magnitude(), ForceMode::Force);
+}
+
+bool Motorbike_Controller::ChassisPlayedBack() const {
+    const engine::GameObject& racer = *gameObject();
+    if (auto* replay = dynamic_cast<const ChassisPlaybackSource*>(replaySource_.get()))
+        if (replay->PlaysBackChassis(racer)) return true;
+    if (auto* ghost = GetComponent<ChassisPlaybackSource>())
+        if (ghost->PlaysBackChassis(racer)) return true;
+    return false;
+}
+
+void Motorbike_Controller::LeanChassis() {
+    engine::Transform* body = chassis.get();
+    engine::Rigidbody* rb = rigid.get();
+    if (!body || !rb || ChassisPlayedBack()) return;
+    engine::Transform* self = transform();
+    Vector3 localVelocity = self->InverseTransformDirection(rb->velocity());
+    Vector3 localAngular = self->InverseTransformDirection(rb->angularVelocity());
+    float s = localVelocity.z > 0 ? -1.0f : 1.0f;
+    float target = leanAmount * s * localAngular.y;
+    lean = Lerp(lean, target, engine::Time::deltaTime() * leanDamping);
+    lean = Clamp(lean, -maxLeanAngle, maxLeanAngle);
+    body->SetLocalEulerAngles({0, body->localEulerAngles().y, lean});
+    Vector3 e = self->eulerAngles();
+    if (e.z != 0) self->SetEulerAngles({e.x, e.y, 0});
+    Vector3 com = Vector3::Scale(centerOfMass, self->localScale());
+    if (!(rb->centerOfMass() == com)) rb->SetCenterOfMass(com);
+}
+
+// ---- collisions ----
+
+void Motorbike_Controller::OnCollisionEnter(const engine::Collision& collision) {
+    if (collision.relativeVelocity.magnitude() < 5) return;
+    float volume = engine::Mathf::InverseLerp(5, 100, currentSpeed);
+    if (crashSounds.empty()) return;
+    auto* player = scene()->FindObjectOfType<VehicleClipPlayer>();
+    if (!player) return;
+    for (const auto& contact : collision.contacts) {
+        const auto& clip = crashSounds[static_cast<size_t>(engine::Random::Range(0, static_cast<int>(crashSounds.size())))];
+        player->PlayClip(clip, contact.point, volume, 1);
+    }
+}

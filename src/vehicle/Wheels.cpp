@@ -1,0 +1,196 @@
+#include "vehicle/Wheels.h"
+
+#include <cmath>
+
+#include "platform/physics/Rigidbody.h"
+#include "platform/physics/TerrainCollider.h"
+
+using engine::Vector3;
+
+ENGINE_REGISTER_COMPONENT(Wheels)
+
+namespace {
+
+// Engine-made per-collider materials carry this suffix; surfaces are listed by the shared name.
+std::string WithoutInstanceSuffix(std::string name) {
+    static const std::string suffix = " (Instance)";
+    for (size_t at = name.find(suffix); at != std::string::npos; at = name.find(suffix)) name.erase(at, suffix.size());
+    return name;
+}
+
+}  // namespace
+
+void Wheels::Reflect(engine::Reflector& r) {
+    engine::Field(r, "surfaceManager", surfaceManager);
+    engine::Field(r, "wheelCollider", wheelCollider);
+    engine::Field(r, "skidmarks", skidmarks);
+    engine::Field(r, "lastSkid", lastSkid);
+    engine::Field(r, "skidAudioSource", skidAudioSource);
+    engine::Field(r, "shouldEmit", shouldEmit);
+    engine::Field(r, "useSkidmarks", useSkidmarks);
+    engine::Field(r, "wheelParticleChildren", wheelParticleChildren);
+}
+
+void Wheels::SetupWheelCollider(float mass, float spring, float damper) {
+    if (!wheelCollider) wheelCollider = GetComponent<engine::WheelCollider>();
+    engine::WheelCollider* wc = wheelCollider.get();
+    if (!wc) return;
+    engine::JointSpring s = wc->suspensionSpring;
+    s.spring = spring;
+    s.damper = damper;
+    wc->suspensionSpring = s;
+    wc->mass = mass;
+    wc->wheelDampingRate = 1;
+}
+
+void Wheels::Start() {
+    auto* manager = scene()->FindObjectOfType<SurfaceManager>();
+    if (!manager) return;
+    surfaceManager = manager;
+    ComponentSetup();
+    TerrainSetup();
+}
+
+void Wheels::ComponentSetup() {
+    if (!wheelCollider) wheelCollider = GetComponent<engine::WheelCollider>();
+    if (auto* marks = scene()->FindObjectOfType<Skidmark>()) skidmarks = marks;
+    if (auto* source = GetComponent<engine::AudioSource>()) skidAudioSource = source;
+    if (auto* source = skidAudioSource.get()) {
+        source->spatialBlend = 1;
+        source->loop = true;
+    }
+    SurfaceManager* manager = surfaceManager.get();
+    for (const auto& s : manager->terrainSurfaceTypes)
+        if (auto* t = s.skidParticle.get()) CreateParticleChild(*t);
+    for (const auto& s : manager->physicMaterialSurface)
+        if (auto* t = s.skidParticle.get()) CreateParticleChild(*t);
+}
+
+void Wheels::CreateParticleChild(const engine::GameObject& particleTemplate) {
+    const std::string childName = particleTemplate.name + "(Clone)";
+    for (const auto& n : wheelParticleChildren)
+        if (n == childName) return;
+    engine::GameObject* copy =
+        scene()->Instantiate(particleTemplate, transform()->position(), engine::Quaternion::identity());
+    copy->name = childName;
+    copy->transform()->SetParent(transform(), true);
+    if (auto* ps = copy->GetComponent<engine::ParticleSystem>()) ps->emission.enabled = false;
+    wheelParticleChildren.push_back(childName);
+}
+
+void Wheels::TerrainSetup() {
+    engine::Terrain* t = engine::Terrain::activeTerrain();
+    if (!t) return;
+    terrain = t;
+    terrainData = t->terrainData;
+    if (terrainData) splatPrototypes = terrainData->terrainLayers();
+}
+
+void Wheels::Update() {
+    if (!surfaceManager) return;
+    if (auto* source = skidAudioSource.get())
+        if (!source->isPlaying()) source->Play();
+    if (auto* wc = wheelCollider.get())
+        wc->GetGroundHit(wheelHit);
+    else
+        wheelHit = {};
+    DetectPhysicMaterial();
+    DetectTerrain();
+    Emission();
+}
+
+void Wheels::DetectPhysicMaterial() {
+    engine::Collider* ground = wheelHit.collider.get();
+    if (!ground) return;
+    const auto& material = ground->activeMaterial();
+    if (!material) return;
+    currentPhysicMaterial = material;
+    const std::string name = WithoutInstanceSuffix(material->name);
+    for (const auto& s : surfaceManager->physicMaterialSurface)
+        if (s.physicMaterial && s.physicMaterial->name == name) ApplySurface(s);
+}
+
+void Wheels::DetectTerrain() {
+    engine::Terrain* t = terrain.get();
+    if (!t) return;
+    if (engine::Collider* ground = wheelHit.collider.get()) {
+        if (ground == static_cast<engine::Collider*>(t->collider())) {
+            int layer = GetTerrainTexture(transform()->position());
+            currentTexture = (layer >= 0 && layer < static_cast<int>(splatPrototypes.size()))
+                                 ? splatPrototypes[static_cast<size_t>(layer)].diffuseTexture
+                                 : nullptr;
+        } else {
+            currentTexture = nullptr;
+        }
+    }
+    for (const auto& s : surfaceManager->terrainSurfaceTypes)
+        if (static_cast<engine::Asset*>(s.texture.get()) == currentTexture.get()) ApplySurface(s);
+}
+
+template <class Surface>
+void Wheels::ApplySurface(const Surface& surface) {
+    engine::AudioSource* source = skidAudioSource.get();
+    if (source && surface.skidSound && source->clip != surface.skidSound) source->clip = surface.skidSound;
+    if (const engine::GameObject* particleTemplate = surface.skidParticle.get()) {
+        const std::string childName = particleTemplate->name + "(Clone)";
+        for (engine::Transform* child : transform()->children())
+            if (child->gameObject()->name == childName)
+                particleToEmit = child->gameObject()->GetComponent<engine::ParticleSystem>();
+    }
+    if (surface.surfaceType == SurfaceManager::SurfaceType::OffRoad && source && BodySpeed() > 5.0f) {
+        shouldEmit = true;
+        source->SetVolume(0.5f);
+    }
+    useSkidmarks = surface.allowSkidmark;
+}
+
+Vector3 Wheels::BodyVelocity() const {
+    const engine::WheelCollider* wc = wheelCollider.get();
+    const engine::Rigidbody* body = wc ? wc->attachedRigidbody() : GetComponentInParent<engine::Rigidbody>();
+    return body ? body->velocity() : Vector3{};
+}
+
+float Wheels::BodySpeed() const { return BodyVelocity().magnitude(); }
+
+void Wheels::Emission() {
+    const engine::WheelCollider* wc = wheelCollider.get();
+    engine::AudioSource* source = skidAudioSource.get();
+    if (shouldEmit && wc && wc->isGrounded()) {
+        if (auto* ps = particleToEmit.get()) ps->Emit(1);
+        Vector3 skidPoint = wheelHit.point + BodyVelocity() * engine::Time::fixedDeltaTime();
+        if (Skidmark* marks = skidmarks.get())
+            lastSkid = useSkidmarks ? marks->AddSkidMark(skidPoint, wheelHit.normal, 0.5f, lastSkid) : -1;
+        if (source) source->SetVolume(std::fabs(wheelHit.sidewaysSlip) + std::fabs(wheelHit.forwardSlip) + 0.5f);
+    } else {
+        lastSkid = -1;
+        if (source) source->SetVolume(source->volume() - engine::Time::deltaTime());
+    }
+}
+
+std::vector<float> Wheels::GetTextureMix(Vector3 worldPos) {
+    engine::Terrain* t = engine::Terrain::activeTerrain();
+    terrain = t;
+    terrainData = t ? t->terrainData : nullptr;
+    if (!t || !terrainData || terrainData->alphamapLayers() == 0) return {};
+    Vector3 origin = t->GetPosition();
+    Vector3 size = terrainData->size();
+    int mapX = static_cast<int>((worldPos.x - origin.x) / size.x * static_cast<float>(terrainData->alphamapWidth()));
+    int mapZ = static_cast<int>((worldPos.z - origin.z) / size.z * static_cast<float>(terrainData->alphamapHeight()));
+    engine::AlphamapBlock cell = terrainData->GetAlphamaps(mapX, mapZ, 1, 1);
+    std::vector<float> mix(static_cast<size_t>(cell.layers));
+    for (int i = 0; i < cell.layers; ++i) mix[static_cast<size_t>(i)] = cell.at(0, 0, i);
+    return mix;
+}
+
+int Wheels::GetTerrainTexture(Vector3 worldPos) {
+    std::vector<float> mix = GetTextureMix(worldPos);
+    int best = 0;
+    float bestWeight = 0;
+    for (size_t i = 0; i < mix.size(); ++i) {
+        if (mix[i] > bestWeight) {
+            bestWeight = mix[i];
+            best = static_cast<int>(i);
+        }
+    }
+    return best;
+}
