@@ -202,6 +202,11 @@ void GlResources::Resize(GlTarget& t, int width, int height, bool withDepth, boo
     }
     t.fbo = t.color = t.depth = 0;
     t.generation = Window::contextGeneration();
+    // Targets are made lazily in the middle of a camera's drawing (a material samples a render
+    // texture nobody drew yet): leave the caller's framebuffer and texture bound as they were.
+    GLint previousFbo = 0, previousTexture = 0;
+    glGetIntegerv(GL_FRAMEBUFFER_BINDING, &previousFbo);
+    glGetIntegerv(GL_TEXTURE_BINDING_2D, &previousTexture);
     t.width = width;
     t.height = height;
     glGenFramebuffers(1, &t.fbo);
@@ -227,7 +232,8 @@ void GlResources::Resize(GlTarget& t, int width, int height, bool withDepth, boo
     }
     if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE)
         Log::Error("Render target " + std::to_string(width) + "x" + std::to_string(height) + " is incomplete");
-    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(previousFbo));
+    glBindTexture(GL_TEXTURE_2D, static_cast<GLuint>(previousTexture));
 }
 
 GlTarget* GlResources::Prepare(const RenderTexture& rt) {

@@ -308,13 +308,13 @@ uniform vec2 u_sunScreen;
 uniform float u_length;
 uniform int u_samples;
 void main() {
-    vec2 step = (u_sunScreen - v_uv) * u_length / float(u_samples);
+    vec2 stride = (u_sunScreen - v_uv) * u_length / float(u_samples);
     vec2 uv = v_uv;
     vec3 sum = vec3(0.0);
     for (int i = 0; i < 32; ++i) {
         if (i >= u_samples) break;
         sum += texture(u_source, uv).rgb;
-        uv += step;
+        uv += stride;
     }
     fragColor = vec4(sum / float(u_samples), 1.0);
 }

@@ -1,0 +1,693 @@
+#include "platform/render/GlRenderer.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "platform/core/Engine.h"
+#include "platform/core/GameObject.h"
+#include "platform/core/Log.h"
+#include "platform/core/Scene.h"
+#include "platform/core/Transform.h"
+#include "platform/render/Bloom.h"
+#include "platform/render/Camera.h"
+#include "platform/render/GlShaderSources.h"
+#include "platform/render/GraphicsState.h"
+#include "platform/render/Light.h"
+#include "platform/render/Material.h"
+#include "platform/render/Mesh.h"
+#include "platform/render/MeshFilter.h"
+#include "platform/render/MeshRenderer.h"
+#include "platform/render/ParticleSystem.h"
+#include "platform/render/QualitySettings.h"
+#include "platform/render/RenderSettings.h"
+#include "platform/render/Skybox.h"
+#include "platform/render/TextMesh.h"
+#include "platform/render/Texture2D.h"
+#include "platform/render/SunShafts.h"
+#include "platform/render/TrailRenderer.h"
+#include "platform/render/UiDraw.h"
+#include "platform/render/WillRenderObjectReceiver.h"
+#include "platform/render/Window.h"
+
+namespace engine {
+
+namespace {
+
+// Texture units shared by every scene program.
+constexpr int kUnitMain = 0, kUnitShadow = 1, kUnitReflection = 2, kUnitControl = 3, kUnitSplat0 = 4;
+
+// The six planes of a view-projection matrix (Gribb and Hartmann), normals pointing inwards.
+struct Frustum {
+    Vector4 planes[6];
+    explicit Frustum(const Matrix4x4& m) {
+        Vector4 r0 = m.GetRow(0), r1 = m.GetRow(1), r2 = m.GetRow(2), r3 = m.GetRow(3);
+        auto add = [](Vector4 a, Vector4 b, float s) { return Vector4(a.x + b.x * s, a.y + b.y * s, a.z + b.z * s, a.w + b.w * s); };
+        planes[0] = add(r3, r0, 1);
+        planes[1] = add(r3, r0, -1);
+        planes[2] = add(r3, r1, 1);
+        planes[3] = add(r3, r1, -1);
+        planes[4] = add(r3, r2, 1);
+        planes[5] = add(r3, r2, -1);
+    }
+    bool Overlaps(const Bounds& b) const {
+        for (const Vector4& p : planes) {
+            float d = p.x * b.center.x + p.y * b.center.y + p.z * b.center.z + p.w;
+            float r = std::fabs(p.x) * b.extents.x + std::fabs(p.y) * b.extents.y + std::fabs(p.z) * b.extents.z;
+            if (d + r < 0) return false;
+        }
+        return true;
+    }
+};
+
+Vector3 Rgb(Color c) { return {c.r, c.g, c.b}; }
+
+// A soft round spot: what particles without a texture of their own look like (smoke, dust).
+std::shared_ptr<Texture2D> MakeParticleTexture() {
+    const int n = 32;
+    auto t = std::make_shared<Texture2D>(n, n);
+    t->name = "Default-Particle";
+    std::vector<Color32> px(n * n);
+    for (int y = 0; y < n; ++y)
+        for (int x = 0; x < n; ++x) {
+            float dx = (x + 0.5f) / n * 2 - 1, dy = (y + 0.5f) / n * 2 - 1;
+            float a = Mathf::Clamp01(1.0f - std::sqrt(dx * dx + dy * dy));
+            px[y * n + x] = Color32(255, 255, 255, static_cast<uint8_t>(a * a * 255));
+        }
+    t->SetPixels(std::move(px));
+    t->wrapMode = TextureWrapMode::Clamp;
+    return t;
+}
+
+bool HasEnabled(const GameObject& go, auto* tag) {
+    using T = std::remove_pointer_t<decltype(tag)>;
+    T* c = go.GetComponent<T>();
+    return c && c->enabled();
+}
+
+}  // namespace
+
+GlRenderer::GlRenderer(bool gles) : gles_(gles) {}
+
+GlRenderer::~GlRenderer() {
+    if (Window::contextGeneration() == 0) return;
+    if (emptyVao_) glDeleteVertexArrays(1, &emptyVao_);
+    if (uiVao_) glDeleteVertexArrays(1, &uiVao_);
+    if (uiVbo_) glDeleteBuffers(1, &uiVbo_);
+    if (uiIbo_) glDeleteBuffers(1, &uiIbo_);
+}
+
+bool GlRenderer::Init() {
+    static const char* labels[] = {"Lit", "Unlit", "VertexColor", "Sky", "TerrainSplat", "Reflective", "Text"};
+    bool ok = true;
+    for (int i = 0; i < static_cast<int>(scene_.size()); ++i) {
+        glsl::Source s = glsl::Scene(i);
+        ok = scene_[i].Build(labels[i], s.vertex, s.fragment, gles_) && ok;
+    }
+    auto build = [&](GlProgram& p, const char* label, glsl::Source s) { ok = p.Build(label, s.vertex, s.fragment, gles_) && ok; };
+    build(shadow_, "ShadowDepth", glsl::ShadowDepth());
+    build(ui_, "Ui", glsl::Ui());
+    build(copy_, "Copy", glsl::Copy());
+    build(bright_, "BrightPass", glsl::BrightPass());
+    build(blur_, "Blur", glsl::Blur());
+    build(sunMask_, "SunMask", glsl::SunMask());
+    build(radial_, "RadialBlur", glsl::RadialBlur());
+    if (!ok) return false;
+
+    for (GlProgram& p : scene_) {
+        p.Use();
+        p.Set("u_mainTex", kUnitMain);
+        p.Set("u_shadowMap", kUnitShadow);
+        p.Set("u_reflectionTex", kUnitReflection);
+        p.Set("u_control", kUnitControl);
+        p.Set("u_splat0", kUnitSplat0);
+        p.Set("u_splat1", kUnitSplat0 + 1);
+        p.Set("u_splat2", kUnitSplat0 + 2);
+        p.Set("u_splat3", kUnitSplat0 + 3);
+    }
+    for (GlProgram* p : {&ui_, &copy_, &bright_, &blur_, &radial_}) {
+        p->Use();
+        p->Set("u_tex", 0);
+        p->Set("u_source", 0);
+    }
+    sunMask_.Use();
+    sunMask_.Set("u_source", 0);
+    sunMask_.Set("u_depth", 1);
+    glUseProgram(0);
+
+    glGenVertexArrays(1, &emptyVao_);
+    glGenVertexArrays(1, &uiVao_);
+    glGenBuffers(1, &uiVbo_);
+    glGenBuffers(1, &uiIbo_);
+    glBindVertexArray(uiVao_);
+    glBindBuffer(GL_ARRAY_BUFFER, uiVbo_);
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, uiIbo_);
+    glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, 20, reinterpret_cast<void*>(0));
+    glVertexAttribPointer(3, 2, GL_FLOAT, GL_FALSE, 20, reinterpret_cast<void*>(8));
+    glVertexAttribPointer(4, 4, GL_UNSIGNED_BYTE, GL_TRUE, 20, reinterpret_cast<void*>(16));
+    glEnableVertexAttribArray(0);
+    glEnableVertexAttribArray(3);
+    glEnableVertexAttribArray(4);
+    glBindVertexArray(0);
+
+    // What meshes without normals, uvs or colours read: facing up, the texture's corner, white.
+    glVertexAttrib3f(1, 0, 1, 0);
+    glVertexAttrib4f(2, 1, 0, 0, 1);
+    glVertexAttrib2f(3, 0, 0);
+    glVertexAttrib4f(4, 1, 1, 1, 1);
+    glDepthFunc(GL_LEQUAL);
+
+    particleTexture_ = MakeParticleTexture();
+    defaultMaterial_ = std::make_shared<Material>(Shader::Find("Standard"));
+    defaultMaterial_->name = "Default-Material";
+    particleMaterial_ = std::make_shared<Material>(Shader::Find("Particles/Alpha Blended"));
+    particleMaterial_->name = "Default-Particle";
+    particleMaterial_->SetMainTexture(particleTexture_);
+    trailMaterial_ = std::make_shared<Material>(Shader::Find("Particles/Alpha Blended"));
+    trailMaterial_->name = "Default-Trail";
+    textMaterial_ = std::make_shared<Material>(Shader::Find("GUI/Text Shader"));
+    textMaterial_->name = "Font Material";
+    return true;
+}
+
+GLuint GlRenderer::BindTexture(int unit, const Texture* t) {
+    glActiveTexture(GL_TEXTURE0 + unit);
+    GLuint id = GlResources::Prepare(t ? *t : static_cast<const Texture&>(*Texture2D::white()));
+    if (id == 0) id = GlResources::Prepare(*Texture2D::white());
+    glBindTexture(GL_TEXTURE_2D, id);
+    return id;
+}
+
+void GlRenderer::ApplyState(BlendMode blend, bool zWrite, bool cull) {
+    if (blend == BlendMode::Opaque) {
+        glDisable(GL_BLEND);
+    } else {
+        glEnable(GL_BLEND);
+        glBlendFunc(GL_SRC_ALPHA, blend == BlendMode::Additive ? GL_ONE : GL_ONE_MINUS_SRC_ALPHA);
+    }
+    glDepthMask(zWrite ? GL_TRUE : GL_FALSE);
+    if (cull) {
+        glEnable(GL_CULL_FACE);
+        glCullFace(GL_BACK);
+        // Front faces wind clockwise on screen; a mirrored view turns them over.
+        glFrontFace(GraphicsState::invertCulling ? GL_CCW : GL_CW);
+    } else {
+        glDisable(GL_CULL_FACE);
+    }
+}
+
+Mesh* GlRenderer::Scratch() {
+    if (scratchUsed_ == scratch_.size()) {
+        scratch_.push_back(std::make_unique<Mesh>("Scratch"));
+        scratch_.back()->MarkDynamic();
+    }
+    return scratch_[scratchUsed_++].get();
+}
+
+void GlRenderer::RenderFrame(Scene& scene, int width, int height) {
+    stats_ = {};
+    GlResources::Resize(frame_, width, height, true, false);
+    for (Renderer* r : scene.FindObjectsOfType<Renderer>()) r->isVisible = false;
+
+    std::vector<Camera*> cams;
+    for (Camera* c : Camera::allCameras())
+        if (c->isActiveAndEnabled() && c->gameObject()->scene() == &scene) cams.push_back(c);
+    std::stable_sort(cams.begin(), cams.end(), [](const Camera* a, const Camera* b) { return a->depth < b->depth; });
+
+    glBindFramebuffer(GL_FRAMEBUFFER, frame_.fbo);
+    glViewport(0, 0, frame_.width, frame_.height);
+    glDisable(GL_SCISSOR_TEST);
+    glDepthMask(GL_TRUE);
+    glClearColor(0, 0, 0, 1);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+
+    for (Camera* c : cams) {
+        // An earlier camera's callbacks may have switched this one off or destroyed its object.
+        auto& live = Camera::allCameras();
+        if (std::find(live.begin(), live.end(), c) == live.end() || !c->isActiveAndEnabled()) continue;
+        RenderCamera(*c);
+    }
+
+    UiDrawList list(width, height);
+    UiDraw::Build(list);
+    DrawUi(list, width, height);
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+}
+
+void GlRenderer::RenderCamera(Camera& camera) {
+    if (camera.targetTexture) {
+        GlTarget* t = GlResources::Prepare(*camera.targetTexture);
+        DrawCameraInto(camera, t, t->width, t->height);
+        ++camera.targetTexture->renderCount;
+    } else {
+        if (frame_.width == 0) GlResources::Resize(frame_, Screen::width(), Screen::height(), true, false);
+        DrawCameraInto(camera, &frame_, frame_.width, frame_.height);
+    }
+}
+
+void GlRenderer::DrawCameraInto(Camera& camera, GlTarget* target, int tw, int th) {
+    if (!target || !camera.gameObject() || !camera.gameObject()->scene()) return;
+    const Rect& r = camera.rect;
+    float x0 = Mathf::Clamp01(r.x), y0 = Mathf::Clamp01(r.y);
+    float x1 = Mathf::Clamp01(r.x + r.width), y1 = Mathf::Clamp01(r.y + r.height);
+    int vpX = static_cast<int>(std::lround(x0 * tw)), vpY = static_cast<int>(std::lround(y0 * th));
+    int vpW = static_cast<int>(std::lround(x1 * tw)) - vpX, vpH = static_cast<int>(std::lround(y1 * th)) - vpY;
+    if (vpW <= 0 || vpH <= 0) return;
+
+    ++depth_;
+    ++stats_.cameras;
+    Camera* previous = Camera::current();
+    size_t scratchMark = scratchUsed_;
+    Camera::SetCurrent(&camera);
+
+    CameraSetup cs;
+    cs.view = camera.worldToCameraMatrix();
+    cs.proj = camera.projectionMatrix();
+    cs.viewProj = cs.proj * cs.view;
+    Matrix4x4 camToWorld = cs.view.Inverse();
+    cs.position = camToWorld.MultiplyPoint3x4(Vector3::zero());
+    cs.right = Vector3(cs.view(0, 0), cs.view(0, 1), cs.view(0, 2)).normalized();
+    cs.up = Vector3(cs.view(1, 0), cs.view(1, 1), cs.view(1, 2)).normalized();
+    cs.forward = -Vector3(cs.view(2, 0), cs.view(2, 1), cs.view(2, 2)).normalized();
+    cs.orthographic = camera.orthographic;
+    cs.farClip = camera.farClipPlane;
+
+    GameObject& go = *camera.gameObject();
+    // Screen effects on the outermost render only: a reflection drawn for a mirror needs none.
+    bool bloom = depth_ == 1 && HasEnabled(go, static_cast<Bloom*>(nullptr));
+    bool shafts = depth_ == 1 && HasEnabled(go, static_cast<SunShafts*>(nullptr));
+    if (bloom || shafts) {
+        GlResources::Resize(sceneTarget_, vpW, vpH, true, true);
+        if (camera.clearFlags == CameraClearFlags::Depth || camera.clearFlags == CameraClearFlags::Nothing) {
+            // The effect works on the whole picture, including what earlier cameras drew here.
+            glBindFramebuffer(GL_READ_FRAMEBUFFER, target->fbo);
+            glBindFramebuffer(GL_DRAW_FRAMEBUFFER, sceneTarget_.fbo);
+            glBlitFramebuffer(vpX, vpY, vpX + vpW, vpY + vpH, 0, 0, vpW, vpH, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+        }
+        LightSetup light = DrawScene(camera, cs, 0, 0, vpW, vpH, sceneTarget_.fbo);
+        ApplyEffects(camera, cs, light, sceneTarget_, target->fbo, vpX, vpY, vpW, vpH, bloom, shafts);
+    } else {
+        DrawScene(camera, cs, vpX, vpY, vpW, vpH, target->fbo);
+    }
+
+    Camera::SetCurrent(previous);
+    scratchUsed_ = scratchMark;
+    --depth_;
+}
+
+GlRenderer::LightSetup GlRenderer::DrawScene(Camera& camera, const CameraSetup& cs, int vpX, int vpY, int vpW,
+                                             int vpH, GLuint fbo) {
+    std::vector<DrawItem> opaque, transparent;
+    std::vector<MeshRenderer*> casters;
+    Gather(camera, cs, opaque, transparent, casters);
+
+    LightSetup light;
+    light.ambient = Rgb(RenderSettings::ambientLight);
+    if (Light* sun = Light::sun(); sun && sun->transform()) {
+        light.toSun = -sun->transform()->forward();
+        light.sunColor = Rgb(sun->color) * sun->intensity;
+        light.sun = sun;
+    }
+    ShadowPass(cs, casters, light);
+
+    glBindFramebuffer(GL_FRAMEBUFFER, fbo);
+    glViewport(vpX, vpY, vpW, vpH);
+    glScissor(vpX, vpY, vpW, vpH);
+    glEnable(GL_SCISSOR_TEST);
+    glEnable(GL_DEPTH_TEST);
+    glDepthMask(GL_TRUE);
+
+    std::shared_ptr<Material> sky;
+    if (camera.clearFlags == CameraClearFlags::Skybox) {
+        auto* own = camera.gameObject()->GetComponent<Skybox>();
+        sky = own && own->enabled() && own->material ? own->material
+              : RenderSettings::skybox                ? RenderSettings::skybox
+                                                      : RenderSettings::DefaultSky();
+    }
+    switch (camera.clearFlags) {
+        case CameraClearFlags::Skybox: {
+            bool drawn = sky->shader() && sky->shader()->program == ShaderProgram::Sky;
+            Color c = drawn ? sky->GetColor("_HorizonColor") : sky->color();
+            glClearColor(c.r, c.g, c.b, 1);
+            glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+            if (!drawn) sky.reset();
+            break;
+        }
+        case CameraClearFlags::SolidColor: {
+            Color c = camera.backgroundColor;
+            glClearColor(c.r, c.g, c.b, c.a);
+            glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+            break;
+        }
+        case CameraClearFlags::Depth: glClear(GL_DEPTH_BUFFER_BIT); break;
+        case CameraClearFlags::Nothing: break;
+    }
+
+    SetFrameUniforms(cs, light);
+    for (const DrawItem& item : opaque) Draw(item, light);
+    if (sky) DrawSky(*sky, cs, light);
+    for (const DrawItem& item : transparent) Draw(item, light);
+
+    glDisable(GL_SCISSOR_TEST);
+    glDepthMask(GL_TRUE);
+    glDisable(GL_BLEND);
+    glBindVertexArray(0);
+    return light;
+}
+
+void GlRenderer::Gather(Camera& camera, const CameraSetup& cs, std::vector<DrawItem>& opaque,
+                        std::vector<DrawItem>& transparent, std::vector<MeshRenderer*>& casters) {
+    Scene& scene = *camera.gameObject()->scene();
+    uint32_t mask = camera.cullingMask;
+    auto inMask = [mask](const GameObject& go) { return go.layer >= 0 && go.layer < 32 && (mask >> go.layer) & 1u; };
+    Frustum frustum(cs.viewProj);
+
+    std::vector<Renderer*> visible;
+    for (Renderer* r : scene.FindObjectsOfType<Renderer>()) {
+        if (!r->enabled()) continue;
+        auto* mr = dynamic_cast<MeshRenderer*>(r);
+        if (mr && mr->castShadows) casters.push_back(mr);
+        if (!inMask(*r->gameObject())) continue;
+        Bounds b = r->worldBounds();
+        if (b.extents == Vector3::zero() && !mr) continue;  // an empty trail or text
+        if (!frustum.Overlaps(b)) continue;
+        visible.push_back(r);
+    }
+
+    // Objects about to be drawn get their callback first (a mirror renders its reflection here,
+    // before this camera binds its own target).
+    std::vector<GameObject*> notified;
+    for (Renderer* r : visible) {
+        GameObject* go = r->gameObject();
+        if (std::find(notified.begin(), notified.end(), go) != notified.end()) continue;
+        notified.push_back(go);
+        for (auto* receiver : go->GetComponents<WillRenderObjectReceiver>()) {
+            Camera::SetCurrent(&camera);
+            receiver->OnWillRenderObject();
+        }
+    }
+    Camera::SetCurrent(&camera);
+
+    auto push = [&](DrawItem item, const Bounds& b) {
+        item.distance = (b.center - cs.position).sqrMagnitude();
+        item.queue = item.material->renderQueue();
+        (item.material->isTransparent() ? transparent : opaque).push_back(std::move(item));
+    };
+
+    for (Renderer* r : visible) {
+        if (!r->enabled() || !r->gameObject()->activeInHierarchy()) continue;
+        r->isVisible = true;
+        Transform* t = r->transform();
+        Bounds b = r->worldBounds();
+        if (auto* mr = dynamic_cast<MeshRenderer*>(r)) {
+            auto* mf = mr->GetComponent<MeshFilter>();
+            if (!mf || !mf->sharedMesh || mf->sharedMesh->vertexCount() == 0) continue;
+            const auto& mats = mr->sharedMaterials;
+            int subs = mf->sharedMesh->subMeshCount();
+            // One draw per material; extra materials draw the last sub-mesh again.
+            int draws = mats.empty() ? subs : static_cast<int>(mats.size());
+            for (int i = 0; i < draws; ++i) {
+                DrawItem item;
+                item.mesh = mf->sharedMesh.get();
+                item.submesh = std::min(i, subs - 1);
+                item.material = (i < static_cast<int>(mats.size()) && mats[i]) ? mats[i].get() : defaultMaterial_.get();
+                item.model = t->localToWorldMatrix();
+                item.receiveShadows = mr->receiveShadows;
+                push(item, b);
+            }
+        } else if (auto* text = dynamic_cast<TextMesh*>(r)) {
+            auto font = text->fontOrDefault();
+            const Mesh& m = text->mesh();
+            if (!font || m.vertexCount() == 0) continue;
+            DrawItem item;
+            item.mesh = &m;
+            auto mat = text->sharedMaterial();
+            item.material = mat && mat->shader() && mat->shader()->program == ShaderProgram::Text ? mat.get()
+                                                                                                   : textMaterial_.get();
+            item.fontTexture = GlResources::Prepare(*font);
+            item.tint = text->color;
+            item.model = t->localToWorldMatrix();
+            item.twoSided = true;
+            push(item, b);
+        } else if (auto* trail = dynamic_cast<TrailRenderer*>(r)) {
+            Mesh* m = BuildTrail(*trail, cs);
+            if (!m) continue;
+            DrawItem item;
+            item.mesh = m;
+            auto mat = trail->sharedMaterial();
+            item.material = mat ? mat.get() : trailMaterial_.get();
+            item.twoSided = true;
+            item.receiveShadows = false;
+            push(item, b);
+        }
+    }
+
+    for (ParticleSystem* ps : scene.FindObjectsOfType<ParticleSystem>()) {
+        if (!ps->enabled() || ps->particleCount() == 0 || !inMask(*ps->gameObject())) continue;
+        Bounds b = ps->worldBounds();
+        if (!frustum.Overlaps(b)) continue;
+        Mesh* m = BuildParticles(*ps, cs);
+        DrawItem item;
+        item.mesh = m;
+        item.material = ps->material ? ps->material.get() : particleMaterial_.get();
+        item.twoSided = true;
+        item.receiveShadows = false;
+        push(item, b);
+    }
+
+    std::stable_sort(opaque.begin(), opaque.end(), [](const DrawItem& a, const DrawItem& b) {
+        if (a.queue != b.queue) return a.queue < b.queue;
+        auto pa = a.material->shader() ? static_cast<int>(a.material->shader()->program) : 0;
+        auto pb = b.material->shader() ? static_cast<int>(b.material->shader()->program) : 0;
+        if (pa != pb) return pa < pb;
+        if (a.material != b.material) return a.material < b.material;
+        return a.distance < b.distance;
+    });
+    std::stable_sort(transparent.begin(), transparent.end(), [](const DrawItem& a, const DrawItem& b) {
+        if (a.queue != b.queue) return a.queue < b.queue;
+        return a.distance > b.distance;
+    });
+}
+
+Mesh* GlRenderer::BuildParticles(const ParticleSystem& ps, const CameraSetup& cs) {
+    Mesh* m = Scratch();
+    const auto& parts = ps.particles();
+    std::vector<Vector3> v;
+    std::vector<Vector2> uv;
+    std::vector<Color32> col;
+    std::vector<int> idx;
+    v.reserve(parts.size() * 4);
+    uv.reserve(parts.size() * 4);
+    col.reserve(parts.size() * 4);
+    idx.reserve(parts.size() * 6);
+    for (const Particle& p : parts) {
+        Vector3 c = ps.WorldPosition(p);
+        float h = ps.SizeOf(p) * 0.5f;
+        float a = p.rotation * Mathf::Deg2Rad, ca = std::cos(a), sa = std::sin(a);
+        Vector3 rx = (cs.right * ca + cs.up * sa) * h, uy = (cs.up * ca - cs.right * sa) * h;
+        int base = static_cast<int>(v.size());
+        v.insert(v.end(), {c - rx - uy, c + rx - uy, c + rx + uy, c - rx + uy});
+        uv.insert(uv.end(), {{0, 0}, {1, 0}, {1, 1}, {0, 1}});
+        Color32 k = Color32::From(ps.ColorOf(p));
+        col.insert(col.end(), {k, k, k, k});
+        idx.insert(idx.end(), {base, base + 3, base + 2, base, base + 2, base + 1});
+    }
+    m->Clear();
+    m->SetVertices(std::move(v));
+    m->SetUVs(std::move(uv));
+    m->SetColors(std::move(col));
+    m->SetTriangles(std::move(idx));
+    return m;
+}
+
+Mesh* GlRenderer::BuildTrail(const TrailRenderer& trail, const CameraSetup& cs) {
+    std::vector<TrailRenderer::Point> pts = trail.points();
+    // The ribbon reaches the object itself, not only the last recorded point.
+    if (trail.emitting && trail.transform() && !pts.empty() &&
+        (trail.transform()->position() - pts.back().position).sqrMagnitude() > 1e-8f)
+        pts.push_back({trail.transform()->position(), pts.back().birth});
+    if (pts.size() < 2) return nullptr;
+    Mesh* m = Scratch();
+    size_t n = pts.size();
+    std::vector<Vector3> v;
+    std::vector<Vector2> uv;
+    std::vector<Color32> col;
+    std::vector<int> idx;
+    for (size_t i = 0; i < n; ++i) {
+        Vector3 p = pts[i].position;
+        Vector3 dir = pts[std::min(i + 1, n - 1)].position - pts[i > 0 ? i - 1 : 0].position;
+        Vector3 toCam = cs.orthographic ? -cs.forward : (cs.position - p);
+        Vector3 side = Vector3::Cross(dir, toCam).normalized();
+        if (side.sqrMagnitude() == 0) side = cs.right;
+        float f = trail.AgeFraction(pts[i]);
+        side = side * (trail.WidthAt(f) * 0.5f);
+        v.push_back(p - side);
+        v.push_back(p + side);
+        float u = static_cast<float>(i) / (n - 1);
+        uv.push_back({u, 0});
+        uv.push_back({u, 1});
+        Color32 k = Color32::From(trail.ColorAt(f));
+        col.push_back(k);
+        col.push_back(k);
+        if (i + 1 < n) {
+            int b = static_cast<int>(2 * i);
+            idx.insert(idx.end(), {b, b + 1, b + 3, b, b + 3, b + 2});
+        }
+    }
+    m->Clear();
+    m->SetVertices(std::move(v));
+    m->SetUVs(std::move(uv));
+    m->SetColors(std::move(col));
+    m->SetTriangles(std::move(idx));
+    return m;
+}
+
+void GlRenderer::ShadowPass(const CameraSetup& cs, const std::vector<MeshRenderer*>& casters, LightSetup& light) {
+    light.shadows = false;
+    const QualityLevel& q = QualitySettings::current();
+    if (!q.shadows || QualitySettings::pixelLightCount() <= 0 || !light.sun || light.sun->shadows == LightShadows::None)
+        return;
+    int res = std::max(64, q.shadowResolution);
+    float dist = std::max(1.0f, std::min(q.shadowDistance, cs.farClip));
+    GlResources::Resize(shadowMap_, res, res, true, false);
+
+    // A box around the part of the view nearest the camera, seen from the sun.
+    float radius = dist * 0.5f;
+    Vector3 centre = cs.position + cs.forward * radius;
+    Quaternion rot = light.sun->transform()->rotation();
+    Vector3 sunFwd = -light.toSun;
+    float back = dist * 2.0f;
+    Matrix4x4 lightView = Matrix4x4::Scale({1, 1, -1}) * Matrix4x4::TRS(centre - sunFwd * back, rot, Vector3::one()).Inverse();
+    Matrix4x4 lightProj = Matrix4x4::Ortho(-radius, radius, -radius, radius, 0.1f, back + radius * 2.0f);
+    Matrix4x4 lightViewProj = lightProj * lightView;
+    Frustum box(lightViewProj);
+
+    glBindFramebuffer(GL_FRAMEBUFFER, shadowMap_.fbo);
+    glViewport(0, 0, res, res);
+    glDisable(GL_SCISSOR_TEST);
+    glEnable(GL_DEPTH_TEST);
+    glDepthMask(GL_TRUE);
+    glColorMask(GL_FALSE, GL_FALSE, GL_FALSE, GL_FALSE);
+    glClear(GL_DEPTH_BUFFER_BIT);
+    glDisable(GL_BLEND);
+    glDisable(GL_CULL_FACE);
+    glEnable(GL_POLYGON_OFFSET_FILL);
+    glPolygonOffset(2.0f, 4.0f);
+    shadow_.Use();
+    shadow_.Set("u_viewProj", lightViewProj);
+    for (MeshRenderer* mr : casters) {
+        auto* mf = mr->GetComponent<MeshFilter>();
+        if (!mf || !mf->sharedMesh || !box.Overlaps(mr->worldBounds())) continue;
+        bool anyOpaque = false;
+        for (const auto& m : mr->sharedMaterials) anyOpaque = anyOpaque || !m || !m->isTransparent();
+        if (!anyOpaque && !mr->sharedMaterials.empty()) continue;
+        GlMesh* gm = GlResources::Prepare(*mf->sharedMesh);
+        if (!gm) continue;
+        shadow_.Set("u_model", mr->transform()->localToWorldMatrix());
+        glBindVertexArray(gm->vao);
+        GLsizei total = 0;
+        for (const auto& s : gm->submeshes) total += s.count;
+        glDrawElements(GL_TRIANGLES, total, GL_UNSIGNED_INT, nullptr);
+        ++stats_.drawCalls;
+    }
+    glDisable(GL_POLYGON_OFFSET_FILL);
+    glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+    light.shadows = true;
+    light.shadowStrength = light.sun->shadowStrength;
+    light.shadowMatrix = lightViewProj;
+    light.shadowTexel = 1.0f / res;
+}
+
+void GlRenderer::SetFrameUniforms(const CameraSetup& cs, const LightSetup& light) {
+    int fogMode = 0;
+    if (RenderSettings::fog)
+        fogMode = RenderSettings::fogMode == FogMode::Linear ? 1 : RenderSettings::fogMode == FogMode::Exponential ? 2 : 3;
+    Vector4 fog(static_cast<float>(fogMode), RenderSettings::fogDensity, RenderSettings::fogStartDistance,
+                RenderSettings::fogEndDistance);
+    for (int i = 0; i < static_cast<int>(scene_.size()); ++i) {
+        if (i == static_cast<int>(ShaderProgram::Sky)) continue;
+        GlProgram& p = scene_[i];
+        p.Use();
+        p.Set("u_viewProj", cs.viewProj);
+        p.Set("u_cameraPos", cs.position);
+        p.Set("u_sunDir", light.toSun.normalized());
+        p.Set("u_sunColor", light.sunColor);
+        p.Set("u_ambient", light.ambient);
+        p.Set("u_perPixel", QualitySettings::pixelLightCount() > 0 ? 1 : 0);
+        p.Set("u_shadowStrength", light.shadowStrength);
+        p.Set("u_shadowTexel", light.shadowTexel);
+        p.Set("u_shadowMatrix", light.shadowMatrix);
+        p.Set("u_fogColor", RenderSettings::fogColor);
+        p.Set("u_fogParams", fog);
+    }
+    glActiveTexture(GL_TEXTURE0 + kUnitShadow);
+    glBindTexture(GL_TEXTURE_2D, light.shadows ? shadowMap_.depth : 0);
+    current_ = nullptr;
+}
+
+void GlRenderer::Draw(const DrawItem& item, const LightSetup& light) {
+    const Material& mat = *item.material;
+    std::shared_ptr<Shader> shader = mat.shader() ? mat.shader() : defaultMaterial_->shader();
+    GlProgram& prog = ProgramFor(shader->program);
+    if (!prog.valid() || shader->program == ShaderProgram::Sky) return;
+    GlMesh* gm = GlResources::Prepare(*item.mesh);
+    if (!gm || item.submesh >= static_cast<int>(gm->submeshes.size())) return;
+    const GlMesh::Range& range = gm->submeshes[item.submesh];
+    if (range.count == 0) return;
+
+    if (current_ != &prog) {
+        prog.Use();
+        current_ = &prog;
+    }
+    prog.Set("u_model", item.model);
+    prog.Set("u_normalMatrix", item.model.Inverse().Transposed());
+    Color c = mat.color() * item.tint;
+    prog.Set("u_color", c);
+    Vector4 st = mat.GetVector("_MainTex_ST");
+    if (st.x == 0 && st.y == 0) st = {1, 1, 0, 0};
+    prog.Set("u_mainTexST", st);
+    prog.Set("u_shadows", light.shadows && item.receiveShadows ? 1 : 0);
+
+    if (item.fontTexture) {
+        glActiveTexture(GL_TEXTURE0 + kUnitMain);
+        glBindTexture(GL_TEXTURE_2D, item.fontTexture);
+    } else {
+        BindTexture(kUnitMain, mat.mainTexture().get());
+    }
+    if (shader->program == ShaderProgram::Reflective) {
+        BindTexture(kUnitReflection, mat.GetTexture("_ReflectionTex").get());
+        prog.Set("u_reflectivity", mat.GetFloat("_Reflectivity"));
+    } else if (shader->program == ShaderProgram::TerrainSplat) {
+        BindTexture(kUnitControl, mat.GetTexture("_Control").get());
+        static const char* splats[] = {"_Splat0", "_Splat1", "_Splat2", "_Splat3"};
+        for (int i = 0; i < 4; ++i) BindTexture(kUnitSplat0 + i, mat.GetTexture(splats[i]).get());
+        prog.Set("u_tiling", mat.GetFloat("_Tiling"));
+    }
+    ApplyState(shader->blend, shader->zWrite, !(item.twoSided || shader->cull == CullMode::Off));
+    glBindVertexArray(gm->vao);
+    glDrawElements(GL_TRIANGLES, range.count, GL_UNSIGNED_INT,
+                   reinterpret_cast<void*>(static_cast<uintptr_t>(range.offset) * sizeof(uint32_t)));
+    ++stats_.drawCalls;
+    stats_.triangles += range.count / 3;
+}
+
+void GlRenderer::DrawSky(const Material& sky, const CameraSetup& cs, const LightSetup& light) {
+    GlProgram& p = ProgramFor(ShaderProgram::Sky);
+    if (!p.valid()) return;
+    p.Use();
+    current_ = &p;
+    p.Set("u_invViewProj", cs.viewProj.Inverse());
+    p.Set("u_cameraPos", cs.position);
+    p.Set("u_skyColor", sky.GetColor("_SkyColor"));
+    p.Set("u_horizonColor", sky.GetColor("_HorizonColor"));
+    p.Set("u_groundColor", sky.GetColor("_GroundColor"));
+    p.Set("u_sunDir", light.toSun.normalized());
+    p.Set("u_sunColor", light.sun ? light.sunColor : Vector3::zero());
+    p.Set("u_sunSize", sky.GetFloat("_SunSize"));
+    p.Set("u_exponent", sky.GetFloat("_Exponent"));
+    ApplyState(BlendMode::Opaque, false, false);
+    glBindVertexArray(emptyVao_);
+    glDrawArrays(GL_TRIANGLES, 0, 3);
+    ++stats_.drawCalls;
+}
+
+}  // namespace engine

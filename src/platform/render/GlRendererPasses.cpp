@@ -1,0 +1,195 @@
+// The renderer's passes after a camera's scene: screen effects and the 2-D layers.
+#include <algorithm>
+#include <cmath>
+
+#include "platform/core/GameObject.h"
+#include "platform/core/Transform.h"
+#include "platform/render/Bloom.h"
+#include "platform/render/Camera.h"
+#include "platform/render/GlRenderer.h"
+#include "platform/render/Light.h"
+#include "platform/render/QualitySettings.h"
+#include "platform/render/SunShafts.h"
+#include "platform/render/Texture2D.h"
+#include "platform/render/UiDraw.h"
+
+namespace engine {
+
+void GlRenderer::FullscreenPass(GLuint destFbo, int x, int y, int w, int h) {
+    glBindFramebuffer(GL_FRAMEBUFFER, destFbo);
+    glViewport(x, y, w, h);
+    glDisable(GL_DEPTH_TEST);
+    glDisable(GL_CULL_FACE);
+    glDepthMask(GL_FALSE);
+    glBindVertexArray(emptyVao_);
+    glDrawArrays(GL_TRIANGLES, 0, 3);
+    ++stats_.drawCalls;
+}
+
+void GlRenderer::ApplyEffects(Camera& camera, const CameraSetup& cs, const LightSetup& light, GlTarget& scene,
+                              GLuint destFbo, int vpX, int vpY, int vpW, int vpH, bool bloom, bool shafts) {
+    int div = std::max(1, QualitySettings::current().effectDivisor);
+    int ew = std::max(1, vpW / div), eh = std::max(1, vpH / div);
+    auto source = [](GLuint tex, int unit = 0) {
+        glActiveTexture(GL_TEXTURE0 + unit);
+        glBindTexture(GL_TEXTURE_2D, tex);
+    };
+    // The picture itself first, then each effect added on top.
+    glDisable(GL_BLEND);
+    copy_.Use();
+    copy_.Set("u_intensity", 1.0f);
+    source(scene.color);
+    FullscreenPass(destFbo, vpX, vpY, vpW, vpH);
+
+    GameObject& go = *camera.gameObject();
+    if (bloom) {
+        Bloom& b = *go.GetComponent<Bloom>();
+        GlResources::Resize(effectA_, ew, eh, false, true);
+        GlResources::Resize(effectB_, ew, eh, false, true);
+        bright_.Use();
+        bright_.Set("u_texel", Vector2(1.0f / vpW, 1.0f / vpH));
+        bright_.Set("u_threshold", b.threshold);
+        source(scene.color);
+        FullscreenPass(effectA_.fbo, 0, 0, ew, eh);
+        blur_.Use();
+        for (int i = 0; i < std::clamp(b.blurIterations, 1, 8); ++i) {
+            blur_.Set("u_direction", Vector2(1.0f / ew, 0));
+            source(effectA_.color);
+            FullscreenPass(effectB_.fbo, 0, 0, ew, eh);
+            blur_.Set("u_direction", Vector2(0, 1.0f / eh));
+            source(effectB_.color);
+            FullscreenPass(effectA_.fbo, 0, 0, ew, eh);
+        }
+        glEnable(GL_BLEND);
+        glBlendFunc(GL_ONE, GL_ONE);
+        copy_.Use();
+        copy_.Set("u_intensity", b.intensity);
+        source(effectA_.color);
+        FullscreenPass(destFbo, vpX, vpY, vpW, vpH);
+        glDisable(GL_BLEND);
+    }
+
+    if (shafts) {
+        SunShafts& s = *go.GetComponent<SunShafts>();
+        Vector3 sunPos;
+        bool have = false;
+        if (Transform* t = s.sunTransform.get()) {
+            sunPos = t->position();
+            have = true;
+        } else if (light.sun) {
+            sunPos = cs.position + light.toSun.normalized() * (cs.farClip * 0.5f);
+            have = true;
+        }
+        Vector4 clip = cs.viewProj * Vector4(sunPos, 1.0f);
+        // A sun behind the camera casts no shafts into the picture.
+        if (have && clip.w > 1e-4f) {
+            Vector2 sunUv(clip.x / clip.w * 0.5f + 0.5f, clip.y / clip.w * 0.5f + 0.5f);
+            GlResources::Resize(effectB_, ew, eh, false, true);
+            GlResources::Resize(effectC_, ew, eh, false, true);
+            sunMask_.Use();
+            sunMask_.Set("u_sunScreen", sunUv);
+            sunMask_.Set("u_aspect", static_cast<float>(vpW) / vpH);
+            sunMask_.Set("u_radius", std::max(0.01f, s.maxRadius));
+            sunMask_.Set("u_shaftColor", Vector3(s.sunColor.r, s.sunColor.g, s.sunColor.b));
+            source(scene.depth, 1);
+            source(scene.color, 0);
+            FullscreenPass(effectB_.fbo, 0, 0, ew, eh);
+            radial_.Use();
+            radial_.Set("u_sunScreen", sunUv);
+            radial_.Set("u_samples", div >= 4 ? 12 : 24);
+            // Two passes: a long gather, then a shorter one that smooths the banding.
+            radial_.Set("u_length", Mathf::Clamp01(s.blurLength));
+            source(effectB_.color);
+            FullscreenPass(effectC_.fbo, 0, 0, ew, eh);
+            radial_.Set("u_length", Mathf::Clamp01(s.blurLength) * 0.5f);
+            source(effectC_.color);
+            FullscreenPass(effectB_.fbo, 0, 0, ew, eh);
+            glEnable(GL_BLEND);
+            glBlendFunc(GL_ONE, GL_ONE);
+            copy_.Use();
+            copy_.Set("u_intensity", s.intensity);
+            source(effectB_.color);
+            FullscreenPass(destFbo, vpX, vpY, vpW, vpH);
+            glDisable(GL_BLEND);
+        }
+    }
+    glEnable(GL_DEPTH_TEST);
+    glDepthMask(GL_TRUE);
+    current_ = nullptr;
+}
+
+void GlRenderer::DrawUi(const UiDrawList& list, int width, int height) {
+    auto sorted = list.Sorted();
+    if (sorted.empty()) return;
+    struct Vertex {
+        float x, y, u, v;
+        Color32 c;
+    };
+    struct Batch {
+        GLuint texture;
+        bool alphaOnly;
+        size_t first, count;  // indices
+    };
+    std::vector<Vertex> verts;
+    std::vector<uint32_t> idx;
+    std::vector<Batch> batches;
+    auto quad = [&](const Vector2 (&p)[4], const Vector2 (&t)[4], Color32 c, GLuint tex, bool alphaOnly) {
+        if (batches.empty() || batches.back().texture != tex || batches.back().alphaOnly != alphaOnly)
+            batches.push_back({tex, alphaOnly, idx.size(), 0});
+        auto base = static_cast<uint32_t>(verts.size());
+        for (int k = 0; k < 4; ++k) verts.push_back({p[k].x, p[k].y, t[k].x, t[k].y, c});
+        idx.insert(idx.end(), {base, base + 1, base + 2, base, base + 2, base + 3});
+        batches.back().count += 6;
+    };
+    glActiveTexture(GL_TEXTURE0);
+    for (const UiDrawCommand* cmd : sorted) {
+        Color32 c = Color32::From(cmd->color);
+        if (c.a == 0) continue;
+        if (cmd->kind == UiDrawCommand::Kind::Text) {
+            auto font = cmd->font ? cmd->font : Font::Default();
+            if (!font) continue;
+            GLuint tex = GlResources::Prepare(*font);
+            for (const UiGlyph& g : UiDraw::LayoutText(*cmd)) {
+                Vector2 uv[4] = {{g.uvMin.x, g.uvMin.y}, {g.uvMax.x, g.uvMin.y}, {g.uvMax.x, g.uvMax.y}, {g.uvMin.x, g.uvMax.y}};
+                quad(g.corners, uv, c, tex, true);
+            }
+        } else {
+            GLuint tex = GlResources::Prepare(cmd->texture ? *cmd->texture : static_cast<const Texture&>(*Texture2D::white()));
+            std::vector<Vector2> k = UiDraw::Corners(*cmd);
+            Vector2 p[4] = {k[0], k[1], k[2], k[3]};
+            const UiRect& r = cmd->uv;
+            // The rectangle's top edge shows the top of the texture region (v grows upwards).
+            Vector2 uv[4] = {{r.x, r.y + r.height}, {r.x + r.width, r.y + r.height}, {r.x + r.width, r.y}, {r.x, r.y}};
+            quad(p, uv, c, tex, false);
+        }
+    }
+    if (batches.empty()) return;
+
+    glBindFramebuffer(GL_FRAMEBUFFER, frame_.fbo);
+    glViewport(0, 0, width, height);
+    glDisable(GL_DEPTH_TEST);
+    glDisable(GL_CULL_FACE);
+    glDisable(GL_SCISSOR_TEST);
+    glEnable(GL_BLEND);
+    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+    ui_.Use();
+    ui_.Set("u_screenSize", Vector2(static_cast<float>(width), static_cast<float>(height)));
+    glBindVertexArray(uiVao_);
+    glBindBuffer(GL_ARRAY_BUFFER, uiVbo_);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(verts.size() * sizeof(Vertex)), verts.data(), GL_STREAM_DRAW);
+    glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(idx.size() * sizeof(uint32_t)), idx.data(),
+                 GL_STREAM_DRAW);
+    for (const Batch& b : batches) {
+        glBindTexture(GL_TEXTURE_2D, b.texture);
+        ui_.Set("u_alphaOnly", b.alphaOnly ? 1 : 0);
+        glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(b.count), GL_UNSIGNED_INT,
+                       reinterpret_cast<void*>(b.first * sizeof(uint32_t)));
+        ++stats_.drawCalls;
+    }
+    glBindVertexArray(0);
+    glDisable(GL_BLEND);
+    glEnable(GL_DEPTH_TEST);
+    current_ = nullptr;
+}
+
+}  // namespace engine

@@ -1,0 +1,100 @@
+// A windowed engine with a small hidden window for tests that look at the drawn pixels. Runs
+// under Xvfb, or with SDL's offscreen driver when there is no display; skips when no GL context
+// can be made at all.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <memory>
+
+#include "platform/core/Core.h"
+#include "platform/render/Camera.h"
+#include "platform/render/Light.h"
+#include "platform/render/Material.h"
+#include "platform/render/MeshFilter.h"
+#include "platform/render/MeshGenerator.h"
+#include "platform/render/MeshRenderer.h"
+#include "platform/render/QualitySettings.h"
+#include "platform/render/RenderService.h"
+#include "platform/render/RenderSettings.h"
+
+namespace render_test {
+
+using namespace engine;
+
+class RenderTest : public ::testing::Test {
+protected:
+    static constexpr int kWidth = 320, kHeight = 240;
+
+    void SetUp() override {
+        if (!std::getenv("DISPLAY") && !std::getenv("SDL_VIDEODRIVER")) setenv("SDL_VIDEODRIVER", "offscreen", 1);
+        engine_ = std::make_unique<Engine>(EngineOptions{.headless = false});
+        RenderSettings::Reset();
+        QualitySettings::SetQualityLevel(1);
+        Window::Settings s;
+        s.width = kWidth;
+        s.height = kHeight;
+        s.hidden = true;
+        s.vsync = false;
+        s.resizable = false;
+        auto service = std::make_unique<RenderService>(s);
+        if (!service->ok()) GTEST_SKIP() << "no OpenGL window on this machine";
+        service_ = service.get();
+        engine_->AddService(std::move(service));
+    }
+    void TearDown() override {
+        engine_.reset();
+        RenderSettings::Reset();
+    }
+
+    Scene& scene() { return engine_->scene(); }
+
+    // A camera at `position` looking along `forward`, clearing to a solid colour.
+    Camera* MakeCamera(Vector3 position, Vector3 forward = Vector3::forward(), Color clear = Color::black()) {
+        GameObject* go = scene().CreateGameObject("Camera");
+        go->transform()->SetPosition(position);
+        go->transform()->SetRotation(Quaternion::LookRotation(forward));
+        auto* cam = go->AddComponent<Camera>();
+        cam->clearFlags = CameraClearFlags::SolidColor;
+        cam->backgroundColor = clear;
+        return cam;
+    }
+
+    GameObject* MakeMesh(const std::string& name, std::shared_ptr<Mesh> mesh, Vector3 position,
+                         std::shared_ptr<Material> material) {
+        GameObject* go = scene().CreateGameObject(name);
+        go->transform()->SetPosition(position);
+        go->AddComponent<MeshFilter>()->sharedMesh = std::move(mesh);
+        go->AddComponent<MeshRenderer>()->SetSharedMaterial(std::move(material));
+        return go;
+    }
+
+    static std::shared_ptr<Material> MakeMaterial(const std::string& shader, Color color) {
+        auto m = std::make_shared<Material>(Shader::Find(shader));
+        m->SetColor(color);
+        return m;
+    }
+
+    // The sun travelling along `direction`.
+    Light* MakeSun(Vector3 direction, Color color = Color::white()) {
+        GameObject* go = scene().CreateGameObject("Sun");
+        go->transform()->SetRotation(Quaternion::LookRotation(direction));
+        auto* l = go->AddComponent<Light>();
+        l->color = color;
+        l->shadows = LightShadows::None;
+        return l;
+    }
+
+    FrameImage Draw(int frames = 1) {
+        engine_->RunFrames(frames);
+        return service_->ReadFrame();
+    }
+
+    std::unique_ptr<Engine> engine_;
+    RenderService* service_ = nullptr;
+};
+
+inline int Brightness(Color32 c) { return c.r + c.g + c.b; }
+
+}  // namespace render_test
