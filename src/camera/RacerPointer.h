@@ -1,0 +1,17 @@
+// An icon high above a racer, turning with it, for the minimap camera. Made by the race manager
+// from a template with `target` pointing at the racer.
+#pragma once
+
+#include "platform/core/Core.h"
+
+class RacerPointer : public engine::Component {
+    ENGINE_COMPONENT(RacerPointer)
+public:
+    engine::Ref<engine::Transform> target;  // the racer
+    float height = 25;                      // m above the racer's starting height
+    float wantedHeight = 0;                 // the pointer's fixed height, set before the first frame
+
+    void Start() override;
+    void Update() override;
+    void Reflect(engine::Reflector& r) override;
+};

@@ -1,0 +1,431 @@
+#include "race/RaceManager.h"
+
+#include <cmath>
+#include <limits>
+
+#include "camera/CameraManager.h"
+#include "camera/RacerName.h"
+#include "camera/RacerPointer.h"
+#include "platform/assets/TextAsset.h"
+#include "platform/audio/AudioListener.h"
+#include "platform/core/TextFormat.h"
+#include "platform/render/Material.h"
+#include "platform/render/Shader.h"
+#include "progress/ProgressBridge.h"
+#include "progress/RankManager.h"
+#include "progress/Statistics.h"
+#include "progress/WaypointCircuit.h"
+#include "race/DataLoader.h"
+#include "replay/ReplayManager.h"
+#include "ui/RaceUI.h"
+#include "ui/SoundManager.h"
+
+ENGINE_REGISTER_COMPONENT(RaceManager)
+
+namespace {
+
+// Every node below `container` in hierarchy order, the container itself left out.
+std::vector<engine::Transform*> NodesBelow(engine::Transform* container) {
+    std::vector<engine::Transform*> out;
+    if (!container) return out;
+    container->gameObject()->VisitHierarchy(true, [&](const engine::GameObject& go) {
+        if (go.transform() != container) out.push_back(go.transform());
+        return true;
+    });
+    return out;
+}
+
+std::vector<Vorn::Statistics*> AllRacers() { return engine::FindObjectsOfType<Vorn::Statistics>(); }
+
+}  // namespace
+
+// ---------------------------------------------------------------------------------------------
+// Creation and scene start
+
+void RaceManager::Awake() {
+    instance = this;
+    if (!loadRacePreferences) return;
+    if (auto* loader = engine::FindObjectOfType<DataLoader>())
+        loader->LoadRacePreferences();
+    else
+        engine::Log::Warning("Add a DataLoader component to your scene to load race preferences!");
+}
+
+void RaceManager::OnDestroy() {
+    if (instance.get() == this) instance = nullptr;
+}
+
+void RaceManager::Start() {
+    CheckSceneManagers();
+    ApplyRaceTypeSettings();
+    ConfigureNodes();
+    SpawnRacers();
+}
+
+void RaceManager::CheckSceneManagers() {
+    std::string missing;
+    auto note = [&](bool present, const char* name) {
+        if (present) return;
+        if (!missing.empty()) missing += ", ";
+        missing += name;
+    };
+    note(static_cast<bool>(RankManager::instance), "RankManager");
+    note(static_cast<bool>(RaceUI::instance), "RaceUI");
+    note(static_cast<bool>(Vorn::CameraManager::instance), "Vorn.CameraManager");
+    if (!missing.empty())
+        engine::Log::Error("This race scene has no " + missing +
+                           "; the race runs without what they do (ranking, HUD, camera switching).");
+}
+
+void RaceManager::ApplyRaceTypeSettings() {
+    switch (_raceType) {
+        case RaceType::Circuit:
+            timerType = TimerType::CountUp;
+            break;
+        case RaceType::LapKnockout:
+            if (totalRacers <= 1) totalRacers = 2;
+            timerType = TimerType::CountUp;
+            totalLaps = totalRacers - 1;  // one racer leaves per lap
+            break;
+        case RaceType::TimeTrial:
+            enableReplay = false;
+            showStartingGrid = false;
+            timerType = TimerType::CountUp;
+            totalRacers = 1;
+            if (SoundManager* sm = SoundManager::instance.get())
+                if (sm->musicStart == SoundManager::MusicStart::BeforeCountdown)
+                    sm->musicStart = SoundManager::MusicStart::AfterCountdown;
+            break;
+        case RaceType::SpeedTrap:
+            break;
+        case RaceType::Checkpoints:
+            timerType = TimerType::CountDown;
+            break;
+        case RaceType::Elimination:
+            if (totalRacers <= 1) totalRacers = 2;
+            timerType = TimerType::CountDown;
+            eliminationCounter = eliminationTime;
+            break;
+        case RaceType::Drift:
+            totalRacers = 1;
+            showStartingGrid = false;
+            timerType = timeLimit ? TimerType::CountDown : TimerType::CountUp;
+            break;
+    }
+}
+
+void RaceManager::ConfigureNodes() {
+    std::vector<engine::Transform*> nodes = NodesBelow(pathContainer.get());
+    for (size_t i = 0; i < nodes.size(); ++i) {
+        engine::Transform* next = nodes[(i + 1) % nodes.size()];
+        if (next != nodes[i]) nodes[i]->LookAt(*next);
+    }
+    raceDistance = 0;
+    if (pathContainer)
+        if (auto* circuit = pathContainer->gameObject()->GetComponent<WaypointCircuit>())
+            if (!circuit->distances.empty()) raceDistance = circuit->distances.back();
+}
+
+void RaceManager::SpawnRacers() {
+    if (!playerCar) {
+        engine::Log::Error("Please add a player vehicle!");
+        return;
+    }
+
+    spawnpoints.clear();
+    for (engine::Transform* t : NodesBelow(spawnpointContainer.get())) spawnpoints.emplace_back(t);
+
+    totalRacers = SetValue(totalRacers, static_cast<int>(spawnpoints.size()));
+    if (totalRacers > kMaxRacers) totalRacers = kMaxRacers;
+    playerStartRank = SetValue(playerStartRank, totalRacers);
+    totalLaps = engine::Mathf::Clamp(totalLaps, 1, kMaxLaps);
+
+    // Never last on the grid when there is someone to start behind.
+    if (_playerSpawnPosition == PlayerSpawnPosition::Randomized) playerStartRank = engine::Random::Range(1, totalRacers);
+
+    if (static_cast<int>(opponentCars.size()) < totalRacers - 1) {
+        _aiSpawnType = AISpawnType::Randomized;
+        allowDuplicateRacers = true;
+    }
+
+    for (int i = 0; i < totalRacers; ++i) {
+        if (i == playerStartRank - 1) continue;  // the scene's own player vehicle stands here
+        if (opponentCars.empty()) continue;
+        size_t pick = 0;
+        bool removePick = true;
+        if (_aiSpawnType == AISpawnType::Randomized) {
+            pick = static_cast<size_t>(engine::Random::Range(0, static_cast<int>(opponentCars.size())));
+            removePick = !allowDuplicateRacers;
+        }
+        engine::GameObject* original = opponentCars[pick].get();
+        engine::Transform* sp = spawnpoints[static_cast<size_t>(i)].get();
+        if (original && sp) engine::Instantiate(*original, sp->position(), sp->rotation());
+        if (removePick) opponentCars.erase(opponentCars.begin() + static_cast<std::ptrdiff_t>(pick));
+    }
+
+    if (RankManager* rk = RankManager::instance.get()) rk->RefreshRacerCount();
+    if (RaceUI* ui = RaceUI::instance.get()) ui->RefreshInRaceStandings();
+    SetRacerPreferences();
+
+    if (showStartingGrid) {
+        if (auto* director = Vorn::CameraManager::instance.get()) director->ActivateStartingGridCamera();
+    } else {
+        StartCoroutine(Countdown(countdownDelay), "Countdown");
+    }
+}
+
+void RaceManager::SetRacerPreferences() {
+    std::vector<Vorn::Statistics*> racers = AllRacers();
+    if (opponentNamesList.empty()) LoadRacerNames();
+
+    for (Vorn::Statistics* racer : racers) {
+        engine::GameObject* go = racer->gameObject();
+        go->name = ReplaceString(go->name, "(Clone)");
+
+        if (go->CompareTag("Player")) {
+            if (assignPlayerName) racer->racerDetails.racerName = playerName;
+            if (showRacerPointers && playerPointer)
+                if (engine::GameObject* p = engine::Instantiate(*playerPointer))
+                    if (auto* pointer = p->GetComponent<RacerPointer>()) pointer->target = go->transform();
+            continue;
+        }
+
+        if (assignAiRacerNames) {
+            ++opponentsNamed_;
+            if (opponentNamesList.empty()) {
+                racer->racerDetails.racerName = FallbackRacerName();
+            } else {
+                size_t index = static_cast<size_t>(engine::Random::Range(0, static_cast<int>(opponentNamesList.size())));
+                racer->racerDetails.racerName = opponentNamesList[index];
+                opponentNamesList.erase(opponentNamesList.begin() + static_cast<std::ptrdiff_t>(index));
+            }
+        }
+        if (showRacerNames && racerName)
+            if (engine::GameObject* tag = engine::Instantiate(*racerName))
+                if (auto* label = tag->GetComponent<RacerName>()) {
+                    label->target = go->transform();
+                    label->Initialize();
+                }
+        if (showRacerPointers && opponentPointer)
+            if (engine::GameObject* p = engine::Instantiate(*opponentPointer))
+                if (auto* pointer = p->GetComponent<RacerPointer>()) pointer->target = go->transform();
+        if (auto* ai = go->GetComponent<OpponentControl>()) ai->SetDifficulty(aiDifficulty);
+    }
+}
+
+std::string RaceManager::FallbackRacerName() {
+    // Numbered by the opponent's place in the naming order: the 31st opponent of a 30-name list is
+    // "Rider 31".
+    return "Rider " + std::to_string(opponentsNamed_);
+}
+
+void RaceManager::LoadRacerNames() {
+    std::shared_ptr<engine::TextAsset> text = engine::AssetDatabase::Load<engine::TextAsset>("RacerNames");
+    if (!text) {
+        engine::Log::Info(
+            "Names not found! Please add a .txt file named 'RacerNames' with a list of names to /Resources folder.");
+        return;
+    }
+    opponentNames = text;
+    nameReader.emplace(text->text);
+    int lineNumber = 0;
+    while (std::optional<std::string> line = nameReader->ReadLine()) {
+        ++lineNumber;
+        if (static_cast<int>(opponentNamesList.size()) < lineNumber) opponentNamesList.push_back(*line);
+    }
+    nameReader.reset();
+}
+
+// ---------------------------------------------------------------------------------------------
+// Countdown, start, end
+
+engine::Routine RaceManager::Countdown(float delay) {
+    if (_raceType == RaceType::TimeTrial) co_return;
+
+    SwitchRaceState(RaceState::Racing);
+    if (auto* director = Vorn::CameraManager::instance.get()) director->ActivatePlayerCamera();
+    if (SoundManager* sm = SoundManager::instance.get())
+        if (sm->musicStart == SoundManager::MusicStart::BeforeCountdown) sm->StartMusic();
+
+    co_await engine::WaitForSeconds{delay};
+
+    startCountdown = true;
+    currentCountdownTime = countdownFrom + 1;
+    while (startCountdown) {
+        countdownTimer -= engine::Time::deltaTime();
+        if (currentCountdownTime <= 0) {
+            startCountdown = false;
+            if (RaceUI* ui = RaceUI::instance.get()) ui->SetCountDownText("GO!");
+            if (SoundManager* sm = SoundManager::instance.get()) sm->PlayDefaultSound(sm->defaultSounds.startRaceSound);
+            StartRace();
+            co_await engine::WaitForSeconds{1};
+            if (RaceUI* ui = RaceUI::instance.get()) ui->SetCountDownText("");
+            co_await engine::NextFrame{};
+            co_return;
+        }
+        if (countdownTimer < 0.01f) {
+            currentCountdownTime -= 1;
+            countdownTimer = 1;
+            if (currentCountdownTime > 0) {
+                if (RaceUI* ui = RaceUI::instance.get()) ui->SetCountDownText(std::to_string(currentCountdownTime));
+                if (SoundManager* sm = SoundManager::instance.get())
+                    sm->PlayDefaultSound(sm->defaultSounds.countdownSound);
+            }
+        }
+        co_await engine::NextFrame{};
+    }
+}
+
+void RaceManager::StartRace() {
+    std::vector<Vorn::Statistics*> racers = AllRacers();
+    for (Vorn::Statistics* racer : racers) {
+        progressbridge::SetControllable(*racer->gameObject(), true);
+        if (_raceType == RaceType::Elimination) eliminationList.emplace_back(racer);
+    }
+    if (enableReplay)
+        if (auto* replay = GetComponent<ReplayManager>()) replay->GetRacersAndStartRecording(racers);
+    if (SoundManager* sm = SoundManager::instance.get())
+        if (sm->musicStart == SoundManager::MusicStart::AfterCountdown) sm->StartMusic();
+    raceStarted = true;
+}
+
+void RaceManager::EndRace(int rank) {
+    StartCoroutine(EndRaceRoutine(), "EndRaceRoutine");
+    raceCompleted = true;
+    CalculateRaceRewards(rank);
+    if (ReplayManager* replay = ReplayManager::instance.get()) replay->StopRecording();
+}
+
+engine::Routine RaceManager::EndRaceRoutine() {
+    if (RaceUI* ui = RaceUI::instance.get()) {
+        ui->DisableRacePanelChildren();
+        ui->SetFinishedText("RACE COMPLETED");
+    }
+    co_await engine::WaitForSeconds{3};
+    if (autoStartReplay) AutoStartReplay();
+    SwitchRaceState(RaceState::Complete);
+}
+
+void RaceManager::AutoStartReplay() {
+    ReplayManager* replay = ReplayManager::instance.get();
+    if (!replay || replay->TotalFrames <= 0) return;
+    if (RaceUI* ui = RaceUI::instance.get()) ui->StartCoroutine(ui->ScreenFadeOut(0.5f), "ScreenFadeOut");
+    _raceState = RaceState::Replay;  // the HUD is refreshed by the switch to Complete that follows
+    replay->replayState = ReplayManager::ReplayState::Playing;
+    if (auto* director = Vorn::CameraManager::instance.get()) director->ActivateCinematicCamera();
+    for (const ReplayManager::Racer& r : replay->racers)
+        if (r.racer) DisableRacerInput(r.racer->gameObject());
+}
+
+void RaceManager::PauseRace() {
+    if (raceCompleted || _raceState == RaceState::StartingGrid) return;
+    if (_raceState == RaceState::Paused) {
+        SwitchRaceState(RaceState::Racing);
+        engine::Time::SetTimeScale(1);
+        // The sound manager re-applies the player's volume; without one, the volume the race had
+        // before the pause comes back, so a scene without music is not left silent for good.
+        if (SoundManager* sm = SoundManager::instance.get())
+            sm->SetVolume();
+        else
+            engine::AudioListener::SetVolume(volumeBeforePause_);
+    } else {
+        SwitchRaceState(RaceState::Paused);
+        engine::Time::SetTimeScale(0);
+        volumeBeforePause_ = engine::AudioListener::volume();
+        engine::AudioListener::SetVolume(0);
+    }
+}
+
+void RaceManager::SwitchRaceState(RaceState state) {
+    _raceState = state;
+    if (RaceUI* ui = RaceUI::instance.get()) ui->UpdateUIPanels();
+}
+
+void RaceManager::Update() {
+    if (_raceType == RaceType::Elimination) CalculateEliminationTime();
+}
+
+// ---------------------------------------------------------------------------------------------
+// Helpers
+
+std::string RaceManager::FormatTime(float time) {
+    // Beyond this the hundredths no longer fit an int; such clocks only come from broken values.
+    constexpr float kLimit = 21474836.0f;
+    if (std::isnan(time)) time = 0;
+    time = engine::Mathf::Clamp(time, -kLimit, kLimit);
+    int minutes = static_cast<int>(std::floor(time / 60.0f));
+    int seconds = static_cast<int>(time) % 60;
+    int hundredths = static_cast<int>(time * 100.0f) % 100;
+    return engine::TextFormat::Format("{0:00}:{1:00}:{2:00}", minutes, seconds, hundredths);
+}
+
+std::string RaceManager::ReplaceString(const std::string& stringValue, const std::string& toRemove) {
+    return engine::TextFormat::RemoveAll(stringValue, toRemove);
+}
+
+int RaceManager::SetValue(int val, int otherVal) {
+    if (otherVal < val) return otherVal;
+    if (val < 2) return 1;
+    return val;
+}
+
+void RaceManager::Reflect(engine::Reflector& r) {
+    engine::Field(r, "aiDifficulty", aiDifficulty);
+    engine::Field(r, "_raceType", _raceType);
+    engine::Field(r, "_raceState", _raceState);
+    engine::Field(r, "_playerSpawnPosition", _playerSpawnPosition);
+    engine::Field(r, "_aiSpawnType", _aiSpawnType);
+    engine::Field(r, "timerType", timerType);
+    engine::Field(r, "totalLaps", totalLaps);
+    engine::Field(r, "totalRacers", totalRacers);
+    engine::Field(r, "playerStartRank", playerStartRank);
+    engine::Field(r, "countdownFrom", countdownFrom);
+    engine::Field(r, "currentCountdownTime", currentCountdownTime);
+    engine::Field(r, "raceDistance", raceDistance);
+    engine::Field(r, "countdownDelay", countdownDelay);
+    engine::Field(r, "countdownTimer", countdownTimer);
+    engine::Field(r, "initialCheckpointTime", initialCheckpointTime);
+    engine::Field(r, "driftTimeLimit", driftTimeLimit);
+    engine::Field(r, "eliminationTime", eliminationTime);
+    engine::Field(r, "eliminationCounter", eliminationCounter);
+    engine::Field(r, "ghostAlpha", ghostAlpha);
+    engine::Field(r, "goldDriftPoints", goldDriftPoints);
+    engine::Field(r, "silverDriftPoints", silverDriftPoints);
+    engine::Field(r, "bronzeDriftPoints", bronzeDriftPoints);
+    engine::Field(r, "pathContainer", pathContainer);
+    engine::Field(r, "spawnpointContainer", spawnpointContainer);
+    engine::Field(r, "checkpointContainer", checkpointContainer);
+    engine::Field(r, "playerCar", playerCar);
+    engine::Field(r, "playerPointer", playerPointer);
+    engine::Field(r, "opponentPointer", opponentPointer);
+    engine::Field(r, "racerName", racerName);
+    engine::Field(r, "activeGhostCar", activeGhostCar);
+    engine::Field(r, "opponentCars", opponentCars);
+    engine::Field(r, "spawnpoints", spawnpoints);
+    engine::Field(r, "raceRewards", raceRewards);
+    engine::Field(r, "opponentNamesList", opponentNamesList);
+    engine::Field(r, "eliminationList", eliminationList);
+    engine::Field(r, "opponentNames", opponentNames);
+    engine::Field(r, "playerName", playerName);
+    engine::Field(r, "ghostShader", ghostShader);
+    engine::Field(r, "ghostMaterial", ghostMaterial);
+    engine::Field(r, "startCountdown", startCountdown);
+    engine::Field(r, "continueAfterFinish", continueAfterFinish);
+    engine::Field(r, "showRacerNames", showRacerNames);
+    engine::Field(r, "showRacerPointers", showRacerPointers);
+    engine::Field(r, "showRaceInfoMessages", showRaceInfoMessages);
+    engine::Field(r, "forceWrongwayRespawn", forceWrongwayRespawn);
+    engine::Field(r, "raceStarted", raceStarted);
+    engine::Field(r, "raceCompleted", raceCompleted);
+    engine::Field(r, "loadRacePreferences", loadRacePreferences);
+    engine::Field(r, "allowDuplicateRacers", allowDuplicateRacers);
+    engine::Field(r, "assignAiRacerNames", assignAiRacerNames);
+    engine::Field(r, "assignPlayerName", assignPlayerName);
+    engine::Field(r, "enableGhostVehicle", enableGhostVehicle);
+    engine::Field(r, "useGhostMaterial", useGhostMaterial);
+    engine::Field(r, "enableReplay", enableReplay);
+    engine::Field(r, "autoStartReplay", autoStartReplay);
+    engine::Field(r, "showStartingGrid", showStartingGrid);
+    engine::Field(r, "timeTrialAutoDrive", timeTrialAutoDrive);
+    engine::Field(r, "timeLimit", timeLimit);
+}

@@ -1,0 +1,136 @@
+// The race manager's operations that take racers out of the race, put stuck ones back on the route
+// and pay the player for a finish.
+#include "control/OpponentControl.h"
+#include "control/PlayerControl.h"
+#include "platform/core/TextFormat.h"
+#include "platform/physics/Rigidbody.h"
+#include "platform/store/Preferences.h"
+#include "progress/RankManager.h"
+#include "progress/Statistics.h"
+#include "race/PlayerData.h"
+#include "race/RaceManager.h"
+#include "replay/ReplayManager.h"
+#include "ui/RaceUI.h"
+
+void RaceManager::KnockoutRacer(Vorn::Statistics* racer) {
+    if (!racer) return;
+    racer->knockedOut = true;
+    RaceUI* ui = RaceUI::instance.get();
+
+    if (racer->CompareTag("Player")) {
+        SwitchRaceState(RaceState::KnockedOut);
+        racer->AIMode();  // the bike rides on under the AI
+        if (ui) {
+            if (_raceType == RaceType::Elimination)
+                ui->SetFailRace("ELIMINATED", "You were eliminated from the race.");
+            else if (_raceType == RaceType::LapKnockout)
+                ui->SetFailRace("KNOCKED OUT", "You were knocked out of the race.");
+            else
+                ui->SetFailRace("TIMED OUT", "You ran out of time.");
+        }
+        if (ReplayManager* replay = ReplayManager::instance.get()) replay->StopRecording();
+    }
+
+    if (showRaceInfoMessages && ui) {
+        const char* what = _raceType == RaceType::Elimination   ? " eliminated."
+                           : _raceType == RaceType::LapKnockout ? " knocked out."
+                                                                : " timed out.";
+        ui->StartCoroutine(ui->RaceInfo(racer->racerDetails.racerName + what, 2, engine::Color(1, 1, 1, 1)),
+                           "RaceInfo");
+    }
+
+    ChangeLayer(racer->transform(), "IgnoreCollision");
+    if (RankManager* rk = RankManager::instance.get()) rk->RefreshRacerCount();
+}
+
+Vorn::Statistics* RaceManager::GetLastPlace() const {
+    RankManager* rk = RankManager::instance.get();
+    if (!rk || rk->currentRacers < 1 || rk->currentRacers > static_cast<int>(rk->racerRanks.size())) return nullptr;
+    engine::GameObject* last = rk->racerRanks[static_cast<size_t>(rk->currentRacers - 1)].racer.get();
+    return last ? last->GetComponent<Vorn::Statistics>() : nullptr;
+}
+
+void RaceManager::CalculateEliminationTime() {
+    if (!raceStarted || _raceState == RaceState::Complete) return;
+    eliminationCounter -= engine::Time::deltaTime();
+    if (eliminationCounter > 0) return;
+    eliminationCounter = eliminationTime;
+    RankManager* rk = RankManager::instance.get();
+    if (rk && rk->currentRacers > 1) KnockoutRacer(GetLastPlace());
+    AllOpponentsEliminated();
+}
+
+void RaceManager::AllOpponentsEliminated() {
+    // Walked by index while removing, so the racer after a removed one waits for the next
+    // elimination to be looked at. A racer whose object is gone counts as out.
+    for (size_t i = 0; i < eliminationList.size(); ++i) {
+        Vorn::Statistics* racer = eliminationList[i].get();
+        if (!racer || racer->knockedOut) eliminationList.erase(eliminationList.begin() + static_cast<std::ptrdiff_t>(i));
+        if (eliminationList.size() == 1) {
+            Vorn::Statistics* last = eliminationList[0].get();
+            if (last && last->CompareTag("Player")) last->FinishRace();
+        }
+    }
+}
+
+void RaceManager::ChangeLayer(engine::Transform* racer, const std::string& LayerName) {
+    if (!racer) return;
+    int layer = engine::Layers::NameToLayer(LayerName);
+    if (layer < 0) return;
+    for (engine::Transform* child : racer->children()) {
+        child->gameObject()->layer = layer;
+        ChangeLayer(child, LayerName);
+    }
+}
+
+void RaceManager::RespawnRacer(engine::Transform* racer, engine::Transform* node, float ignoreCollisionTime) {
+    if (!raceStarted || !racer || !node) return;
+    StartCoroutine(Respawn(racer, node, ignoreCollisionTime), "Respawn");
+}
+
+engine::Routine RaceManager::Respawn(engine::Ref<engine::Transform> racer, engine::Ref<engine::Transform> node,
+                                     float ignoreCollisionTime) {
+    if (!racer || !node) co_return;
+    StopRacerBody(*racer->gameObject());
+    racer->SetPositionAndRotation(node->position() + engine::Vector3(0, 0.1f, 0), node->rotation());
+    ChangeLayer(racer.get(), "IgnoreCollision");
+    co_await engine::WaitForSeconds{ignoreCollisionTime};
+    if (racer) ChangeLayer(racer.get(), "Default");
+}
+
+void RaceManager::DisableRacerInput(engine::GameObject* racer) {
+    if (!racer) return;
+    if (auto* player = racer->GetComponent<PlayerControl>()) player->SetEnabled(false);
+    if (auto* ai = racer->GetComponent<OpponentControl>()) ai->SetEnabled(false);
+    if (auto* stats = racer->GetComponent<Vorn::Statistics>())
+        if (!stats->finishedRace) stats->finishedRace = true;
+}
+
+void RaceManager::CalculateRaceRewards(int pos) {
+    if (pos < 1 || static_cast<int>(raceRewards.size()) < pos) return;
+    const RaceRewards& r = raceRewards[static_cast<size_t>(pos - 1)];
+    RaceUI* ui = RaceUI::instance.get();
+
+    if (r.currency > 0) {
+        PlayerData::AddCurrency(r.currency);
+        if (ui) ui->SetRewardText(engine::TextFormat::N0(r.currency), "", "");
+        engine::Log::Info("Reward Currency : " + std::to_string(r.currency));
+    }
+    if (!r.vehicleUnlock.empty() && !engine::Preferences::HasKey(r.vehicleUnlock)) {
+        PlayerData::Unlock(r.vehicleUnlock);
+        if (ui) ui->SetRewardText("", r.vehicleUnlock, "");
+        engine::Log::Info("Reward Vehicle : " + r.vehicleUnlock);
+    }
+    if (!r.trackUnlock.empty() && !engine::Preferences::HasKey(r.trackUnlock)) {
+        PlayerData::Unlock(r.trackUnlock);
+        if (ui) ui->SetRewardText("", "", r.trackUnlock);
+        engine::Log::Info("Reward Track : " + r.trackUnlock);
+    }
+}
+
+void RaceManager::StopRacerBody(engine::GameObject& racer) {
+    if (auto* body = racer.GetComponent<engine::Rigidbody>()) {
+        body->SetVelocity(engine::Vector3());
+        body->SetAngularVelocity(engine::Vector3());
+    }
+}

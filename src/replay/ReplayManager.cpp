@@ -1,0 +1,71 @@
+#include "replay/ReplayManager.h"
+
+#include "progress/Statistics.h"
+
+ENGINE_REGISTER_COMPONENT(ReplayManager)
+
+void ReplayManager::Racer::Reflect(engine::Reflector& r) {
+    engine::Field(r, "racer", racer);
+    engine::Field(r, "vehicleState", vehicleState);
+    engine::Field(r, "motorbikeChassis", motorbikeChassis);
+    engine::Field(r, "motorbikeChassisState", motorbikeChassisState);
+}
+
+void ReplayManager::Awake() {
+    instance = this;
+    replayState = ReplayState::NONE;
+}
+
+void ReplayManager::GetRacersAndStartRecording(const std::vector<Vorn::Statistics*>& allRacers) {
+    if (racers.size() > allRacers.size()) racers.resize(allRacers.size());
+    for (size_t i = 0; i < racers.size(); ++i) racers[i].racer = allRacers[i] ? allRacers[i]->transform() : nullptr;
+    replayState = ReplayState::Recording;
+}
+
+void ReplayManager::StopRecording() {
+    if (replayState == ReplayState::Recording) replayState = ReplayState::NONE;
+    TotalFrames = GetTotalFrames();
+}
+
+int ReplayManager::GetTotalFrames() const {
+    return racers.empty() ? 0 : static_cast<int>(racers[0].vehicleState.size());
+}
+
+void ReplayManager::FixedUpdate() {
+    if (replayState == ReplayState::Recording) RecordStep();
+    else if (replayState == ReplayState::Playing) PlaybackStep();
+}
+
+// Poses only so far; velocities and inputs join the frames once the bikes carry rigid bodies and
+// controllers to take them from.
+void ReplayManager::RecordStep() {
+    for (Racer& r : racers) {
+        engine::Transform* t = r.racer.get();
+        if (!t) continue;
+        r.vehicleState.emplace_back(t->position(), t->rotation(), engine::Vector3(), engine::Vector3(), 0.0f, 0.0f,
+                                    0.0f, 0.0f);
+    }
+}
+
+void ReplayManager::PlaybackStep() {
+    if (TotalFrames <= 0) return;
+    CurrentFrame += PlaybackSpeed;
+    if (CurrentFrame >= TotalFrames) CurrentFrame = 0;
+    if (CurrentFrame < 0) CurrentFrame = TotalFrames - 1;
+    for (Racer& r : racers) {
+        engine::Transform* t = r.racer.get();
+        if (!t || CurrentFrame >= static_cast<int>(r.vehicleState.size())) continue;
+        const VehicleState& f = r.vehicleState[static_cast<size_t>(CurrentFrame)];
+        t->SetPositionAndRotation(f.Position, f.Rotation);
+    }
+    ReplayPercent = static_cast<float>(CurrentFrame) / static_cast<float>(TotalFrames);
+}
+
+void ReplayManager::Reflect(engine::Reflector& r) {
+    engine::Field(r, "replayState", replayState);
+    engine::Field(r, "racers", racers);
+    engine::Field(r, "CurrentFrame", CurrentFrame);
+    engine::Field(r, "TotalFrames", TotalFrames);
+    engine::Field(r, "ReplayPercent", ReplayPercent);
+    engine::Field(r, "PlaybackSpeed", PlaybackSpeed);
+}
