@@ -1,0 +1,476 @@
+#include "platform/input/Input.h"
+
+#include <algorithm>
+#include <array>
+#include <bitset>
+#include <cmath>
+#include <map>
+#include <set>
+
+#include "platform/core/Log.h"
+#include "platform/core/SceneSystem.h"
+#include "platform/core/Time.h"
+#include "platform/input/InputAxes.h"
+#include "platform/input/InputFeed.h"
+
+namespace engine {
+namespace {
+
+using KeyBits = std::bitset<kKeyCodeCount>;
+
+struct RawTouch {
+    Vector2 position;
+    bool began = false;   // since the last sample
+    bool ended = false;   // lifted since the last sample
+    bool canceled = false;
+};
+
+// What the devices say, written between samples.
+struct Raw {
+    KeyBits held, downs, ups;  // downs/ups: edges since the last sample
+    Vector2 mousePosition;
+    Vector2 mouseMoved;
+    Vector2 scroll;
+    bool mousePresent = false;
+    std::map<int, RawTouch> touches;
+    bool gamepad = false;
+    std::string gamepadName;
+    std::array<float, kGamepadAxisCount> gamepadAxes{};
+    bool hasAccelerometer = false;
+    Vector3 acceleration{0, 0, -1};
+    std::string text;
+};
+
+struct TouchTrack {
+    Vector2 lastPosition;
+    double lastChange = 0;
+};
+
+struct OverrideButton {
+    bool next = false;  // what the script asked for, taken at the next sample
+    bool held = false, prev = false;
+};
+
+// The frame's view of the devices.
+struct State {
+    Raw raw;
+    bool sampled = false;
+    int64_t frame = -1;
+    double sampleTime = 0;
+
+    KeyBits held, downs, ups;
+    Vector2 mouseDelta, scroll, mousePosition;
+    bool mousePresent = false;
+    std::vector<Touch> touches;
+    std::map<int, TouchTrack> tracks;  // by finger id, includes the mouse finger
+    bool mouseFingerDown = false;
+    bool mouseAsTouch = true;
+    std::array<float, kGamepadAxisCount> gamepadAxes{};
+    std::string text;
+    bool keyboardRequested = false;
+
+    InputAxes axes;
+    bool axesLoaded = false;
+    std::map<std::string, float, std::less<>> axisOverrides;
+    std::map<std::string, OverrideButton, std::less<>> buttonOverrides;
+    std::set<std::string, std::less<>> reportedNames;
+};
+
+State& S() {
+    static State s;
+    return s;
+}
+
+int K(KeyCode k) { return static_cast<int>(k); }
+
+void EnsureAxes() {
+    State& s = S();
+    if (!s.axesLoaded) {
+        s.axesLoaded = true;
+        Input::LoadDefaultAxes();
+    }
+}
+
+void SampleTouches(State& s, double now) {
+    std::vector<Touch> out;
+    for (auto it = s.raw.touches.begin(); it != s.raw.touches.end();) {
+        int id = it->first;
+        RawTouch& r = it->second;
+        Touch t;
+        t.fingerId = id;
+        t.position = r.position;
+        TouchTrack& track = s.tracks[id];
+        if (r.began) {
+            // A touch that began and ended between two frames is seen as Began first and Ended
+            // in the next frame, so a quick tap is never lost.
+            t.phase = TouchPhase::Began;
+            track = {r.position, now};
+            r.began = false;
+        } else {
+            t.deltaPosition = r.position - track.lastPosition;
+            t.deltaTime = static_cast<float>(now - track.lastChange);
+            if (r.ended)
+                t.phase = r.canceled ? TouchPhase::Canceled : TouchPhase::Ended;
+            else if (t.deltaPosition.sqrMagnitude() > 0)
+                t.phase = TouchPhase::Moved;
+            else
+                t.phase = TouchPhase::Stationary;
+            if (t.phase != TouchPhase::Stationary) track = {r.position, now};
+        }
+        out.push_back(t);
+        if (t.phase == TouchPhase::Ended || t.phase == TouchPhase::Canceled) {
+            s.tracks.erase(id);
+            it = s.raw.touches.erase(it);
+        } else {
+            ++it;
+        }
+    }
+    if (s.mouseAsTouch) {
+        const bool down = s.held[K(KeyCode::Mouse0)], pressed = s.downs[K(KeyCode::Mouse0)],
+                   released = s.ups[K(KeyCode::Mouse0)];
+        Touch t;
+        t.fingerId = Input::kMouseFingerId;
+        t.position = s.mousePosition;
+        t.fromMouse = true;
+        TouchTrack& track = s.tracks[Input::kMouseFingerId];
+        bool emit = true;
+        if (!s.mouseFingerDown && (pressed || down)) {
+            t.phase = TouchPhase::Began;
+            track = {t.position, now};
+            s.mouseFingerDown = true;
+        } else if (s.mouseFingerDown) {
+            t.deltaPosition = t.position - track.lastPosition;
+            t.deltaTime = static_cast<float>(now - track.lastChange);
+            if (!down || released) {
+                t.phase = TouchPhase::Ended;
+                s.mouseFingerDown = false;
+            } else {
+                t.phase = t.deltaPosition.sqrMagnitude() > 0 ? TouchPhase::Moved : TouchPhase::Stationary;
+            }
+            if (t.phase != TouchPhase::Stationary) track = {t.position, now};
+        } else {
+            emit = false;
+        }
+        if (emit) out.push_back(t);
+        if (!s.mouseFingerDown) s.tracks.erase(Input::kMouseFingerId);
+    } else if (s.mouseFingerDown) {
+        s.mouseFingerDown = false;
+        s.tracks.erase(Input::kMouseFingerId);
+    }
+    s.touches = std::move(out);
+}
+
+void SampleIfNeeded() {
+    State& s = S();
+    if (!s.sampled || s.frame != Time::frameCount()) Input::Sample();
+}
+
+void ReportOnce(const std::string& what, std::string_view name) {
+    State& s = S();
+    std::string key = what + ":" + std::string(name);
+    if (s.reportedNames.insert(key).second) Log::Error(what + " '" + std::string(name) + "' is not set up.");
+}
+
+std::optional<KeyCode> KeyByName(std::string_view name) {
+    auto k = KeyCodeFromName(name);
+    if (!k) ReportOnce("Input key", name);
+    return k;
+}
+
+// Every frame is sampled even when nothing reads input in it (headless runs have no input
+// service): the smoothed axes then ramp by each frame's time, as they would with the service.
+class InputSampling : public SceneSystem {
+public:
+    void OnLateUpdate() override { SampleIfNeeded(); }
+};
+
+const SceneSystemRegistration registration(100, [](Scene&) { return std::make_unique<InputSampling>(); });
+
+}  // namespace
+
+void Input::Sample() {
+    State& s = S();
+    EnsureAxes();
+    double now = Time::state().unscaledTime;
+    float dt = s.sampled ? static_cast<float>(now - s.sampleTime) : Time::unscaledDeltaTime();
+    if (!(dt >= 0)) dt = 0;
+    s.sampled = true;
+    s.frame = Time::frameCount();
+    s.sampleTime = now;
+
+    Raw& r = s.raw;
+    s.held = r.held;
+    s.downs = r.downs;
+    s.ups = r.ups;
+    r.downs.reset();
+    r.ups.reset();
+    s.mouseDelta = r.mouseMoved;
+    s.scroll = r.scroll;
+    r.mouseMoved = {};
+    r.scroll = {};
+    s.mousePosition = r.mousePosition;
+    s.mousePresent = r.mousePresent;
+    s.gamepadAxes = r.gamepad ? r.gamepadAxes : std::array<float, kGamepadAxisCount>{};
+    s.text = std::move(r.text);
+    r.text.clear();
+    SampleTouches(s, now);
+    for (auto& [name, b] : s.buttonOverrides) {
+        b.prev = b.held;
+        b.held = b.next;
+    }
+
+    InputAxes::Devices devices;
+    devices.held = [&s](KeyCode k) { return s.held[K(k)]; };
+    devices.gamepadAxis = [&s](GamepadAxis a) { return s.gamepadAxes[static_cast<int>(a)]; };
+    devices.mouseDelta = s.mouseDelta;
+    devices.scroll = s.scroll;
+    s.axes.Update(devices, dt);
+}
+
+void Input::Reset() {
+    S() = State{};
+}
+
+bool Input::LoadAxes(std::string_view json, const std::string& origin) {
+    State& s = S();
+    s.axesLoaded = true;
+    s.reportedNames.clear();
+    return s.axes.Load(json, origin);
+}
+
+bool Input::LoadDefaultAxes() { return S().axes.LoadFile("settings/input.json"); }
+
+bool Input::GetKey(KeyCode key) {
+    SampleIfNeeded();
+    return key != KeyCode::None && key != KeyCode::Count && S().held[K(key)];
+}
+bool Input::GetKeyDown(KeyCode key) {
+    SampleIfNeeded();
+    return key != KeyCode::None && key != KeyCode::Count && S().downs[K(key)];
+}
+bool Input::GetKeyUp(KeyCode key) {
+    SampleIfNeeded();
+    return key != KeyCode::None && key != KeyCode::Count && S().ups[K(key)];
+}
+bool Input::GetKey(std::string_view name) {
+    auto k = KeyByName(name);
+    return k && GetKey(*k);
+}
+bool Input::GetKeyDown(std::string_view name) {
+    auto k = KeyByName(name);
+    return k && GetKeyDown(*k);
+}
+bool Input::anyKey() {
+    SampleIfNeeded();
+    return S().held.any();
+}
+bool Input::anyKeyDown() {
+    SampleIfNeeded();
+    return S().downs.any();
+}
+
+float Input::GetAxis(std::string_view name) {
+    SampleIfNeeded();
+    State& s = S();
+    if (auto it = s.axisOverrides.find(name); it != s.axisOverrides.end()) return it->second;
+    auto v = s.axes.Value(name, false);
+    if (!v) ReportOnce("Input axis", name);
+    return v.value_or(0.0f);
+}
+
+float Input::GetAxisRaw(std::string_view name) {
+    SampleIfNeeded();
+    State& s = S();
+    if (auto it = s.axisOverrides.find(name); it != s.axisOverrides.end()) return it->second;
+    auto v = s.axes.Value(name, true);
+    if (!v) ReportOnce("Input axis", name);
+    return v.value_or(0.0f);
+}
+
+namespace {
+
+// held / down / up of a named button: its positive keys.
+bool ButtonState(std::string_view name, int which) {
+    SampleIfNeeded();
+    State& s = S();
+    if (auto it = s.buttonOverrides.find(name); it != s.buttonOverrides.end()) {
+        const OverrideButton& b = it->second;
+        return which == 0 ? b.held : which == 1 ? (b.held && !b.prev) : (!b.held && b.prev);
+    }
+    const KeyBits& bits = which == 0 ? s.held : which == 1 ? s.downs : s.ups;
+    auto keys = s.axes.PositiveKeys(name);
+    if (!keys) {
+        ReportOnce("Input button", name);
+        return false;
+    }
+    for (KeyCode k : *keys)
+        if (bits[K(k)]) return true;
+    return false;
+}
+
+}  // namespace
+
+bool Input::GetButton(std::string_view name) { return ButtonState(name, 0); }
+bool Input::GetButtonDown(std::string_view name) { return ButtonState(name, 1); }
+bool Input::GetButtonUp(std::string_view name) { return ButtonState(name, 2); }
+
+bool Input::HasAxis(std::string_view name) {
+    EnsureAxes();
+    return S().axes.Has(name);
+}
+
+void Input::ResetInputAxes() {
+    SampleIfNeeded();
+    S().axes.ResetValues();
+}
+
+Vector3 Input::mousePosition() {
+    SampleIfNeeded();
+    Vector2 p = S().mousePosition;
+    return {p.x, p.y, 0};
+}
+Vector2 Input::mouseScrollDelta() {
+    SampleIfNeeded();
+    return S().scroll;
+}
+bool Input::mousePresent() {
+    SampleIfNeeded();
+    return S().mousePresent;
+}
+bool Input::GetMouseButton(int b) { return b >= 0 && b < 3 && GetKey(static_cast<KeyCode>(K(KeyCode::Mouse0) + b)); }
+bool Input::GetMouseButtonDown(int b) {
+    return b >= 0 && b < 3 && GetKeyDown(static_cast<KeyCode>(K(KeyCode::Mouse0) + b));
+}
+bool Input::GetMouseButtonUp(int b) { return b >= 0 && b < 3 && GetKeyUp(static_cast<KeyCode>(K(KeyCode::Mouse0) + b)); }
+
+int Input::touchCount() {
+    SampleIfNeeded();
+    return static_cast<int>(S().touches.size());
+}
+Touch Input::GetTouch(int index) {
+    SampleIfNeeded();
+    const auto& t = S().touches;
+    return index >= 0 && index < static_cast<int>(t.size()) ? t[index] : Touch{};
+}
+const std::vector<Touch>& Input::touches() {
+    SampleIfNeeded();
+    return S().touches;
+}
+bool Input::mouseAsTouch() { return S().mouseAsTouch; }
+void Input::SetMouseAsTouch(bool on) { S().mouseAsTouch = on; }
+
+Vector3 Input::acceleration() {
+    SampleIfNeeded();
+    State& s = S();
+    if (s.raw.hasAccelerometer) return s.raw.acceleration;
+    if (!s.axes.Has("Tilt")) return {0, 0, -1};
+    float x = Mathf::Clamp(s.axes.Value("Tilt", false).value_or(0.0f), -1.0f, 1.0f);
+    return {x, 0, -std::sqrt(std::max(0.0f, 1.0f - x * x))};
+}
+bool Input::hasAccelerometer() { return S().raw.hasAccelerometer; }
+
+bool Input::gamepadConnected() { return S().raw.gamepad; }
+std::string Input::gamepadName() { return S().raw.gamepad ? S().raw.gamepadName : std::string(); }
+float Input::GetGamepadAxis(GamepadAxis axis) {
+    SampleIfNeeded();
+    int i = static_cast<int>(axis);
+    return i >= 0 && i < kGamepadAxisCount ? S().gamepadAxes[i] : 0.0f;
+}
+
+const std::string& Input::inputString() {
+    SampleIfNeeded();
+    return S().text;
+}
+
+void Input::SetOnScreenKeyboard(bool visible) { S().keyboardRequested = visible; }
+bool Input::onScreenKeyboardRequested() { return S().keyboardRequested; }
+
+// ---- the feed ----
+
+void InputFeed::SetKey(KeyCode key, bool down) {
+    if (key == KeyCode::None || key == KeyCode::Count) return;
+    Raw& r = S().raw;
+    int k = K(key);
+    if (r.held[k] == down) return;
+    r.held[k] = down;
+    (down ? r.downs : r.ups)[k] = true;
+}
+
+void InputFeed::MoveMouse(Vector2 position) {
+    Raw& r = S().raw;
+    r.mousePresent = true;
+    r.mouseMoved += position - r.mousePosition;
+    r.mousePosition = position;
+}
+void InputFeed::SetMousePresent(bool present) { S().raw.mousePresent = present; }
+void InputFeed::SetMouseButton(int button, bool down) {
+    if (button < 0 || button > 2) return;
+    SetKey(static_cast<KeyCode>(K(KeyCode::Mouse0) + button), down);
+}
+void InputFeed::Scroll(Vector2 delta) { S().raw.scroll += delta; }
+
+void InputFeed::TouchDown(int fingerId, Vector2 position) {
+    RawTouch& t = S().raw.touches[fingerId];
+    t = {position, true, false, false};
+}
+void InputFeed::TouchMove(int fingerId, Vector2 position) {
+    auto& touches = S().raw.touches;
+    auto it = touches.find(fingerId);
+    if (it != touches.end() && !it->second.ended) it->second.position = position;
+}
+void InputFeed::TouchUp(int fingerId, Vector2 position, bool canceled) {
+    auto& touches = S().raw.touches;
+    auto it = touches.find(fingerId);
+    if (it == touches.end()) return;
+    it->second.position = position;
+    it->second.ended = true;
+    it->second.canceled = canceled;
+}
+void InputFeed::TouchUp(int fingerId) {
+    auto& touches = S().raw.touches;
+    auto it = touches.find(fingerId);
+    if (it != touches.end()) TouchUp(fingerId, it->second.position);
+}
+
+void InputFeed::SetGamepadConnected(bool connected, std::string name) {
+    Raw& r = S().raw;
+    r.gamepad = connected;
+    r.gamepadName = connected ? std::move(name) : std::string();
+    if (!connected) {
+        r.gamepadAxes = {};
+        for (int i = 0; i < kJoystickButtonCount; ++i) SetKey(JoystickButton(i), false);
+    }
+}
+void InputFeed::SetGamepadButton(int index, bool down) {
+    if (index >= 0 && index < kJoystickButtonCount) SetKey(JoystickButton(index), down);
+}
+void InputFeed::SetGamepadAxis(GamepadAxis axis, float value) {
+    int i = static_cast<int>(axis);
+    if (i < 0 || i >= kGamepadAxisCount || !std::isfinite(value)) return;
+    bool trigger = axis == GamepadAxis::LeftTrigger || axis == GamepadAxis::RightTrigger;
+    S().raw.gamepadAxes[i] = Mathf::Clamp(value, trigger ? 0.0f : -1.0f, 1.0f);
+}
+
+void InputFeed::SetAcceleration(Vector3 g) {
+    Raw& r = S().raw;
+    r.hasAccelerometer = true;
+    r.acceleration = g;
+}
+void InputFeed::ClearAcceleration() {
+    Raw& r = S().raw;
+    r.hasAccelerometer = false;
+    r.acceleration = {0, 0, -1};
+}
+
+void InputFeed::AddText(std::string_view utf8) { S().raw.text += utf8; }
+
+void InputFeed::OverrideAxis(const std::string& name, float value) {
+    S().axisOverrides[name] = std::isfinite(value) ? value : 0.0f;
+}
+void InputFeed::OverrideButton(const std::string& name, bool held) { S().buttonOverrides[name].next = held; }
+void InputFeed::ClearOverrides() {
+    S().axisOverrides.clear();
+    S().buttonOverrides.clear();
+}
+
+}  // namespace engine
