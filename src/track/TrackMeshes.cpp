@@ -1,0 +1,105 @@
+#include "track/TrackMeshes.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "platform/render/MeshGenerator.h"
+
+namespace game {
+
+using engine::MeshGenerator;
+using engine::Vector2;
+using engine::Vector3;
+
+namespace {
+
+constexpr float kShoulder = 1.5f;
+constexpr float kBarrierThickness = 0.4f;
+
+std::vector<Vector3> Path(const TrackCurve& curve, float lift) {
+    std::vector<Vector3> path;
+    for (const auto& s : curve.samples()) path.push_back(s.position + Vector3(0, lift, 0));
+    return path;
+}
+
+// Offsets of one barrier: the full run-off, but at most 60 % of the corner radius on the inside,
+// smoothed along the lap so the barrier bends gently.
+std::vector<float> BarrierOffsets(const TrackCurve& curve, const TrackDescription& track, float sideSign) {
+    const auto& s = curve.samples();
+    const int n = static_cast<int>(s.size());
+    std::vector<float> off(n);
+    for (int i = 0; i < n; ++i) {
+        float want = s[i].width / 2 + track.runOff;
+        // Turning right (positive curvature) puts the right side on the inside.
+        float k = s[i].curvature * sideSign;
+        if (k > 1e-5f) want = std::min(want, std::max(s[i].width / 2 + kShoulder + 0.5f, 0.6f / k));
+        off[i] = want;
+    }
+    // Take the minimum over a window first (a narrowing must start before the corner), then smooth.
+    std::vector<float> low(n);
+    for (int i = 0; i < n; ++i) {
+        float m = off[i];
+        for (int k = -15; k <= 15; ++k) m = std::min(m, off[(i + k + n) % n]);
+        low[i] = m;
+    }
+    for (int i = 0; i < n; ++i) {
+        float sum = 0;
+        for (int k = -10; k <= 10; ++k) sum += low[(i + k + n) % n];
+        off[i] = sum / 21;
+    }
+    return off;
+}
+
+}  // namespace
+
+TrackMeshes TrackMeshes::Build(const TrackCurve& curve, const TrackPlan& plan, const TrackDescription& track) {
+    TrackMeshes m;
+    const auto& s = curve.samples();
+    const int n = static_cast<int>(s.size());
+    const float w = track.roadWidth;
+
+    m.road = MeshGenerator::Extrude(Path(curve, 0), {{-w / 2, 0}, {w / 2, 0}}, {}, 1.0f / 8, true);
+    m.road->name = track.scene + " Road";
+    m.roadSurface = MeshGenerator::Extrude(Path(curve, 0), {{-w / 2 - kShoulder, -0.05f}, {-w / 2, 0}, {w / 2, 0},
+                                                           {w / 2 + kShoulder, -0.05f}},
+                                           {}, 1.0f / 8, true);
+    m.roadSurface->name = track.scene + " Road Surface";
+
+    // Kerbs: a raised red and white strip on each edge along every corner.
+    for (const auto& z : plan.kerbs) {
+        for (float sideSign : {-1.0f, 1.0f}) {
+            std::vector<Vector3> path;
+            for (float d = z.start - 6; d <= z.end + 6; d += curve.spacing()) {
+                TrackSample a = curve.Evaluate(d);
+                path.push_back(a.position + a.right * (sideSign * (a.width / 2 + 0.6f)) + Vector3(0, 0.03f, 0));
+            }
+            if (path.size() < 2) continue;
+            auto kerb = MeshGenerator::Ribbon(path, 1.2f, {}, 1.0f / 4, false);
+            kerb->name = track.scene + " Kerb";
+            m.kerbs.push_back(kerb);
+        }
+    }
+
+    m.leftOffset = BarrierOffsets(curve, track, -1);
+    m.rightOffset = BarrierOffsets(curve, track, 1);
+    const float h = track.wallHeight, t = kBarrierThickness;
+    std::vector<Vector3> left, right;
+    for (int i = 0; i < n; ++i) {
+        left.push_back(s[i].position - s[i].right * m.leftOffset[i] - Vector3(0, 0.3f, 0));
+        right.push_back(s[i].position + s[i].right * m.rightOffset[i] - Vector3(0, 0.3f, 0));
+    }
+    // Left barrier: outer side up, top, road side down (profiles face left of their direction).
+    m.leftBarrier = MeshGenerator::Extrude(left, {{-t, 0}, {-t, h + 0.3f}, {0, h + 0.3f}, {0, 0}}, {}, 1.0f / 4, true);
+    m.leftBarrier->name = track.scene + " Barrier L";
+    m.rightBarrier = MeshGenerator::Extrude(right, {{0, 0}, {0, h + 0.3f}, {t, h + 0.3f}, {t, 0}}, {}, 1.0f / 4, true);
+    m.rightBarrier->name = track.scene + " Barrier R";
+
+    TrackSample line = curve.Evaluate(0);
+    std::vector<Vector3> path = {line.position - line.forward * 0.75f + Vector3(0, 0.02f, 0),
+                                 line.position + line.forward * 0.75f + Vector3(0, 0.02f, 0)};
+    m.startLine = MeshGenerator::Ribbon(path, line.width, {}, 1.0f / 1.5f, false);
+    m.startLine->name = track.scene + " Start Line";
+    return m;
+}
+
+}  // namespace game

@@ -1,0 +1,88 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "platform/math/Random.h"
+#include "track/TrackDescription.h"
+#include "track/TrackMeshes.h"
+#include "track/TrackNearest.h"
+#include "track/TrackTerrain.h"
+
+namespace {
+
+using namespace game;
+
+struct ShippedGround : ::testing::Test {
+    void SetUp() override {
+        std::string error;
+        ASSERT_TRUE(LoadTrackDescription("CoastCircuit", track, error)) << error;
+        curve = TrackCurve(track, 2.0f);
+        plan.Build(curve, track.grip);
+    }
+    TrackDescription track;
+    TrackCurve curve;
+    TrackPlan plan;
+};
+
+TEST_F(ShippedGround, NearestPointMatchesABruteForceSearch) {
+    TrackNearest nearest(curve);
+    engine::Random::InitState(5);
+    for (int k = 0; k < 300; ++k) {
+        const auto& s = curve.samples()[(k * 37) % curve.samples().size()];
+        float x = s.position.x + engine::Random::Range(-30.0f, 30.0f);
+        float z = s.position.z + engine::Random::Range(-30.0f, 30.0f);
+        float brute = 1e9f;
+        for (const auto& q : curve.samples())
+            brute = std::min(brute, std::hypot(q.position.x - x, q.position.z - z));
+        NearestOnTrack n = nearest.Find(x, z, 80);
+        ASSERT_GE(n.sample, 0);
+        // The refined distance is to the segment, so never more than the nearest sample's.
+        ASSERT_LE(n.distance, brute + 1e-3f);
+        ASSERT_GT(n.distance, brute - curve.spacing());
+    }
+}
+
+TEST_F(ShippedGround, GroundLiesJustUnderTheRoadAndGravelSitsOutsideCorners) {
+    TrackNearest nearest(curve);
+    TrackTerrain ground = TrackTerrain::Build(curve, track, nearest, 257);
+    const auto& data = *ground.data;
+    auto heightAt = [&](engine::Vector3 p) {
+        float x01 = (p.x - ground.corner.x) / data.size().x, z01 = (p.z - ground.corner.z) / data.size().z;
+        return ground.corner.y + data.GetInterpolatedHeight(x01, z01);
+    };
+    int gravel = 0;
+    for (size_t i = 0; i < curve.samples().size(); i += 5) {
+        const auto& s = curve.samples()[i];
+        // Under the road the ground is a little lower than the road surface, never above it.
+        float under = heightAt(s.position);
+        ASSERT_LT(under, s.position.y) << s.distance;
+        ASSERT_GT(under, s.position.y - 0.6f) << s.distance;
+        // Outside a sharp corner, halfway into the run-off, the surface is gravel.
+        if (std::abs(s.curvature) > 1.0f / 100) {
+            float side = s.curvature > 0 ? -1.0f : 1.0f;
+            engine::Vector3 p = s.position + s.right * (side * (s.width / 2 + track.runOff * 0.5f));
+            int ax = static_cast<int>((p.x - ground.corner.x) / data.size().x * data.alphamapWidth());
+            int ay = static_cast<int>((p.z - ground.corner.z) / data.size().z * data.alphamapHeight());
+            gravel += data.GetAlphamapWeight(ax, ay, TrackTerrain::GravelLayer) > 0.5f;
+        }
+    }
+    EXPECT_GT(gravel, 10);
+    ASSERT_EQ(data.alphamapLayers(), 3);
+    EXPECT_EQ(data.terrainLayers()[TrackTerrain::GrassLayer].name, "Grass");
+}
+
+TEST_F(ShippedGround, BarriersNeverReachTheRoadEvenInHairpins) {
+    TrackMeshes meshes = TrackMeshes::Build(curve, plan, track);
+    ASSERT_TRUE(meshes.road->IsValid());
+    ASSERT_FALSE(meshes.kerbs.empty());
+    for (const auto* barrier : {meshes.leftBarrier.get(), meshes.rightBarrier.get()}) {
+        const auto& v = barrier->vertices();
+        for (size_t i = 0; i < v.size(); i += 7) {
+            float best = 1e9f;
+            for (const auto& s : curve.samples()) best = std::min(best, std::hypot(s.position.x - v[i].x, s.position.z - v[i].z));
+            ASSERT_GT(best, track.roadWidth / 2 + 1.5f) << barrier->name << " vertex " << i;
+        }
+    }
+}
+
+}  // namespace
