@@ -48,6 +48,8 @@ public:
     // The physics world's view of the shape, in the object's frame before scale. False when the
     // collider has no shape of its own (a wheel) or its data is missing.
     virtual bool DescribeShape(ShapeDesc& out) const = 0;
+    // Changes whenever the shape would come out different (cheap: compared every step).
+    virtual size_t ShapeKey() const;
 
     // ---- bookkeeping of the scene's physics (not for game code) ----
     struct WorldLink {

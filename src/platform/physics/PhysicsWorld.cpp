@@ -64,7 +64,7 @@ PhysicsWorld::Impl::Impl() {
                                                        config.get());
     filter = std::make_unique<PairFilter>(this);
     world->getPairCache()->setOverlapFilterCallback(filter.get());
-    world->setGravity(ToBt(gravity));
+    world->setGravity(btVector3(0, 0, 0));  // bodies get gravity from Step
     matrix.fill(0xFFFFFFFFu);
 }
 
@@ -268,6 +268,22 @@ void PhysicsWorld::Step(float dt) {
         }
         w.ProjectFrozenRotation(b);
     }
+    // Forces and gravity become velocity before the wheels and contacts are solved, so that both see
+    // what this step's forces do (a wheel's grip holds against the push it gets in the same step).
+    for (auto& bp : w.bodies) {
+        if (!bp || bp->kinematic) continue;
+        btRigidBody& rb = *bp->rb;
+        btVector3 force = rb.getTotalForce();
+        btVector3 torque = rb.getTotalTorque();
+        bool pushed = !force.fuzzyZero() || !torque.fuzzyZero();
+        if (!pushed && !rb.isActive()) continue;
+        btVector3 dv = force * rb.getInvMass();
+        if (bp->useGravity) dv += ToBt(w.gravity);
+        rb.setLinearVelocity(rb.getLinearVelocity() + dv * rb.getLinearFactor() * dt);
+        rb.setAngularVelocity(rb.getAngularVelocity() + rb.getInvInertiaTensorWorld() * torque * dt);
+        rb.clearForces();
+        if (pushed) rb.activate(true);
+    }
     if (w.preStep) w.preStep(dt);
     for (auto& bp : w.bodies) {
         if (!bp) continue;
@@ -291,9 +307,9 @@ const std::vector<ContactPair>& PhysicsWorld::Pairs() const { return impl_->pair
 
 void PhysicsWorld::SetGravity(Vector3 g) {
     impl_->gravity = g;
-    impl_->world->setGravity(ToBt(g));
+
     for (auto& b : impl_->bodies)
-        if (b && b->useGravity && !b->kinematic) b->rb->setGravity(ToBt(g));
+        if (b && !b->kinematic) b->rb->activate(true);
 }
 Vector3 PhysicsWorld::gravity() const { return impl_->gravity; }
 
@@ -345,7 +361,7 @@ BodyId PhysicsWorld::CreateBody(const BodyDesc& desc) {
     }
     w.ApplyMassProperties(*b);
     w.AddToWorld(b->rb.get(), desc.layer, true);
-    b->rb->setGravity(b->useGravity && !b->kinematic ? ToBt(w.gravity) : btVector3(0, 0, 0));
+    b->rb->setGravity(btVector3(0, 0, 0));  // applied by Step, before the wheels
     BodyId id = b->id;
     w.bodies.push_back(std::move(b));
     ++w.liveBodies;
@@ -525,7 +541,7 @@ void PhysicsWorld::SetKinematic(BodyId id, bool kinematic) {
     }
     w.ApplyMassProperties(*b);
     w.AddToWorld(b->rb.get(), b->desc.layer, true);
-    b->rb->setGravity(b->useGravity && !kinematic ? ToBt(w.gravity) : btVector3(0, 0, 0));
+    b->rb->setGravity(btVector3(0, 0, 0));
 }
 bool PhysicsWorld::IsKinematic(BodyId id) const {
     Impl::BodyRec* b = impl_->Body(id);
@@ -535,7 +551,6 @@ void PhysicsWorld::SetUseGravity(BodyId id, bool on) {
     Impl::BodyRec* b = impl_->Body(id);
     if (!b) return;
     b->useGravity = on;
-    b->rb->setGravity(on && !b->kinematic ? ToBt(impl_->gravity) : btVector3(0, 0, 0));
     b->rb->activate(true);
 }
 void PhysicsWorld::SetNeverSleep(BodyId id, bool on) {

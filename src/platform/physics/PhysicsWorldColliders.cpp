@@ -57,6 +57,22 @@ bool BuildShape(PhysicsWorld::Impl::ColliderRec& c) {
         }
         case ShapeDesc::Kind::TriangleMesh: {
             const TriangleMeshData* m = s.mesh.get();
+            if (m && s.convex && !m->vertices.empty()) {
+                auto hull = std::make_unique<btConvexHullShape>();
+                Vector3 lo = m->vertices.front(), hi = lo;
+                for (const Vector3& v : m->vertices) {
+                    hull->addPoint(ToBt(v), false);
+                    lo = Vector3::Min(lo, v);
+                    hi = Vector3::Max(hi, v);
+                }
+                hull->setLocalScaling(ToBt(sc));
+                hull->recalcLocalAabb();
+                Vector3 ext = Vector3::Scale(hi - lo, sc);
+                // The hull's volume is taken as half its box's: close enough to share mass by.
+                c.volume = std::max(1e-6f, 0.5f * ext.x * ext.y * ext.z);
+                c.shape = std::move(hull);
+                return true;
+            }
             if (!m || m->indices.size() < 3 || m->indices.size() % 3 != 0) {
                 Log::Error("MeshCollider: the mesh has no triangles");
                 return false;

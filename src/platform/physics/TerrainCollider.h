@@ -19,6 +19,7 @@ public:
 
     void Reflect(Reflector& r) override;
     bool DescribeShape(ShapeDesc& out) const override;
+    size_t ShapeKey() const override;
 };
 
 }  // namespace engine

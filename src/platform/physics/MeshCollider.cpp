@@ -1,0 +1,33 @@
+#include "platform/physics/MeshCollider.h"
+
+#include "platform/core/ComponentRegistry.h"
+#include "platform/physics/PhysicsWorld.h"
+
+namespace engine {
+
+ENGINE_REGISTER_COMPONENT(MeshCollider)
+
+void MeshCollider::SetTriangles(std::vector<Vector3> vertices, std::vector<int> indices) {
+    auto m = std::make_shared<TriangleMeshData>();
+    m->name = gameObject() ? name() + " triangles" : "triangles";
+    m->vertices = std::move(vertices);
+    m->indices = std::move(indices);
+    m->version = sharedMesh ? sharedMesh->version + 1 : 1;
+    sharedMesh = std::move(m);
+}
+
+void MeshCollider::Reflect(Reflector& r) {
+    Collider::Reflect(r);
+    Field(r, "sharedMesh", sharedMesh);
+    Field(r, "convex", convex);
+}
+
+bool MeshCollider::DescribeShape(ShapeDesc& out) const {
+    if (!sharedMesh || sharedMesh->vertices.empty()) return false;
+    out.kind = ShapeDesc::Kind::TriangleMesh;
+    out.mesh = sharedMesh;
+    out.convex = convex;
+    return true;
+}
+
+}  // namespace engine

@@ -1,0 +1,444 @@
+#include "platform/physics/PhysicsSystem.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "platform/core/Engine.h"
+#include "platform/core/GameObject.h"
+#include "platform/core/Layers.h"
+#include "platform/core/Scene.h"
+#include "platform/physics/Collider.h"
+#include "platform/physics/Rigidbody.h"
+#include "platform/physics/WheelCollider.h"
+#include "platform/physics/WheelSolver.h"
+
+namespace engine {
+
+namespace {
+
+// Physics runs first among the scene's systems: later systems (sound, drawing) see this step's poses.
+const SceneSystemRegistration g_registration(0, [](Scene& scene) -> std::unique_ptr<SceneSystem> {
+    return std::make_unique<PhysicsSystem>(scene);
+});
+
+bool Near(Vector3 a, Vector3 b) { return (a - b).sqrMagnitude() <= 1e-10f; }
+bool Near(Quaternion a, Quaternion b) { return std::fabs(Quaternion::Dot(a, b)) >= 1 - 1e-9f; }
+
+bool Live(const Component* c) { return c && c->IsAlive() && c->gameObject() && !c->gameObject()->destroyed(); }
+bool Simulated(const Component* c) { return Live(c) && c->enabled() && c->gameObject()->activeInHierarchy(); }
+
+}  // namespace
+
+struct PhysicsSystem::Lists {
+    std::vector<Rigidbody*> bodies;
+    std::vector<Collider*> colliders;
+    std::vector<WheelCollider*> wheels;
+    WheelSolver wheelSolver;
+};
+
+PhysicsSystem::PhysicsSystem(Scene& scene)
+    : scene_(scene), world_(std::make_unique<PhysicsWorld>()), lists_(std::make_unique<Lists>()) {
+    world_->SetPreStepCallback([this](float dt) { StepWheels(dt); });
+    SyncLayerMatrix();
+}
+
+PhysicsSystem::~PhysicsSystem() {
+    // Components that outlive the scene's physics (moved to another scene) must not call back.
+    for (Rigidbody* b : lists_->bodies) b->worldLink() = {};
+    for (Collider* c : lists_->colliders) c->worldLink() = {};
+    for (WheelCollider* w : lists_->wheels) w->worldLink() = {};
+}
+
+PhysicsSystem* PhysicsSystem::Of(const Scene& scene) { return scene.GetSystem<PhysicsSystem>(); }
+
+PhysicsSystem* PhysicsSystem::Active() {
+    Engine* e = Engine::Current();
+    return e ? Of(e->scene()) : nullptr;
+}
+
+// ---- registration ----
+
+void PhysicsSystem::Add(Rigidbody* body) {
+    auto& l = lists_->bodies;
+    if (std::find(l.begin(), l.end(), body) == l.end()) l.push_back(body);
+    body->worldLink().system = this;
+    structureDirty_ = true;
+}
+
+void PhysicsSystem::Remove(Rigidbody* body) {
+    Unlink(body);
+    std::erase(lists_->bodies, body);
+    body->worldLink().system = nullptr;
+    structureDirty_ = true;
+}
+
+void PhysicsSystem::Add(Collider* collider) {
+    if (auto* w = dynamic_cast<WheelCollider*>(collider)) {
+        Add(w);
+        return;
+    }
+    auto& l = lists_->colliders;
+    if (std::find(l.begin(), l.end(), collider) == l.end()) l.push_back(collider);
+    collider->worldLink().system = this;
+    collider->worldLink().dirty = true;
+}
+
+void PhysicsSystem::Remove(Collider* collider) {
+    // No type test here: this also runs from a collider's destructor.
+    auto& l = lists_->colliders;
+    if (std::find(l.begin(), l.end(), collider) != l.end()) {
+        Unlink(collider);
+        std::erase(l, collider);
+    }
+    std::erase_if(lists_->wheels, [collider](WheelCollider* w) { return static_cast<Collider*>(w) == collider; });
+    collider->worldLink().system = nullptr;
+}
+
+void PhysicsSystem::Add(WheelCollider* wheel) {
+    auto& l = lists_->wheels;
+    if (std::find(l.begin(), l.end(), wheel) == l.end()) l.push_back(wheel);
+    wheel->worldLink().system = this;
+}
+
+void PhysicsSystem::Remove(WheelCollider* wheel) { Remove(static_cast<Collider*>(wheel)); }
+
+void PhysicsSystem::Unlink(Collider* c) {
+    Collider::WorldLink& l = c->worldLink();
+    if (l.collider) world_->DestroyCollider(l.collider);
+    l.collider = 0;
+    l.body = 0;
+    l.rigidbody = nullptr;
+    l.dirty = true;
+}
+
+void PhysicsSystem::Unlink(Rigidbody* b) {
+    Rigidbody::WorldLink& l = b->worldLink();
+    if (!l.body) return;
+    // Its colliders go with the world body; they come back as static geometry or on another body.
+    for (Collider* c : lists_->colliders)
+        if (c->worldLink().body == l.body) Unlink(c);
+    world_->DestroyBody(l.body);
+    l.body = 0;
+    l.layer = -1;
+}
+
+void PhysicsSystem::OnObjectDestroyed(GameObject& go) {
+    // Destroyed objects already read as gone; Sync drops them at once. Nothing else to do here:
+    // their components unregister in OnDisable.
+}
+
+// ---- keeping the world in step with the scene ----
+
+void PhysicsSystem::SyncLayerMatrix() {
+    for (int a = 0; a < Layers::kCount; ++a) {
+        uint32_t want = Layers::CollisionMask(a);
+        uint32_t have = world_->LayerMask(a);
+        if (want == have) continue;
+        for (int b = 0; b < Layers::kCount; ++b) {
+            bool w = (want >> b) & 1u;
+            if (w != (((have >> b) & 1u) != 0)) world_->SetLayerCollision(a, b, w);
+        }
+    }
+}
+
+void PhysicsSystem::SyncBodies() {
+    for (Rigidbody* b : lists_->bodies) {
+        Rigidbody::WorldLink& l = b->worldLink();
+        if (!Simulated(b)) {
+            if (l.body) {
+                Unlink(b);
+                structureDirty_ = true;
+            }
+            continue;
+        }
+        Transform* t = b->transform();
+        Vector3 p = t->position();
+        Quaternion q = t->rotation();
+        if (!l.body) {
+            BodyDesc d;
+            d.mass = b->mass();
+            d.position = p;
+            d.rotation = q;
+            d.isKinematic = b->isKinematic();
+            d.useGravity = b->useGravity();
+            d.layer = b->gameObject()->layer;
+            d.user = b;
+            l.body = world_->CreateBody(d);
+            l.position = p;
+            l.rotation = q;
+            l.layer = d.layer;
+            b->ApplySettingsToWorld();
+            structureDirty_ = true;
+            continue;
+        }
+        if (!Near(p, l.position) || !Near(q, l.rotation)) {
+            // Game code wrote the transform: the body jumps there and keeps its motion.
+            world_->SetBodyPose(l.body, p, q);
+            l.position = p;
+            l.rotation = q;
+        }
+        if (b->gameObject()->layer != l.layer) {
+            l.layer = b->gameObject()->layer;
+            world_->SetBodyLayer(l.body, l.layer);
+        }
+    }
+}
+
+void PhysicsSystem::SyncColliders() {
+    bool structure = structureDirty_;
+    structureDirty_ = false;
+    for (Collider* c : lists_->colliders) {
+        Collider::WorldLink& l = c->worldLink();
+        if (!Simulated(c)) {
+            if (l.collider) Unlink(c);
+            continue;
+        }
+        Rigidbody* rb = l.rigidbody;
+        if (structure || l.dirty || !l.collider) {
+            rb = c->attachedRigidbody();
+            if (rb && (!Simulated(rb) || rb->worldLink().system != this || !rb->worldLink().body)) rb = nullptr;
+        }
+        BodyId body = rb ? rb->worldLink().body : 0;
+        Transform* t = c->transform();
+        Vector3 scale = t->lossyScale();
+        Vector3 worldPos = t->TransformPoint(c->center);
+        Quaternion worldRot = t->rotation();
+        Vector3 pos = worldPos;
+        Quaternion rot = worldRot;
+        if (rb) {
+            Transform* bt = rb->transform();
+            Quaternion inv = bt->rotation().Inverse();
+            pos = inv * (worldPos - bt->position());
+            rot = inv * worldRot;
+        }
+        size_t key = c->ShapeKey();
+        std::shared_ptr<PhysicMaterial> mat = c->activeMaterial();
+        float friction = mat ? mat->dynamicFriction : 0.6f;
+        float bounce = mat ? mat->bounciness : 0.0f;
+        int layer = c->gameObject()->layer;
+        bool rebuild = !l.collider || body != l.body || key != l.shapeKey || c->isTrigger != l.trigger ||
+                       (rb && layer != l.layer && c->isTrigger);
+        if (rebuild) {
+            if (l.collider) world_->DestroyCollider(l.collider);
+            l.collider = 0;
+            ColliderDesc d;
+            if (!c->DescribeShape(d.shape)) {
+                l.dirty = true;
+                continue;
+            }
+            d.shape.scale = scale;
+            d.position = pos;
+            d.rotation = rot;
+            d.isTrigger = c->isTrigger;
+            d.friction = friction;
+            d.bounciness = bounce;
+            d.layer = rb ? (c->isTrigger ? layer : rb->gameObject()->layer) : layer;
+            d.user = c;
+            l.collider = world_->CreateCollider(d, body);
+            l.body = body;
+            l.rigidbody = rb;
+            l.shapeKey = key;
+            l.trigger = c->isTrigger;
+            l.position = pos;
+            l.rotation = rot;
+            l.layer = layer;
+            l.friction = friction;
+            l.bounciness = bounce;
+            l.dirty = false;
+            continue;
+        }
+        if (!Near(pos, l.position) || !Near(rot, l.rotation)) {
+            world_->SetColliderPose(l.collider, pos, rot);
+            l.position = pos;
+            l.rotation = rot;
+        }
+        if (layer != l.layer) {
+            l.layer = layer;
+            if (!rb) world_->SetColliderLayer(l.collider, layer);
+        }
+        if (friction != l.friction || bounce != l.bounciness) {
+            world_->SetColliderMaterial(l.collider, friction, bounce);
+            l.friction = friction;
+            l.bounciness = bounce;
+        }
+    }
+}
+
+void PhysicsSystem::Sync() {
+    if (dispatching_) return;
+    SyncLayerMatrix();
+    SyncBodies();
+    SyncColliders();
+}
+
+void PhysicsSystem::WriteBackPoses() {
+    for (Rigidbody* b : lists_->bodies) {
+        Rigidbody::WorldLink& l = b->worldLink();
+        if (!l.body || !Simulated(b)) continue;
+        Transform* t = b->transform();
+        Vector3 p = world_->BodyPosition(l.body);
+        Quaternion q = world_->BodyRotation(l.body);
+        if (!Near(p, l.position) || !Near(q, l.rotation)) t->SetPositionAndRotation(p, q);
+        // What the transform reports back (parents may round it) is what the next Sync compares.
+        l.position = t->position();
+        l.rotation = t->rotation();
+    }
+}
+
+void PhysicsSystem::StepWheels(float dt) { lists_->wheelSolver.Step(*this, lists_->wheels, dt); }
+
+void PhysicsSystem::OnFixedStep(float dt) {
+    Sync();
+    world_->Step(dt);
+    ++steps_;
+    WriteBackPoses();
+    DispatchEvents();
+}
+
+// ---- events ----
+
+Collider* PhysicsSystem::ColliderOf(ColliderId id) const {
+    auto* c = static_cast<Collider*>(world_->ColliderUser(id));
+    return Live(c) ? c : nullptr;
+}
+
+namespace {
+
+struct PendingEvent {
+    Ref<Collider> a, b;
+    ContactPair::Phase phase;
+    bool trigger;
+    Vector3 relativeVelocity;
+    std::vector<ContactPointData> points;
+};
+
+// The objects that hear about a collider's contacts: its own object, and its body's object when the
+// body sits higher up the hierarchy.
+void Receivers(Collider* c, std::vector<Ref<Component>>& out) {
+    out.clear();
+    auto addAll = [&out](GameObject* go) {
+        for (auto& comp : go->components())
+            if (comp->IsAlive()) out.emplace_back(comp.get());
+    };
+    addAll(c->gameObject());
+    if (Rigidbody* rb = c->worldLink().rigidbody; rb && Live(rb) && rb->gameObject() != c->gameObject())
+        addAll(rb->gameObject());
+}
+
+bool StillTouching(const Ref<Collider>& a, const Ref<Collider>& b) {
+    Collider* ca = a.get();
+    Collider* cb = b.get();
+    return ca && cb && Live(ca) && Live(cb) && ca->gameObject()->activeInHierarchy() &&
+           cb->gameObject()->activeInHierarchy() && ca->enabled() && cb->enabled();
+}
+
+}  // namespace
+
+void PhysicsSystem::DispatchEvents() {
+    const auto& pairs = world_->Pairs();
+    if (pairs.empty()) return;
+    // Take a copy first: handlers may destroy, deactivate or move things, which changes the world.
+    std::vector<PendingEvent> events;
+    events.reserve(pairs.size());
+    for (const ContactPair& p : pairs) {
+        Collider* a = ColliderOf(p.a);
+        Collider* b = ColliderOf(p.b);
+        if (!a || !b) continue;
+        events.push_back({Ref<Collider>(a), Ref<Collider>(b), p.phase, p.trigger, p.relativeVelocity, p.points});
+    }
+    dispatching_ = true;
+    std::vector<Ref<Component>> receivers;
+    for (const PendingEvent& e : events) {
+        for (int side = 0; side < 2; ++side) {
+            if (!StillTouching(e.a, e.b)) break;
+            Collider* self = side == 0 ? e.a.get() : e.b.get();
+            Collider* other = side == 0 ? e.b.get() : e.a.get();
+            Ref<Collider> otherRef(other);
+            Receivers(self, receivers);
+            if (e.trigger) {
+                for (auto& r : receivers) {
+                    if (!StillTouching(e.a, e.b)) break;
+                    Component* comp = r.get();
+                    if (!comp) continue;
+                    switch (e.phase) {
+                        case ContactPair::Phase::Enter: comp->OnTriggerEnter(*otherRef.get()); break;
+                        case ContactPair::Phase::Stay: comp->OnTriggerStay(*otherRef.get()); break;
+                        case ContactPair::Phase::Exit: comp->OnTriggerExit(*otherRef.get()); break;
+                    }
+                }
+                continue;
+            }
+            Collision col;
+            col.collider = other;
+            col.rigidbody = other->worldLink().rigidbody;
+            col.relativeVelocity = side == 0 ? e.relativeVelocity : -e.relativeVelocity;
+            col.contacts.reserve(e.points.size());
+            for (const ContactPointData& pt : e.points)
+                col.contacts.push_back({pt.point, side == 0 ? pt.normal : -pt.normal, pt.separation, self, other});
+            for (auto& r : receivers) {
+                if (!StillTouching(e.a, e.b)) break;
+                Component* comp = r.get();
+                if (!comp) continue;
+                switch (e.phase) {
+                    case ContactPair::Phase::Enter: comp->OnCollisionEnter(col); break;
+                    case ContactPair::Phase::Stay: comp->OnCollisionStay(col); break;
+                    case ContactPair::Phase::Exit: comp->OnCollisionExit(col); break;
+                }
+            }
+        }
+    }
+    dispatching_ = false;
+}
+
+// ---- queries ----
+
+namespace {
+
+bool InHierarchy(const GameObject* ignore, const Collider* c) {
+    if (!ignore) return false;
+    for (Transform* t = c->transform(); t; t = t->parent())
+        if (t->gameObject() == ignore) return true;
+    return false;
+}
+
+}  // namespace
+
+std::optional<RaycastHit> PhysicsSystem::Raycast(Vector3 origin, Vector3 direction, float maxDistance,
+                                                 uint32_t layerMask, const GameObject* ignore) {
+    Sync();
+    PhysicsWorld::ColliderFilter accept;
+    if (ignore)
+        accept = [this, ignore](ColliderId id) {
+            Collider* c = ColliderOf(id);
+            return c && !InHierarchy(ignore, c);
+        };
+    auto hit = world_->Raycast(origin, direction, maxDistance, layerMask, accept);
+    if (!hit) return std::nullopt;
+    Collider* c = ColliderOf(hit->collider);
+    if (!c) return std::nullopt;
+    RaycastHit out;
+    out.collider = c;
+    out.point = hit->point;
+    out.normal = hit->normal;
+    out.distance = hit->distance;
+    return out;
+}
+
+std::vector<RaycastHit> PhysicsSystem::RaycastAll(Vector3 origin, Vector3 direction, float maxDistance,
+                                                  uint32_t layerMask, const GameObject* ignore) {
+    Sync();
+    std::vector<RaycastHit> out;
+    for (const RayHitData& h : world_->RaycastAll(origin, direction, maxDistance, layerMask)) {
+        Collider* c = ColliderOf(h.collider);
+        if (!c || InHierarchy(ignore, c)) continue;
+        RaycastHit r;
+        r.collider = c;
+        r.point = h.point;
+        r.normal = h.normal;
+        r.distance = h.distance;
+        out.push_back(r);
+    }
+    return out;
+}
+
+}  // namespace engine

@@ -1,0 +1,189 @@
+#include "platform/physics/WheelSolver.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "platform/core/GameObject.h"
+#include "platform/physics/PhysicsSystem.h"
+#include "platform/physics/Rigidbody.h"
+#include "platform/physics/WheelCollider.h"
+
+namespace engine {
+
+namespace {
+
+constexpr float kPi = 3.14159265358979f;
+constexpr int kIterations = 8;
+// Below this speed slip is measured against it instead, so that a wheel at rest does not report
+// huge slips from millimetre jitters.
+constexpr float kSlipSpeedFloor = 1.0f;
+
+float Dot(Vector3 a, Vector3 b) { return Vector3::Dot(a, b); }
+
+// Grip bound for a slip: the peak while the tyre still grips (the soft constraint then gives the
+// linear part of the curve by itself), the falling curve once it has broken away.
+float GripLimit(const WheelFrictionCurve& curve, float slip) {
+    float s = std::fabs(slip);
+    if (s <= curve.extremumSlip) return std::max(0.0f, curve.extremumValue * std::max(0.0f, curve.stiffness));
+    return curve.Evaluate(s);
+}
+
+// Force per unit of slip in the curve's first part, per newton of load.
+float SlipStiffness(const WheelFrictionCurve& curve) {
+    return std::max(0.0f, curve.extremumValue) * std::max(0.0f, curve.stiffness) / std::max(curve.extremumSlip, 1e-3f);
+}
+
+}  // namespace
+
+void WheelSolver::Airborne(WheelCollider& w, float dt) {
+    float r = std::max(w.radius, 0.01f);
+    float inertia = std::max(0.5f * w.mass * r * r, 1e-3f);
+    float omega = w.angularVelocity_ + w.motorTorque * dt / inertia;
+    omega /= 1 + std::max(0.0f, w.wheelDampingRate) * dt / inertia;
+    float brake = std::max(0.0f, w.brakeTorque) * dt / inertia;
+    omega = omega > 0 ? std::max(0.0f, omega - brake) : std::min(0.0f, omega + brake);
+    w.angularVelocity_ = std::isfinite(omega) ? omega : 0;
+    w.grounded_ = false;
+    w.hit_ = WheelHit{};
+    w.compression_ = 0;
+    w.sprungMass_ = 0;
+}
+
+void WheelSolver::Step(PhysicsSystem& system, const std::vector<WheelCollider*>& wheels, float dt) {
+    PhysicsWorld& world = system.world();
+    contacts_.clear();
+    for (WheelCollider* w : wheels) {
+        if (!w->IsAlive() || !w->enabled() || !w->gameObject()->activeInHierarchy()) continue;
+        Rigidbody* rb = w->attachedRigidbody();
+        BodyId body = rb && rb->worldLink().system == &system ? rb->worldLink().body : 0;
+        if (!body) {
+            Airborne(*w, dt);
+            continue;
+        }
+        // Grip comes from us, not from contacts: Bullet must not put the body to sleep.
+        world.SetNeverSleep(body, true);
+        Transform* t = w->transform();
+        Quaternion q = t->rotation();
+        Vector3 up = q * Vector3::up();
+        Vector3 mount = t->TransformPoint(w->center);
+        float r = std::max(w->radius, 0.01f);
+        float travel = std::max(w->suspensionDistance, 0.0f);
+        auto notOwn = [&world, body](ColliderId id) { return world.ColliderBody(id) != body; };
+        auto hit = world.Raycast(mount, -up, travel + r, world.LayerMask(rb->gameObject()->layer), notOwn);
+        if (!hit) {
+            Airborne(*w, dt);
+            w->rotationAngle_ = std::fmod(w->rotationAngle_ + w->angularVelocity_ * dt * 180 / kPi, 360.0f);
+            w->rpm_ = w->angularVelocity_ * 60 / (2 * kPi);
+            continue;
+        }
+        Contact c;
+        c.wheel = w;
+        c.body = body;
+        c.radius = r;
+        c.inertia = std::max(0.5f * w->mass * r * r, 1e-3f);
+        c.compression = travel + r - hit->distance;
+        c.ground = hit->collider;
+        c.point = hit->point;
+        c.normal = hit->normal;
+        Vector3 heading = q * Quaternion::Euler(0, w->steerAngle, 0) * Vector3::forward();
+        c.forward = (heading - c.normal * Dot(c.normal, heading)).normalized();
+        if (c.forward.sqrMagnitude() < 0.5f) c.forward = Vector3::Cross(q * Vector3::right(), c.normal).normalized();
+        c.side = Vector3::Cross(c.normal, c.forward).normalized();
+        c.apply = c.point + up * w->forceAppPointDistance;
+        c.omega = w->angularVelocity_;
+        if (world.IsKinematic(body)) {
+            // Moved by playback: the wheel just rolls with the ground.
+            c.omega = Dot(world.PointVelocity(body, c.apply), c.forward) / r;
+            contacts_.push_back(c);
+            continue;
+        }
+        c.massNormal = world.EffectiveMass(body, c.apply, c.normal);
+        c.massForward = world.EffectiveMass(body, c.apply, c.forward);
+        c.massSide = world.EffectiveMass(body, c.apply, c.side);
+        c.omega += w->motorTorque * dt / c.inertia;
+        c.omega /= 1 + std::max(0.0f, w->wheelDampingRate) * dt / c.inertia;
+        contacts_.push_back(c);
+    }
+
+    for (int it = 0; it < kIterations; ++it) {
+        for (Contact& c : contacts_) {
+            if (c.massNormal <= 0) continue;
+            WheelCollider& w = *c.wheel;
+            // Suspension: J = k x dt + (k dt^2 + d dt) u', u' the compression speed after the impulse.
+            // Solved for J it never overshoots, however stiff the spring or light the body.
+            float k = std::max(0.0f, w.suspensionSpring.spring);
+            float d = std::max(0.0f, w.suspensionSpring.damper);
+            float soft = k * dt * dt + d * dt;
+            float u = -Dot(world.PointVelocity(c.body, c.apply), c.normal);
+            float dJ = (k * c.compression * dt + soft * u - c.normalImpulse) / (1 + soft / c.massNormal);
+            float jn = std::max(0.0f, c.normalImpulse + dJ);
+            world.AddForceAtPosition(c.body, c.normal * (jn - c.normalImpulse), c.apply, ForceMode::Impulse);
+            c.normalImpulse = jn;
+
+            // Brake: holds the wheel's spin towards zero with at most brakeTorque.
+            float maxBrake = std::max(0.0f, w.brakeTorque) * dt;
+            float lb = std::clamp(c.brakeImpulse - c.omega * c.inertia, -maxBrake, maxBrake);
+            c.omega += (lb - c.brakeImpulse) / c.inertia;
+            c.brakeImpulse = lb;
+
+            // Rolling grip: drives the contact's slip speed (ground speed - wheel surface speed) to
+            // what the curve's slope allows for this load.
+            Vector3 v = world.PointVelocity(c.body, c.apply);
+            float vf = Dot(v, c.forward);
+            float slipSpeed = vf - c.omega * c.radius;
+            float ref = std::max({std::fabs(vf), std::fabs(c.omega * c.radius), kSlipSpeedFloor});
+            float beta = SlipStiffness(w.forwardFriction) * c.normalImpulse / ref;
+            float reach = 1 / c.massForward + c.radius * c.radius / c.inertia;
+            float dF = (-beta * slipSpeed - c.forwardImpulse) / (1 + beta * reach);
+            float limitF = GripLimit(w.forwardFriction, slipSpeed / ref) * c.normalImpulse;
+            float jf = std::clamp(c.forwardImpulse + dF, -limitF, limitF);
+            world.AddForceAtPosition(c.body, c.forward * (jf - c.forwardImpulse), c.apply, ForceMode::Impulse);
+            c.omega -= (jf - c.forwardImpulse) * c.radius / c.inertia;
+            c.forwardImpulse = jf;
+
+            // Side grip: against the sideways speed, as the slip angle's curve allows.
+            v = world.PointVelocity(c.body, c.apply);
+            float vs = Dot(v, c.side);
+            float refS = std::max(std::fabs(Dot(v, c.forward)), kSlipSpeedFloor);
+            float betaS = SlipStiffness(w.sidewaysFriction) * c.normalImpulse / refS;
+            float dS = (-betaS * vs - c.sideImpulse) / (1 + betaS / c.massSide);
+            float limitS = GripLimit(w.sidewaysFriction, std::atan(vs / refS)) * c.normalImpulse;
+            float js = std::clamp(c.sideImpulse + dS, -limitS, limitS);
+            world.AddForceAtPosition(c.body, c.side * (js - c.sideImpulse), c.apply, ForceMode::Impulse);
+            c.sideImpulse = js;
+        }
+    }
+
+    for (Contact& c : contacts_) Finish(system, c, dt, c.massNormal <= 0);
+}
+
+void WheelSolver::Finish(PhysicsSystem& system, Contact& c, float dt, bool kinematic) {
+    WheelCollider& w = *c.wheel;
+    PhysicsWorld& world = system.world();
+    if (!std::isfinite(c.omega)) c.omega = 0;
+    Vector3 v = world.PointVelocity(c.body, c.apply);
+    float vf = Dot(v, c.forward);
+    float vs = Dot(v, c.side);
+    float surface = c.omega * c.radius;
+    WheelHit hit;
+    hit.collider = system.ColliderOf(c.ground);
+    hit.point = c.point;
+    hit.normal = c.normal;
+    hit.forwardDir = c.forward;
+    hit.sidewaysDir = c.side;
+    if (!kinematic) {
+        hit.force = c.normalImpulse / dt;
+        hit.forwardSlip = (surface - vf) / std::max({std::fabs(vf), std::fabs(surface), kSlipSpeedFloor});
+        hit.sidewaysSlip = std::atan(vs / std::max(std::fabs(vf), kSlipSpeedFloor));
+    }
+    float g = world.gravity().magnitude();
+    w.hit_ = hit;
+    w.grounded_ = true;
+    w.compression_ = std::clamp(c.compression, 0.0f, std::max(w.suspensionDistance, 0.0f));
+    w.sprungMass_ = g > 0 ? hit.force / g : 0;
+    w.angularVelocity_ = c.omega;
+    w.rpm_ = c.omega * 60 / (2 * kPi);
+    w.rotationAngle_ = std::fmod(w.rotationAngle_ + c.omega * dt * 180 / kPi, 360.0f);
+}
+
+}  // namespace engine

@@ -1,0 +1,37 @@
+// The wheels' part of a physics step (internal to platform/physics): suspension ray casts, then the
+// suspension, brake and tyre grip of every wheel of a body solved together as soft constraints, a few
+// rounds of impulses, so that the result stays stable at a 0.02 s step with stiff springs.
+#pragma once
+
+#include <vector>
+
+#include "platform/math/Vector.h"
+#include "platform/physics/PhysicsWorld.h"
+
+namespace engine {
+
+class PhysicsSystem;
+class WheelCollider;
+
+class WheelSolver {
+public:
+    void Step(PhysicsSystem& system, const std::vector<WheelCollider*>& wheels, float dt);
+
+private:
+    struct Contact {
+        WheelCollider* wheel = nullptr;
+        BodyId body = 0;
+        float radius = 0, inertia = 1;
+        float compression = 0;      // m, may exceed the travel when bottoming out
+        ColliderId ground = 0;
+        Vector3 point, normal, forward, side, apply;
+        float massNormal = 0, massForward = 0, massSide = 0;
+        float omega = 0;            // wheel spin, rad/s
+        float normalImpulse = 0, forwardImpulse = 0, sideImpulse = 0, brakeImpulse = 0;
+    };
+    void Airborne(WheelCollider& w, float dt);
+    void Finish(PhysicsSystem& system, Contact& c, float dt, bool kinematic);
+    std::vector<Contact> contacts_;  // kept between steps: no allocation once warmed up
+};
+
+}  // namespace engine
