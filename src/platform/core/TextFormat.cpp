@@ -47,14 +47,9 @@ void ShortestDigits(F v, std::string& digits, int& exponent) {
     std::from_chars(s.data() + e + 1 + (s[e + 1] == '+' ? 1 : 0), s.data() + s.size(), exponent);
 }
 
-template <typename F>
-Decimal FromFloating(F v) {
+Decimal FromDigits(bool negative, const std::string& digits, int exponent) {
     Decimal d;
-    d.negative = std::signbit(v);
-    if (v == 0) return d;
-    std::string digits;
-    int exponent = 0;
-    ShortestDigits(v, digits, exponent);
+    d.negative = negative;
     int point = exponent + 1;  // digits before the decimal point
     if (point <= 0) {
         d.fracDigits = std::string(static_cast<std::size_t>(-point), '0') + digits;
@@ -64,6 +59,55 @@ Decimal FromFloating(F v) {
         d.intDigits = digits.substr(0, static_cast<std::size_t>(point));
         d.fracDigits = digits.substr(static_cast<std::size_t>(point));
     }
+    std::size_t nz = d.intDigits.find_first_not_of('0');
+    d.intDigits = nz == std::string::npos ? "" : d.intDigits.substr(nz);
+    return d;
+}
+
+// The shortest digits that read back as the same value: the default text.
+template <typename F>
+Decimal FromFloating(F v) {
+    if (v == 0) return Decimal{std::signbit(v), "", ""};
+    std::string digits;
+    int exponent = 0;
+    ShortestDigits(v, digits, exponent);
+    return FromDigits(std::signbit(v), digits, exponent);
+}
+
+// Custom patterns ("0.00", "00", "###,###") see the value through a fixed number of significant
+// digits (15 for a double, 7 for a float) and then round half away from zero, as the original
+// platform does: 59.6f with "00" is "60", 1.005f with "0.00" is "1.01".
+template <typename F>
+Decimal FromFloatingSignificant(F v) {
+    if (v == 0) return Decimal{std::signbit(v), "", ""};
+    constexpr int significant = std::is_same_v<F, float> ? 7 : 15;
+    char buf[64];
+    auto res = std::to_chars(buf, buf + sizeof buf, std::fabs(v), std::chars_format::scientific, significant - 1);
+    std::string_view s(buf, static_cast<std::size_t>(res.ptr - buf));
+    std::size_t e = s.find('e');
+    std::string digits;
+    for (char c : s.substr(0, e))
+        if (c != '.') digits += c;
+    while (digits.size() > 1 && digits.back() == '0') digits.pop_back();
+    int exponent = 0;
+    std::from_chars(s.data() + e + 1 + (s[e + 1] == '+' ? 1 : 0), s.data() + s.size(), exponent);
+    return FromDigits(std::signbit(v), digits, exponent);
+}
+
+// Standard formats with a count of decimals ("N0", "F2") round the exact binary value, with an
+// exact half going to the even digit: 2.5 with "N0" is "2", 3.5 is "4", 0.125 with "F2" is "0.12".
+template <typename F>
+Decimal FromFloatingFixed(F v, int decimals) {
+    char buf[1400];  // the longest double in fixed form (about 310 digits) plus 99 decimals
+    auto res = std::to_chars(buf, buf + sizeof buf, std::fabs(v), std::chars_format::fixed, decimals);
+    std::string_view s(buf, static_cast<std::size_t>(res.ptr - buf));
+    std::size_t dot = s.find('.');
+    Decimal d;
+    d.negative = std::signbit(v);
+    d.intDigits = std::string(s.substr(0, dot));
+    if (dot != std::string_view::npos) d.fracDigits = std::string(s.substr(dot + 1));
+    std::size_t nz = d.intDigits.find_first_not_of('0');
+    d.intDigits = nz == std::string::npos ? "" : d.intDigits.substr(nz);
     return d;
 }
 
@@ -74,7 +118,10 @@ Decimal FromUnsigned(unsigned long long u, bool negative) {
     return d;
 }
 
-Decimal FromArg(const Arg& a) {
+enum class Rounding { Shortest, Significant };
+
+Decimal FromArg(const Arg& a, Rounding rounding = Rounding::Shortest) {
+    bool significant = rounding == Rounding::Significant;
     switch (a.kind()) {
         case Arg::Kind::Signed: {
             long long v = a.AsSigned();
@@ -83,9 +130,19 @@ Decimal FromArg(const Arg& a) {
         }
         case Arg::Kind::Unsigned: return FromUnsigned(a.AsUnsigned(), false);
         case Arg::Kind::Bool: return FromUnsigned(a.AsSigned() ? 1 : 0, false);
-        case Arg::Kind::Float: return FromFloating(static_cast<float>(a.AsDouble()));
-        default: return FromFloating(a.AsDouble());
+        case Arg::Kind::Float: {
+            float f = static_cast<float>(a.AsDouble());
+            return significant ? FromFloatingSignificant(f) : FromFloating(f);
+        }
+        default: return significant ? FromFloatingSignificant(a.AsDouble()) : FromFloating(a.AsDouble());
     }
+}
+
+// "N2", "F0": a floating value is rounded once, exactly; integers have nothing to round.
+Decimal FromArgFixed(const Arg& a, int decimals) {
+    if (a.kind() == Arg::Kind::Float) return FromFloatingFixed(static_cast<float>(a.AsDouble()), decimals);
+    if (a.kind() == Arg::Kind::Double) return FromFloatingFixed(a.AsDouble(), decimals);
+    return FromArg(a);
 }
 
 // Divides by 10^(3 * n) by moving the decimal point.
@@ -255,7 +312,8 @@ std::string ShortestText(F v) {
     std::string digits;
     int exponent = 0;
     ShortestDigits(v, digits, exponent);
-    if (exponent > -5 && exponent < 15) {
+    constexpr int maxPoint = std::is_same_v<F, float> ? 7 : 15;  // digits before the point in plain form
+    if (exponent > -5 && exponent < maxPoint) {
         Layout l;
         l.maxFrac = 1000;
         return Lay(FromFloating(v), l);
@@ -317,10 +375,10 @@ std::string ToText(const Arg& value, std::string_view format) {
             case 'N':
                 l.group = true;
                 l.minFrac = l.maxFrac = hasCount ? count : 2;
-                return Lay(FromArg(value), l);
+                return Lay(FromArgFixed(value, l.maxFrac), l);
             case 'F':
                 l.minFrac = l.maxFrac = hasCount ? count : 2;
-                return Lay(FromArg(value), l);
+                return Lay(FromArgFixed(value, l.maxFrac), l);
             case 'D':
                 // Integers only on the original platform; a float is rounded first.
                 l.minInt = std::max(count, 1);
@@ -328,7 +386,7 @@ std::string ToText(const Arg& value, std::string_view format) {
             default: return DefaultText(value);
         }
     }
-    return Lay(FromArg(value), ParseCustom(format));
+    return Lay(FromArg(value, Rounding::Significant), ParseCustom(format));
 }
 
 std::string FormatArgs(std::string_view pattern, const Arg* args, std::size_t count) {
@@ -389,14 +447,16 @@ std::string FormatArgs(std::string_view pattern, const Arg* args, std::size_t co
     return out;
 }
 
-std::string N0(double v) { return ToText(Arg(v), "N0"); }
+std::string N0(const Arg& v) { return ToText(v, "N0"); }
 
-std::string Fixed(double v, int decimals) {
-    Special sp = SpecialText(v);
-    if (sp.any) return sp.text;
+std::string Fixed(const Arg& v, int decimals) {
+    if (IsFloating(v)) {
+        Special sp = SpecialText(v.AsDouble());
+        if (sp.any) return sp.text;
+    }
     Layout l;
     l.minFrac = l.maxFrac = std::clamp(decimals, 0, 15);
-    return Lay(FromFloating(v), l);
+    return Lay(FromArg(v, Rounding::Significant), l);
 }
 
 std::string Money(long long v) { return ToText(Arg(v), "###,###,###,###"); }

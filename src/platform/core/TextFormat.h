@@ -3,11 +3,16 @@
 // ("0.00"), the default text of a float ("87", "12.5"), plus the small string helpers and the local
 // tick clock the garage uses.
 //
-// Conventions chosen here, the same on every device:
+// Conventions, the same on every device, following the original platform's number formatting:
 // - the group separator is "," and the decimal point "." (the C locale's forms);
-// - rounding to a number of decimals goes half away from zero (2.5 -> "3", -2.5 -> "-3"), applied to
-//   the shortest decimal text of the value, so 2.675f shows "2.68" and 59.6f with "00" shows "60";
-// - a value that rounds to zero never shows a minus sign ("-0.001" with "0.00" gives "0.00").
+// - standard formats with decimals ("N0", "F2") round the exact value of the float or double, an
+//   exact half to the even digit: 2.5 -> "2", 3.5 -> "4", 18000.5 -> "18,000", 2.675 -> "2.67"
+//   (the double nearest 2.675 is below it);
+// - custom patterns ("0.00", "00", "###,###,###,###") first take 15 significant digits of a double
+//   (7 of a float), then round half away from zero: 59.6f with "00" -> "60", 2.5 with "0" -> "3",
+//   2.675 with "0.00" -> "2.68";
+// - a value that rounds to zero never shows a minus sign ("-0.001" with "0.00" gives "0.00");
+// - integers are never rounded.
 #pragma once
 
 #include <chrono>
@@ -75,16 +80,17 @@ std::string Format(std::string_view pattern, const Args&... args) {
     return FormatArgs(pattern, list, sizeof...(Args));
 }
 
-// "N0": grouped, no decimals: 18000.4 -> "18,000", 2.5 -> "3".
-std::string N0(double v);
-// "0.00" for decimals 2: at least one integer digit, exactly `decimals` decimals (0..15).
-std::string Fixed(double v, int decimals);
+// "N0": grouped, no decimals: 18000.4 -> "18,000", 2.5 -> "2", 1234567 -> "1,234,567".
+std::string N0(const Arg& v);
+// The custom pattern "0.00" for decimals 2: at least one integer digit, exactly `decimals` decimals
+// (0..15). Pass a float as a float: 1.005f gives "1.01" (seven digits), the double 1.005 too.
+std::string Fixed(const Arg& v, int decimals);
 // "###,###,###,###": grouped, no mandatory digit, so 0 gives ""; -1234 gives "-1,234".
 std::string Money(long long v);
 // The default text of a float: the shortest form that reads back as the same float, without a
-// trailing ".0" ("87", "12.5", "0.1"); scientific ("1E+15", "1E-05") outside 1e-5 .. 1e15.
+// trailing ".0" ("87", "12.5", "0.1"); scientific below 1e-4 ("1E-05") and from 1e7 on ("1E+07").
 std::string FloatText(float v);
-// The same for a double.
+// The same for a double, scientific from 1e15 on ("1E+15").
 std::string DoubleText(double v);
 // At least two digits: 5 -> "05", 125 -> "125", -5 -> "-05".
 std::string Pad2(int v);
