@@ -88,13 +88,44 @@ protected:
 
     FrameImage Draw(int frames = 1) {
         engine_->RunFrames(frames);
-        return service_->ReadFrame();
+        FrameImage img = service_->ReadFrame();
+        // LEANLINE_RENDER_SHOTS=<folder> keeps every test's picture for a person to look at.
+        if (const char* dir = std::getenv("LEANLINE_RENDER_SHOTS")) {
+            const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
+            WritePng(std::string(dir) + "/" + info->name() + "_" + std::to_string(++shots_) + ".png", img);
+        }
+        return img;
     }
 
     std::unique_ptr<Engine> engine_;
     RenderService* service_ = nullptr;
+    int shots_ = 0;
 };
 
+// Pixels of a picture region whose brightness passes a threshold.
+inline int CountBright(const FrameImage& img, int x0, int y0, int x1, int y1, int threshold = 300) {
+    int n = 0;
+    for (int y = y0; y < y1; ++y)
+        for (int x = x0; x < x1; ++x) {
+            Color32 c = img.At(x, y);
+            if (c.r + c.g + c.b >= threshold) ++n;
+        }
+    return n;
+}
+
 inline int Brightness(Color32 c) { return c.r + c.g + c.b; }
+
+}  // namespace render_test
+
+namespace render_test {
+
+inline ::testing::AssertionResult ColorNear(engine::Color32 actual, engine::Color32 expected, int tolerance = 3) {
+    auto off = [&](int a, int b) { return std::abs(a - b) > tolerance; };
+    if (off(actual.r, expected.r) || off(actual.g, expected.g) || off(actual.b, expected.b))
+        return ::testing::AssertionFailure() << "got (" << int(actual.r) << ", " << int(actual.g) << ", "
+                                             << int(actual.b) << "), expected (" << int(expected.r) << ", "
+                                             << int(expected.g) << ", " << int(expected.b) << ")";
+    return ::testing::AssertionSuccess();
+}
 
 }  // namespace render_test
