@@ -33,6 +33,7 @@ struct Raw {
     Vector2 scroll;
     bool mousePresent = false;
     std::map<int, RawTouch> touches;
+    bool touchSupported = false;
     bool gamepad = false;
     std::string gamepadName;
     std::array<float, kGamepadAxisCount> gamepadAxes{};
@@ -356,6 +357,8 @@ const std::vector<Touch>& Input::touches() {
     SampleIfNeeded();
     return S().touches;
 }
+bool Input::touchSupported() { return S().raw.touchSupported; }
+void InputFeed::SetTouchSupported(bool supported) { S().raw.touchSupported = supported; }
 bool Input::mouseAsTouch() { return S().mouseAsTouch; }
 void Input::SetMouseAsTouch(bool on) { S().mouseAsTouch = on; }
 

@@ -39,6 +39,8 @@ public:
     static bool GetKeyDown(std::string_view name);
     static bool anyKey();
     static bool anyKeyDown();
+    // Raw buttons 0..19 of the first game controller (Xbox numbering, see KeyCode).
+    static bool GetJoystickButton(int index) { return GetKey(JoystickButton(index)); }
 
     // Named axes and buttons from the input table (assets/settings/input.json). Keys ramp towards
     // their target at `sensitivity` units a second and fall back at `gravity`; sticks and mouse
@@ -65,6 +67,8 @@ public:
     static int touchCount();
     static Touch GetTouch(int index);
     static const std::vector<Touch>& touches();
+    // A touch screen is the main way in (a phone or tablet), not a desktop with a mouse.
+    static bool touchSupported();
     static bool mouseAsTouch();
     static void SetMouseAsTouch(bool on);
     static constexpr int kMouseFingerId = -1;

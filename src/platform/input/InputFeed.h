@@ -22,6 +22,7 @@ public:
     static void SetMouseButton(int button, bool down);
     static void Scroll(Vector2 delta);
 
+    static void SetTouchSupported(bool supported);
     static void TouchDown(int fingerId, Vector2 position);
     static void TouchMove(int fingerId, Vector2 position);
     static void TouchUp(int fingerId, Vector2 position, bool canceled = false);

@@ -157,6 +157,9 @@ SdlInput::SdlInput() : impl_(std::make_unique<Impl>()) {
         Log::Warning(std::string("Input: game controllers and sensors are unavailable: ") + SDL_GetError());
     }
     InputFeed::SetMousePresent(true);
+    // Phones and tablets report a direct touch screen; a desktop's touchpad is not one.
+    for (int i = 0; i < SDL_GetNumTouchDevices(); ++i)
+        if (SDL_GetTouchDeviceType(SDL_GetTouchDevice(i)) == SDL_TOUCH_DEVICE_DIRECT) InputFeed::SetTouchSupported(true);
     impl_->window = Window::current();
     if (impl_->window) impl_->listener = impl_->window->AddEventListener([this](const void* e) { Handle(e); });
 }
