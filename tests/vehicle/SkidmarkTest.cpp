@@ -5,7 +5,7 @@
 #include "support/HeadlessWorld.h"
 
 using engine::Vector3;
-using Vorn::Skidmark;
+
 
 namespace {
 
