@@ -13,6 +13,7 @@
 #include "platform/math/Matrix4x4.h"
 #include "platform/render/GlProgram.h"
 #include "platform/render/GlResources.h"
+#include "platform/render/RenderService.h"
 #include "platform/math/Color.h"
 #include "platform/render/Shader.h"
 
@@ -31,12 +32,6 @@ class MeshRenderer;
 class ParticleSystem;
 class TrailRenderer;
 class Texture2D;
-
-struct FrameStats {
-    int drawCalls = 0;
-    int triangles = 0;
-    int cameras = 0;
-};
 
 class GlRenderer {
 public:

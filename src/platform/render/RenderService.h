@@ -15,7 +15,13 @@
 namespace engine {
 
 class GlRenderer;
-struct FrameStats;
+
+// What the last frame cost (screen effects and shadow passes included in the draw calls).
+struct FrameStats {
+    int drawCalls = 0;
+    int triangles = 0;  // scene triangles drawn by cameras
+    int cameras = 0;    // camera renders, reflections and render textures included
+};
 
 class RenderService : public EngineService {
 public:
