@@ -1,6 +1,7 @@
 #include "platform/physics/PhysicsSystem.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 
 #include "platform/core/Engine.h"
@@ -63,6 +64,8 @@ void PhysicsSystem::Add(Rigidbody* body) {
     if (std::find(l.begin(), l.end(), body) == l.end()) l.push_back(body);
     body->worldLink().system = this;
     structureDirty_ = true;
+    // Made at once, so that forces added right after AddComponent are not lost.
+    SyncBodies();
 }
 
 void PhysicsSystem::Remove(Rigidbody* body) {
@@ -130,15 +133,9 @@ void PhysicsSystem::OnObjectDestroyed(GameObject& go) {
 // ---- keeping the world in step with the scene ----
 
 void PhysicsSystem::SyncLayerMatrix() {
-    for (int a = 0; a < Layers::kCount; ++a) {
-        uint32_t want = Layers::CollisionMask(a);
-        uint32_t have = world_->LayerMask(a);
-        if (want == have) continue;
-        for (int b = 0; b < Layers::kCount; ++b) {
-            bool w = (want >> b) & 1u;
-            if (w != (((have >> b) & 1u) != 0)) world_->SetLayerCollision(a, b, w);
-        }
-    }
+    std::array<uint32_t, 32> want{};
+    for (int a = 0; a < Layers::kCount; ++a) want[static_cast<size_t>(a)] = Layers::CollisionMask(a);
+    world_->SetLayerMatrix(want);
 }
 
 void PhysicsSystem::SyncBodies() {
@@ -265,7 +262,6 @@ void PhysicsSystem::SyncColliders() {
 }
 
 void PhysicsSystem::Sync() {
-    if (dispatching_) return;
     SyncLayerMatrix();
     SyncBodies();
     SyncColliders();

@@ -113,12 +113,32 @@ void PhysicsWorld::Impl::RemoveFromWorld(btCollisionObject* o, bool isBody) {
 }
 
 void PhysicsWorld::Impl::RefreshFilter(btCollisionObject* o, int layer) {
-    btBroadphaseProxy* proxy = o->getBroadphaseHandle();
-    if (!proxy) return;
-    proxy->m_collisionFilterGroup = static_cast<int>(1u << (layer & 31));
-    proxy->m_collisionFilterMask = static_cast<int>(matrix[static_cast<size_t>(layer & 31)]);
-    // Existing pairs were admitted under the old filter; drop them so the next step re-decides.
-    world->getPairCache()->cleanProxyFromPairs(proxy, dispatcher.get());
+    if (!o->getBroadphaseHandle()) return;
+    // Bullet finds new pairs only for proxies that move, so a filter change is made by taking the
+    // object out and putting it back: every pair is decided again at once, resting bodies included.
+    btRigidBody* rb = btRigidBody::upcast(o);
+    bool isBody = rb != nullptr && o->getUserIndex() == kBodyObject;
+    int state = o->getActivationState();
+    RemoveFromWorld(o, isBody);
+    AddToWorld(o, layer, isBody);
+    if (state == DISABLE_DEACTIVATION)
+        o->forceActivationState(DISABLE_DEACTIVATION);
+    else if (isBody && !o->isStaticOrKinematicObject())
+        o->activate(true);
+}
+
+void PhysicsWorld::Impl::WakeBodiesNear(const btCollisionObject* o) {
+    btVector3 lo, hi;
+    o->getCollisionShape()->getAabb(o->getWorldTransform(), lo, hi);
+    const btVector3 pad(0.1f, 0.1f, 0.1f);
+    lo -= pad;
+    hi += pad;
+    for (auto& b : bodies) {
+        if (!b || b->kinematic || b->rb->isActive()) continue;
+        btVector3 blo, bhi;
+        b->rb->getAabb(blo, bhi);
+        if (TestAabbAgainstAabb2(lo, hi, blo, bhi)) b->rb->activate(true);
+    }
 }
 
 namespace {
@@ -328,6 +348,21 @@ void PhysicsWorld::SetLayerCollision(int a, int b, bool collide) {
     for (auto& bd : impl_->bodies)
         if (bd) impl_->RefreshFilter(bd->rb.get(), bd->desc.layer);
 }
+void PhysicsWorld::SetLayerMatrix(const std::array<uint32_t, 32>& mask) {
+    auto& m = impl_->matrix;
+    std::array<uint32_t, 32> next{};
+    for (int a = 0; a < 32; ++a)
+        for (int b = 0; b < 32; ++b)
+            if (((mask[static_cast<size_t>(a)] >> b) & 1u) && ((mask[static_cast<size_t>(b)] >> a) & 1u))
+                next[static_cast<size_t>(a)] |= 1u << b;
+    if (next == m) return;
+    m = next;
+    for (auto& c : impl_->colliders)
+        if (c && c->object) impl_->RefreshFilter(c->object.get(), c->desc.layer);
+    for (auto& bd : impl_->bodies)
+        if (bd) impl_->RefreshFilter(bd->rb.get(), bd->desc.layer);
+}
+
 bool PhysicsWorld::GetLayerCollision(int a, int b) const {
     if (a < 0 || a > 31 || b < 0 || b > 31) return false;
     return (impl_->matrix[static_cast<size_t>(a)] >> b) & 1u;

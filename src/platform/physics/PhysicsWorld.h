@@ -109,6 +109,8 @@ public:
 
     // Layers and which pairs of them collide (symmetric). A change applies from the next step.
     void SetLayerCollision(int a, int b, bool collide);
+    // The whole matrix at once (mask[a] bit b: a and b collide); made symmetric.
+    void SetLayerMatrix(const std::array<uint32_t, 32>& mask);
     bool GetLayerCollision(int a, int b) const;
     uint32_t LayerMask(int layer) const;  // the layers that `layer` collides with
 

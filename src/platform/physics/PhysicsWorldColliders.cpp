@@ -170,7 +170,10 @@ void PhysicsWorld::DestroyCollider(ColliderId id) {
     Impl::ColliderRec* c = w.Collider(id);
     if (!c) return;
     w.ForgetPairsOf(id);
-    if (c->object) w.RemoveFromWorld(c->object.get(), false);
+    if (c->object) {
+        if (!c->body && !c->desc.isTrigger) w.WakeBodiesNear(c->object.get());
+        w.RemoveFromWorld(c->object.get(), false);
+    }
     if (Impl::BodyRec* b = w.Body(c->body)) {
         auto drop = [id](std::vector<ColliderId>& v) { v.erase(std::remove(v.begin(), v.end(), id), v.end()); };
         bool solid = std::find(b->solids.begin(), b->solids.end(), id) != b->solids.end();
@@ -198,8 +201,10 @@ void PhysicsWorld::SetColliderPose(ColliderId id, Vector3 position, Quaternion r
         return;
     }
     if (c->object) {
+        if (!c->desc.isTrigger) w.WakeBodiesNear(c->object.get());
         c->object->setWorldTransform(ToBt(position, rotation) * c->shapeOffset);
         w.world->updateSingleAabb(c->object.get());
+        if (!c->desc.isTrigger) w.WakeBodiesNear(c->object.get());
     }
 }
 

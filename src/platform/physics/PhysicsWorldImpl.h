@@ -71,6 +71,8 @@ struct PhysicsWorld::Impl {
     void AddToWorld(btCollisionObject* o, int layer, bool isBody);
     void RemoveFromWorld(btCollisionObject* o, bool isBody);
     void RefreshFilter(btCollisionObject* o, int layer);
+    // Wakes sleeping bodies around an object that is going away or moving (they may lose support).
+    void WakeBodiesNear(const btCollisionObject* o);
     void CollectPairs();
     void ForgetPairsOf(ColliderId c);
 
