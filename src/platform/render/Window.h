@@ -27,6 +27,7 @@ public:
         bool vsync = true;
         bool resizable = true;
         bool hidden = false;  // tests render into a window nobody needs to see
+        bool preferGles = false;  // ask for OpenGL ES 3.0 first (what phones have)
     };
 
     // Opens the window and makes its context current; null (and logged) when there is no video

@@ -27,6 +27,8 @@ class RenderTest : public ::testing::Test {
 protected:
     static constexpr int kWidth = 320, kHeight = 240;
 
+    virtual bool preferGles() const { return false; }
+
     void SetUp() override {
         if (!std::getenv("DISPLAY") && !std::getenv("SDL_VIDEODRIVER")) setenv("SDL_VIDEODRIVER", "offscreen", 1);
         engine_ = std::make_unique<Engine>(EngineOptions{.headless = false});
@@ -38,8 +40,13 @@ protected:
         s.hidden = true;
         s.vsync = false;
         s.resizable = false;
+        s.preferGles = preferGles();
         auto service = std::make_unique<RenderService>(s);
-        if (!service->ok()) GTEST_SKIP() << "no OpenGL window on this machine";
+        if (!service->ok()) {
+            // A window without a renderer means our shaders failed on this GL: that is a fault.
+            if (service->window()) FAIL() << "renderer failed on " << service->window()->glVersion();
+            GTEST_SKIP() << "no OpenGL window on this machine";
+        }
         service_ = service.get();
         engine_->AddService(std::move(service));
     }

@@ -1,0 +1,134 @@
+// Procedural meshes: every generator's triangles face the way its normals point (clockwise front
+// faces), normals are unit length and point outwards, bounds fit, and ribbons follow their path.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <functional>
+
+#include "platform/core/Log.h"
+#include "platform/render/MeshGenerator.h"
+
+namespace {
+
+using namespace engine;
+
+struct GeneratorCase {
+    const char* name;
+    std::function<std::shared_ptr<Mesh>()> make;
+    Vector3 size;     // expected bounds size
+    bool closed;      // normals point away from the centre
+    int triangles;    // expected count, 0 = not checked
+};
+
+class MeshGeneratorTest : public ::testing::TestWithParam<GeneratorCase> {};
+
+TEST_P(MeshGeneratorTest, FacesNormalsAndBoundsAgree) {
+    const GeneratorCase& c = GetParam();
+    auto mesh = c.make();
+    std::string problem;
+    ASSERT_TRUE(mesh->IsValid(&problem)) << problem;
+    const auto& v = mesh->vertices();
+    const auto& n = mesh->normals();
+    ASSERT_EQ(n.size(), v.size());
+    ASSERT_EQ(mesh->uv().size(), v.size());
+    ASSERT_EQ(mesh->tangents().size(), v.size());
+    auto tri = mesh->GetTriangles(0);
+    ASSERT_EQ(tri.size() % 3, 0u);
+    if (c.triangles) EXPECT_EQ(static_cast<int>(tri.size() / 3), c.triangles);
+    for (const Vector3& normal : n) EXPECT_NEAR(normal.magnitude(), 1.0f, 1e-4f);
+    Vector3 centre = mesh->bounds().center;
+    for (size_t t = 0; t < tri.size(); t += 3) {
+        Vector3 a = v[tri[t]], b = v[tri[t + 1]], d = v[tri[t + 2]];
+        Vector3 face = Vector3::Cross(b - a, d - a);
+        Vector3 avg = n[tri[t]] + n[tri[t + 1]] + n[tri[t + 2]];
+        ASSERT_GT(Vector3::Dot(face, avg), 0) << c.name << " triangle " << t / 3 << " winds against its normals";
+        if (c.closed) {
+            Vector3 mid = (a + b + d) / 3.0f;
+            ASSERT_GT(Vector3::Dot(face, mid - centre), 0) << c.name << " triangle " << t / 3 << " faces inwards";
+        }
+    }
+    Vector3 size = mesh->bounds().size();
+    EXPECT_NEAR(size.x, c.size.x, 1e-3f);
+    EXPECT_NEAR(size.y, c.size.y, 1e-3f);
+    EXPECT_NEAR(size.z, c.size.z, 1e-3f);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Generators, MeshGeneratorTest,
+    ::testing::Values(GeneratorCase{"box", [] { return MeshGenerator::Box({2, 1, 3}); }, {2, 1, 3}, true, 12},
+                      GeneratorCase{"sphere", [] { return MeshGenerator::Sphere(0.5f, 12, 8); }, {1, 1, 1}, true, 0},
+                      GeneratorCase{"cylinder", [] { return MeshGenerator::Cylinder(0.5f, 2, 12); }, {1, 2, 1}, true, 48},
+                      GeneratorCase{"capsule", [] { return MeshGenerator::Capsule(0.5f, 3, 12, 8); }, {1, 3, 1}, true, 0},
+                      GeneratorCase{"plane", [] { return MeshGenerator::Plane(4, 6, 2, 3); }, {4, 0, 6}, false, 12}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(MeshGenerator, PlaneFacesUp) {
+    auto plane = MeshGenerator::Plane(2, 2, 1, 1);
+    for (const Vector3& n : plane->normals()) EXPECT_EQ(n, Vector3::up());
+}
+
+// A strip along a path that turns right: each row is the path point with the left edge at
+// cross(direction, up) * width / 2, faces up, and v counts metres travelled.
+TEST(MeshGenerator, RibbonFollowsItsPathWithTheLeftEdgeFirst) {
+    std::vector<Vector3> path = {{0, 0, 0}, {0, 0, 2}, {0, 0, 4}, {2, 0, 6}};
+    auto strip = MeshGenerator::Ribbon(path, 0.5f, {}, 0.5f);
+    const auto& v = strip->vertices();
+    ASSERT_EQ(v.size(), path.size() * 2);
+    EXPECT_EQ(strip->GetTriangles(0).size(), (path.size() - 1) * 6);
+    for (size_t i = 0; i < path.size(); ++i) {
+        Vector3 left = v[2 * i], right = v[2 * i + 1];
+        EXPECT_NEAR(Vector3::Distance(left, right), 0.5f, 1e-4f) << i;
+        EXPECT_NEAR(Vector3::Distance((left + right) * 0.5f, path[i]), 0.0f, 1e-4f) << i;
+    }
+    // Going along +z, the left edge is on -x.
+    EXPECT_NEAR(v[0].x, -0.25f, 1e-5f);
+    for (const Vector3& n : strip->normals()) EXPECT_GT(n.y, 0.99f);
+    EXPECT_NEAR(strip->uv()[2].y, 1.0f, 1e-5f);  // 2 m at half a unit a metre
+    EXPECT_NEAR(strip->uv()[0].x, 0.0f, 1e-5f);
+    EXPECT_NEAR(strip->uv()[1].x, 1.0f, 1e-5f);
+}
+
+TEST(MeshGenerator, ClosedRibbonJoinsItsEndsAndShortPathsGiveNothing) {
+    std::vector<Vector3> loop = {{0, 0, 0}, {10, 0, 0}, {10, 0, 10}, {0, 0, 10}};
+    auto ring = MeshGenerator::Ribbon(loop, 1.0f, {}, 1.0f, true);
+    EXPECT_EQ(ring->vertexCount(), 10);  // one row again at the start
+    EXPECT_NEAR(Vector3::Distance(ring->vertices()[0], ring->vertices()[8]), 0.0f, 1e-4f);
+    EXPECT_NEAR(ring->uv()[8].y, 40.0f, 1e-3f);
+    EXPECT_EQ(MeshGenerator::Ribbon({{1, 2, 3}}, 1.0f)->vertexCount(), 0);
+}
+
+TEST(MeshGenerator, ExtrudedWallProfileFacesLeftAndBankingTiltsTheRoad) {
+    std::vector<Vector3> path = {{0, 0, 0}, {0, 0, 5}};
+    auto wall = MeshGenerator::Extrude(path, {{0, 0}, {0, 1}});
+    for (const Vector3& n : wall->normals()) EXPECT_NEAR(n.x, -1.0f, 1e-4f);
+    // Banked by an up tilted towards +x: the road's normal follows it.
+    Vector3 tilted = Vector3(0.5f, 1, 0).normalized();
+    auto road = MeshGenerator::Ribbon(path, 4.0f, {tilted, tilted});
+    for (const Vector3& n : road->normals()) EXPECT_NEAR(Vector3::Dot(n, tilted), 1.0f, 1e-4f);
+}
+
+TEST(Mesh, RefusesBadTrianglesAndCountsChanges) {
+    LogCapture log;
+    Mesh m("m");
+    m.SetVertices({{0, 0, 0}, {0, 1, 0}, {1, 0, 0}});
+    uint64_t before = m.version();
+    EXPECT_FALSE(m.SetTriangles({0, 1, 3}));
+    EXPECT_FALSE(m.SetTriangles({0, 1}));
+    EXPECT_FALSE(m.SetTriangles({0, 1, -1}));
+    EXPECT_EQ(m.version(), before) << "refused input changes nothing";
+    EXPECT_TRUE(m.SetTriangles({0, 1, 2}));
+    EXPECT_GT(m.version(), before);
+    EXPECT_EQ(log.Count(LogLevel::Error), 3);
+    // Clockwise from -z (0,0 -> 0,1 -> 1,0): the normal points at the viewer on -z.
+    m.RecalculateNormals();
+    EXPECT_NEAR(m.normals()[0].z, -1.0f, 1e-5f);
+    m.SetColors({{1, 2, 3, 4}});
+    std::string problem;
+    EXPECT_FALSE(m.IsValid(&problem));
+    EXPECT_EQ(problem, "colors");
+    m.Clear();
+    EXPECT_EQ(m.vertexCount(), 0);
+    EXPECT_TRUE(m.IsValid());
+}
+
+}  // namespace
