@@ -13,7 +13,7 @@
 
 namespace app {
 
-const char* const kEntryScene = "RaceTrack";
+const char* const kEntryScene = "CoastCircuit";
 
 bool DisplayAvailable() {
     auto set = [](const char* name) {

@@ -1,0 +1,118 @@
+#include "game/RaceSceneManagers.h"
+
+#include "control/InputManager.h"
+#include "game/RacerTemplates.h"
+#include "platform/assets/Resources.h"
+#include "platform/assets/SceneFile.h"
+#include "platform/audio/AudioSource.h"
+#include "platform/audio/SoundSynth.h"
+#include "platform/physics/PhysicMaterial.h"
+#include "platform/render/Material.h"
+#include "platform/render/Shader.h"
+#include "progress/Checkpoint.h"
+#include "progress/RankManager.h"
+#include "race/DataLoader.h"
+#include "race/RaceManager.h"
+#include "replay/ReplayManager.h"
+#include "track/TrackTextures.h"
+#include "vehicle/BikeBuilder.h"
+#include "vehicle/Motorbike_Controller.h"
+#include "vehicle/Skidmark.h"
+#include "vehicle/SurfaceManager.h"
+
+namespace game {
+
+using engine::GameObject;
+using engine::Scene;
+
+namespace {
+
+void AddSurfaces(Scene& scene) {
+    GameObject* surfaces = scene.CreateGameObject("SurfaceManager");
+    auto* manager = surfaces->AddComponent<SurfaceManager>();
+    GameObject* smoke = engine::Resources::LoadTemplate(kTyreSmokeTemplate);
+    GameObject* dust = engine::Resources::LoadTemplate(kOffRoadDustTemplate);
+    auto terrainSurface = [&](const char* name, std::shared_ptr<engine::Texture2D> texture, bool offRoad) {
+        SurfaceManager::TerrainSurface s;
+        s.surfaceName = name;
+        s.surfaceType = offRoad ? SurfaceManager::SurfaceType::OffRoad : SurfaceManager::SurfaceType::OnRoad;
+        s.texture = std::move(texture);
+        s.skidParticle = offRoad ? dust : smoke;
+        s.skidSound = offRoad ? engine::SoundSynth::OffRoadRumble() : engine::SoundSynth::TyreSkid();
+        s.allowSkidmark = !offRoad;
+        return s;
+    };
+    manager->terrainSurfaceTypes = {terrainSurface("Grass", TrackTextures::Grass(), true),
+                                    terrainSurface("Gravel", TrackTextures::Gravel(), true),
+                                    terrainSurface("Dirt", TrackTextures::Dirt(), false)};
+    SurfaceManager::PhysicMaterialSurface asphalt;
+    asphalt.surfaceName = "Asphalt";
+    asphalt.physicMaterial = engine::AssetDatabase::Load<engine::PhysicMaterial>("Asphalt");
+    asphalt.skidParticle = smoke;
+    asphalt.skidSound = engine::SoundSynth::TyreSkid();
+    asphalt.allowSkidmark = true;
+    manager->physicMaterialSurface = {asphalt};
+
+    GameObject* marks = scene.CreateGameObject("Skidmarks");
+    marks->AddComponent<Skidmark>()->skidmarksMaterial =
+        std::make_shared<engine::Material>(engine::Shader::Find("Skidmarks"));
+}
+
+// Brake zone speeds were planned in m/s; the AI compares them with the bike's speed read-out.
+void ConvertBrakeZoneSpeeds(engine::Transform* zones, const Motorbike_Controller* bike) {
+    if (!zones || !bike) return;
+    for (auto* z : zones->children())
+        if (auto* b = z->gameObject()->GetComponent<Brakezone>()) b->targetSpeed *= bike->SpeedFactor();
+}
+
+}  // namespace
+
+void AddRaceManagers(Scene& scene, const RaceSceneParts& parts, const RaceDefaults& defaults) {
+    std::vector<std::string> bikes = RacerBikeNames();
+
+    // Opponent templates live in the template store; the race manager copies them onto the grid.
+    std::vector<GameObject*> opponents;
+    for (const auto& b : bikes)
+        if (GameObject* t = engine::Resources::LoadTemplate(kOpponentFolder + b)) opponents.push_back(t);
+
+    // The player's racer, on its grid place; stored choices may swap the bike when the race loads them.
+    GameObject* player = nullptr;
+    if (GameObject* t = engine::Resources::LoadTemplate(kPlayerRacerFolder + bikes.front())) {
+        engine::Transform* slot = parts.spawnpoints->GetChild(defaults.playerGridPlace - 1);
+        player = scene.Instantiate(*t, slot->position(), slot->rotation());
+        player->name = bikes.front();
+        player->tag = "Player";
+    } else {
+        engine::Log::Error("Race scene: no racer template '" + std::string(kPlayerRacerFolder) + bikes.front() + "'");
+    }
+
+    GameObject* managers = scene.CreateGameObject("RaceManager");
+    managers->tag = "Manager";
+    managers->AddComponent<DataLoader>()->ResourceFolder = kPlayerRacerFolder;
+    auto* race = managers->AddComponent<RaceManager>();
+    race->_raceType = RaceManager::RaceType::Circuit;
+    race->totalLaps = defaults.laps;
+    race->totalRacers = defaults.opponents + 1;
+    race->playerStartRank = defaults.playerGridPlace;
+    race->_playerSpawnPosition = RaceManager::PlayerSpawnPosition::Selected;
+    race->_aiSpawnType = RaceManager::AISpawnType::Randomized;
+    race->aiDifficulty = OpponentControl::AiDifficulty::Meduim;
+    race->loadRacePreferences = true;
+    race->pathContainer = parts.route;
+    race->spawnpointContainer = parts.spawnpoints;
+    race->checkpointContainer = parts.checkpoints;
+    if (player) race->playerCar = player;
+    for (GameObject* t : opponents) race->opponentCars.emplace_back(t);
+    managers->AddComponent<ReplayManager>();
+
+    scene.CreateGameObject("RankManager")->AddComponent<RankManager>();
+    scene.CreateGameObject("InputManager")->AddComponent<InputManager>();
+    AddSurfaces(scene);
+    ConvertBrakeZoneSpeeds(parts.brakeZones, player ? player->GetComponent<Motorbike_Controller>() : nullptr);
+
+    // The HUD (with the sound manager) and the cameras are scene-file parts shared by every race.
+    engine::SceneFile::LoadPart(scene, kHudPart);
+    engine::SceneFile::LoadPart(scene, kCamerasPart);
+}
+
+}  // namespace game

@@ -1,0 +1,256 @@
+#include "game/RaceTrackScene.h"
+
+#include <cmath>
+#include <filesystem>
+
+#include "game/RaceSceneManagers.h"
+#include "game/TrackScenery.h"
+#include "platform/assets/Resources.h"
+#include "platform/core/Paths.h"
+#include "platform/physics/BoxCollider.h"
+#include "platform/physics/MeshCollider.h"
+#include "platform/physics/PhysicMaterial.h"
+#include "platform/physics/Terrain.h"
+#include "platform/physics/TerrainCollider.h"
+#include "platform/render/Light.h"
+#include "platform/render/Material.h"
+#include "platform/render/MeshFilter.h"
+#include "platform/render/MeshRenderer.h"
+#include "platform/render/RenderSettings.h"
+#include "platform/render/Shader.h"
+#include "progress/Checkpoint.h"
+#include "progress/FinishLine.h"
+#include "progress/WaypointCircuit.h"
+#include "track/TrackMeshes.h"
+#include "track/TrackNearest.h"
+#include "track/TrackPlan.h"
+#include "track/TrackTerrain.h"
+#include "track/TrackTextures.h"
+
+namespace game {
+
+using engine::GameObject;
+using engine::Quaternion;
+using engine::Scene;
+using engine::Vector3;
+
+namespace {
+
+std::shared_ptr<engine::Material> Lit(std::shared_ptr<engine::Texture> texture, engine::Color color = engine::Color(1, 1, 1, 1)) {
+    auto m = std::make_shared<engine::Material>(engine::Shader::Find("Standard"));
+    if (texture) m->SetMainTexture(std::move(texture));
+    m->SetColor(color);
+    return m;
+}
+
+GameObject* Drawn(Scene& scene, const std::string& name, engine::Transform* parent, std::shared_ptr<engine::Mesh> mesh,
+                  std::shared_ptr<engine::Material> material, bool castShadows = false) {
+    GameObject* go = scene.CreateGameObject(name, parent);
+    go->AddComponent<engine::MeshFilter>()->sharedMesh = mesh;
+    auto* r = go->AddComponent<engine::MeshRenderer>();
+    r->SetSharedMaterial(std::move(material));
+    r->castShadows = castShadows;
+    return go;
+}
+
+void Collides(GameObject* go, const engine::Mesh& mesh, const std::string& physicMaterial) {
+    auto* c = go->AddComponent<engine::MeshCollider>();
+    c->SetTriangles(mesh.vertices(), mesh.triangles());
+    c->SetMaterial(engine::AssetDatabase::Load<engine::PhysicMaterial>(physicMaterial));
+}
+
+// A trigger box across the road at a distance along the lap, facing along it.
+GameObject* Gate(Scene& scene, const std::string& name, engine::Transform* parent, const TrackCurve& curve,
+                 float distance, float width, float depth) {
+    TrackSample at = curve.Evaluate(distance);
+    GameObject* go = scene.CreateGameObject(name, parent);
+    go->layer = engine::Layers::NameToLayer("Ignore Raycast");
+    go->transform()->SetPositionAndRotation(at.position + Vector3(0, 1.5f, 0),
+                                            Quaternion::LookRotation(Vector3(at.forward.x, 0, at.forward.z)));
+    auto* box = go->AddComponent<engine::BoxCollider>();
+    box->isTrigger = true;
+    box->size = Vector3(width, 5, depth);
+    return go;
+}
+
+void AddGround(Scene& scene, engine::Transform* root, const TrackDescription& track, const TrackCurve& curve,
+               const TrackPlan& plan, const TrackMeshes& meshes, const TrackTerrain& ground) {
+    const int trackLayer = engine::Layers::NameToLayer("Track");
+
+    GameObject* terrain = scene.CreateGameObject("Terrain", root);
+    terrain->layer = trackLayer;
+    terrain->transform()->SetPosition(ground.corner);
+    terrain->AddComponent<engine::Terrain>()->terrainData = ground.data;
+    terrain->AddComponent<engine::TerrainCollider>()->terrainData = ground.data;
+    // The ground is drawn from a coarser mesh than it collides with: the difference lies in the
+    // hills far from the road, where nobody rides.
+    auto splat = std::make_shared<engine::Material>(engine::Shader::Find("Nature/Terrain/Splat"));
+    splat->SetTexture("_Control", ground.ControlTexture());
+    splat->SetTexture("_Splat0", TrackTextures::Grass());
+    splat->SetTexture("_Splat1", TrackTextures::Gravel());
+    splat->SetTexture("_Splat2", TrackTextures::Dirt());
+    splat->SetTexture("_Splat3", TrackTextures::Grass());
+    splat->SetFloat("_Tiling", ground.data->size().x / 9);
+    GameObject* drawn = Drawn(scene, "Ground", terrain->transform(), ground.DrawMesh(4), splat);
+    drawn->layer = trackLayer;
+
+    GameObject* road = Drawn(scene, "Road", root, meshes.road, Lit(TrackTextures::Asphalt()));
+    road->layer = trackLayer;
+    GameObject* surface = scene.CreateGameObject("Road Surface", root);
+    surface->tag = "Road";
+    surface->layer = trackLayer;
+    Collides(surface, *meshes.roadSurface, "Asphalt");
+
+    auto kerbMaterial = Lit(TrackTextures::Kerb());
+    for (size_t i = 0; i < meshes.kerbs.size(); ++i)
+        Drawn(scene, "Kerb " + std::to_string(i), road->transform(), meshes.kerbs[i], kerbMaterial)->layer = trackLayer;
+    Drawn(scene, "Start Line", road->transform(), meshes.startLine, Lit(TrackTextures::StartLine()))->layer = trackLayer;
+
+    auto barrierMaterial = Lit(TrackTextures::Barrier());
+    for (int side = 0; side < 2; ++side) {
+        const auto& mesh = side == 0 ? meshes.leftBarrier : meshes.rightBarrier;
+        GameObject* wall = Drawn(scene, side == 0 ? "Barrier L" : "Barrier R", root, mesh, barrierMaterial, true);
+        wall->tag = "Wall";
+        wall->layer = trackLayer;
+        Collides(wall, *mesh, "Barrier");
+    }
+}
+
+void AddRouteFurniture(Scene& scene, engine::Transform* root, const TrackDescription& track, const TrackCurve& curve,
+                       const TrackPlan& plan, const RaceSceneOptions& options, RaceSceneParts& parts) {
+    // The route the racers follow and are ranked on: nodes a little above the road's centre.
+    GameObject* route = scene.CreateGameObject("Route", root);
+    for (size_t i = 0; i < plan.waypoints.size(); ++i) {
+        GameObject* node = scene.CreateGameObject("Waypoint " + std::to_string(i), route->transform());
+        node->transform()->SetPosition(curve.Evaluate(plan.waypoints[i]).position + Vector3(0, 0.5f, 0));
+    }
+    route->AddComponent<WaypointCircuit>()->AddWaypointsFromChildren();
+    parts.route = route->transform();
+
+    GameObject* grid = scene.CreateGameObject("Spawnpoints", root);
+    auto* container = grid->AddComponent<SpawnpointContainer>();
+    for (int i = 0; i < options.spawnPoints; ++i) {
+        GridSlot slot = plan.Slot(curve, i);
+        GameObject* sp = scene.CreateGameObject("Spawnpoint " + std::to_string(i + 1), grid->transform());
+        sp->transform()->SetPositionAndRotation(slot.position + Vector3(0, 0.6f, 0),
+                                                Quaternion::LookRotation(Vector3(slot.forward.x, 0, slot.forward.z)));
+        container->spawnpoints.emplace_back(sp->transform());
+    }
+    parts.spawnpoints = grid->transform();
+
+    const float across = track.roadWidth + 2 * track.runOff + 4;
+    GameObject* finish = Gate(scene, "FinishLine", root, curve, 0, across, 2);
+    finish->tag = "FinishLine";
+    finish->AddComponent<FinishLine>()->size = Vector3(across, 5, 2);
+    parts.finishLine = finish;
+
+    GameObject* checkpoints = scene.CreateGameObject("Checkpoints", root);
+    checkpoints->AddComponent<CheckpointContainer>();
+    float previous = 0;
+    for (size_t i = 0; i < plan.checkpoints.size(); ++i) {
+        GameObject* cp = Gate(scene, "Checkpoint " + std::to_string(i + 1), checkpoints->transform(), curve,
+                              plan.checkpoints[i], across, 3);
+        auto* c = cp->AddComponent<Vorn::Checkpoint>();
+        // Time enough to ride to the next gate at a brisk but beatable average.
+        float next = i + 1 < plan.checkpoints.size() ? plan.checkpoints[i + 1] : curve.length();
+        c->timeToAdd = std::round((next - plan.checkpoints[i]) / 24.0f);
+        (void)previous;
+    }
+    parts.checkpoints = checkpoints->transform();
+
+    // Brake zones as chains of short boxes that follow the bend.
+    GameObject* brakes = scene.CreateGameObject("Brake Zones", root);
+    for (size_t z = 0; z < plan.brakeZones.size(); ++z) {
+        const TrackZone& zone = plan.brakeZones[z];
+        for (float d = zone.start; d < zone.end; d += 16) {
+            float len = std::min(16.0f, zone.end - d);
+            GameObject* b = Gate(scene, "Brake Zone " + std::to_string(z + 1), brakes->transform(), curve, d + len / 2,
+                                 track.roadWidth + 6, len);
+            b->AddComponent<Brakezone>()->targetSpeed = zone.speed;  // m/s here; converted when racers exist
+        }
+    }
+    parts.brakeZones = brakes->transform();
+
+    GameObject* nitro = scene.CreateGameObject("Nitro Triggers", root);
+    for (size_t z = 0; z < plan.nitroZones.size(); ++z) {
+        const TrackZone& zone = plan.nitroZones[z];
+        GameObject* n = Gate(scene, "Nitro " + std::to_string(z + 1), nitro->transform(), curve,
+                             (zone.start + zone.end) / 2, track.roadWidth + 2, zone.end - zone.start);
+        n->tag = "NitroTrigger";
+    }
+
+    // Trackside camera points: on the outside of the corner, raised, looking at the apex.
+    GameObject* cams = scene.CreateGameObject("Cinematic Camera Points", root);
+    for (size_t i = 0; i < plan.cameraPoints.size(); ++i) {
+        TrackSample at = curve.Evaluate(plan.cameraPoints[i]);
+        float outside = at.curvature > 0 ? -1.0f : 1.0f;
+        Vector3 pos = at.position + at.right * (outside * (at.width / 2 + track.runOff + 4)) + Vector3(0, 6, 0);
+        GameObject* p = scene.CreateGameObject("Camera Point " + std::to_string(i + 1), cams->transform());
+        p->transform()->SetPositionAndRotation(pos, Quaternion::LookRotation(at.position - pos));
+    }
+    parts.cameraPoints = cams->transform();
+}
+
+void AddSunAndSky(Scene& scene) {
+    GameObject* sun = scene.CreateGameObject("Sun");
+    sun->transform()->SetRotation(Quaternion::Euler(48, -35, 0));
+    auto* light = sun->AddComponent<engine::Light>();
+    light->intensity = 1.1f;
+    engine::RenderSettings::ambientLight = engine::Color(0.46f, 0.50f, 0.56f, 1);
+    engine::RenderSettings::fog = true;
+    engine::RenderSettings::fogMode = engine::FogMode::Linear;
+    engine::RenderSettings::fogColor = engine::Color(0.74f, 0.82f, 0.90f, 1);
+    engine::RenderSettings::fogStartDistance = 250;
+    engine::RenderSettings::fogEndDistance = 1400;
+    engine::RenderSettings::skybox = engine::RenderSettings::DefaultSky();
+}
+
+}  // namespace
+
+bool BuildRaceTrackScene(const TrackDescription& track, Scene& scene, const RaceSceneOptions& options) {
+    TrackCurve curve(track, 2.0f);
+    TrackPlan plan;
+    plan.Build(curve, track.grip);
+    TrackNearest nearest(curve);
+    TrackTerrain ground = TrackTerrain::Build(curve, track, nearest);
+    TrackMeshes meshes = TrackMeshes::Build(curve, plan, track);
+
+    scene.BeginLoad();
+    GameObject* root = scene.CreateGameObject("Track");
+    AddGround(scene, root->transform(), track, curve, plan, meshes, ground);
+    RaceSceneParts parts;
+    parts.track = &track;
+    parts.curve = &curve;
+    parts.plan = &plan;
+    AddRouteFurniture(scene, root->transform(), track, curve, plan, options, parts);
+    AddTrackScenery(scene, root->transform(), track, curve, plan, meshes, nearest, ground);
+    AddSunAndSky(scene);
+    AddRaceManagers(scene, parts);
+    scene.EndLoad();
+    return true;
+}
+
+std::string DefaultTrackScene() { return "CoastCircuit"; }
+
+namespace {
+
+// Every track file is a scene of its own name.
+const bool g_registered = [] {
+    engine::SceneManager::AddSource([](const std::string& name, Scene& scene) {
+        if (!engine::Resources::IsValidName(name)) return false;
+        std::string path = engine::Paths::Asset("tracks/" + name + ".json");
+        if (!std::filesystem::exists(path)) return false;
+        TrackDescription track;
+        std::string error;
+        if (!LoadTrackDescription(name, track, error)) {
+            engine::Log::Error(error);
+            return false;
+        }
+        return BuildRaceTrackScene(track, scene);
+    });
+    return true;
+}();
+
+}  // namespace
+
+}  // namespace game

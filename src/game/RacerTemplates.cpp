@@ -1,0 +1,46 @@
+#include "game/RacerTemplates.h"
+
+#include "control/OpponentControl.h"
+#include "control/PlayerControl.h"
+#include "platform/assets/Resources.h"
+#include "progress/ProgressTracker.h"
+#include "progress/Statistics.h"
+#include "vehicle/BikeBuilder.h"
+
+namespace game {
+
+std::vector<std::string> RacerBikeNames() {
+    std::vector<std::string> names;
+    for (const BikeVariant& v : BikeVariants()) names.push_back(v.name);
+    return names;
+}
+
+namespace {
+
+void AddRacerRecord(engine::GameObject& root, const BikeVariant& bike) {
+    auto* stats = root.AddComponent<Vorn::Statistics>();
+    stats->racerDetails.vehicleName = bike.name;
+    root.AddComponent<ProgressTracker>();
+}
+
+const bool g_registered = [] {
+    for (const BikeVariant& v : BikeVariants()) {
+        engine::Resources::RegisterTemplate(kPlayerRacerFolder + v.name, [name = v.name](engine::GameObject& root) {
+            const BikeVariant& bike = *FindBikeVariant(name);
+            BuildMotorbike(root, bike);
+            AddRacerRecord(root, bike);
+            root.AddComponent<PlayerControl>();
+        });
+        engine::Resources::RegisterTemplate(kOpponentFolder + v.name, [name = v.name](engine::GameObject& root) {
+            const BikeVariant& bike = *FindBikeVariant(name);
+            BuildMotorbike(root, bike);
+            AddRacerRecord(root, bike);
+            root.AddComponent<OpponentControl>();
+        });
+    }
+    return true;
+}();
+
+}  // namespace
+
+}  // namespace game

@@ -1,0 +1,16 @@
+// Racers made from the bikes: "Racers/<bike>" is the player's racer (the bike with its statistics,
+// progress tracker and player controller), "Opponents/<bike>" an opponent (with an AI rider instead).
+#pragma once
+
+#include <string>
+#include <vector>
+
+namespace game {
+
+inline constexpr const char* kPlayerRacerFolder = "Racers/";
+inline constexpr const char* kOpponentFolder = "Opponents/";
+
+// The bike names, in the order of the garage (the first is the default bike).
+std::vector<std::string> RacerBikeNames();
+
+}  // namespace game
