@@ -7,6 +7,7 @@
 
 #include "platform/core/Log.h"
 #include "platform/render/MeshGenerator.h"
+#include "platform/render/TerrainMesh.h"
 
 namespace {
 
@@ -129,6 +130,46 @@ TEST(Mesh, RefusesBadTrianglesAndCountsChanges) {
     m.Clear();
     EXPECT_EQ(m.vertexCount(), 0);
     EXPECT_TRUE(m.IsValid());
+}
+
+// A ramp rising 1 m per metre along +x: heights carried over, normals leaning back towards -x,
+// faces up, and a fine grid sampled down to the requested size.
+TEST(TerrainMesh, HeightsNormalsAndSampling) {
+    const int res = 9;
+    std::vector<float> heights(res * res);
+    for (int z = 0; z < res; ++z)
+        for (int x = 0; x < res; ++x) heights[z * res + x] = x * 1.0f;  // 1 m per sample, samples 1 m apart
+    auto mesh = TerrainMesh::Build(res, heights, {8, 10, 8});
+    ASSERT_EQ(mesh->vertexCount(), res * res);
+    EXPECT_EQ(mesh->GetTriangles(0).size(), size_t((res - 1) * (res - 1) * 6));
+    EXPECT_NEAR(mesh->vertices()[res * 4 + 3].y, 3.0f, 1e-5f);
+    EXPECT_NEAR(mesh->bounds().size().y, 8.0f, 1e-4f);
+    Vector3 expected = Vector3(-1, 1, 0).normalized();
+    for (const Vector3& n : mesh->normals()) EXPECT_NEAR(Vector3::Dot(n, expected), 1.0f, 1e-4f);
+    const auto& v = mesh->vertices();
+    auto tri = mesh->GetTriangles(0);
+    for (size_t t = 0; t < tri.size(); t += 3)
+        ASSERT_GT(Vector3::Cross(v[tri[t + 1]] - v[tri[t]], v[tri[t + 2]] - v[tri[t]]).y, 0) << "face " << t / 3;
+    EXPECT_EQ(mesh->uv().back(), Vector2(1, 1));
+
+    auto coarse = TerrainMesh::Build(res, heights, {8, 10, 8}, 5);
+    EXPECT_EQ(coarse->vertexCount(), 25);
+    EXPECT_NEAR(coarse->vertices()[2].y, 4.0f, 1e-5f) << "middle of the ramp";
+
+    LogCapture log;
+    EXPECT_EQ(TerrainMesh::Build(res, {1, 2, 3}, {8, 10, 8})->vertexCount(), 0);
+    EXPECT_EQ(log.Count(LogLevel::Error), 1);
+}
+
+TEST(TerrainMesh, ControlTextureNormalisesWeightsIntoChannels) {
+    // Two cells of three layers: an even mix, then nothing at all (falls back to layer 0).
+    auto tex = TerrainMesh::ControlTexture(2, 1, 3, {1, 1, 2, 0, 0, 0});
+    EXPECT_EQ(tex->GetPixel(0, 0), Color32(64, 64, 128, 0));
+    EXPECT_EQ(tex->GetPixel(1, 0), Color32(255, 0, 0, 0));
+    LogCapture log;
+    auto bad = TerrainMesh::ControlTexture(2, 2, 2, {1, 0});
+    EXPECT_EQ(bad->GetPixel(1, 1), Color32(255, 0, 0, 0));
+    EXPECT_EQ(log.Count(LogLevel::Error), 1);
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 
 #include "RenderFixture.h"
 #include "platform/render/Texture2D.h"
+#include "platform/render/TerrainMesh.h"
 #include "platform/render/TextMesh.h"
 
 namespace render_test {
@@ -213,19 +214,16 @@ TEST_F(RenderTest, ReflectiveSurfaceShowsItsReflectionTexture) {
 }
 
 TEST_F(RenderTest, TerrainMixesLayerTexturesByItsAlphaMap) {
-    MakeCamera({0, 10, 0}, Vector3::down());
+    MakeCamera({10, 10, 10}, Vector3::down());
     MakeSun(Vector3::down());
     RenderSettings::ambientLight = Color::black();
-    auto splat = std::make_shared<Material>(Shader::Find("Nature/Terrain/Splat"));
-    // Left half all layer 0 (red), right half all layer 1 (green).
-    auto control = std::make_shared<Texture2D>(2, 1);
-    control->SetPixels({Color32(255, 0, 0, 0), Color32(0, 255, 0, 0)});
+    // A flat 20 m terrain; its left (west) cells all layer 0 (red), its right cells all layer 1 (green).
+    auto mesh = TerrainMesh::Build(5, std::vector<float>(25, 0.0f), {20, 5, 20});
+    auto control = TerrainMesh::ControlTexture(2, 1, 2, {1, 0, 0, 1});
     control->filterMode = FilterMode::Point;
-    control->wrapMode = TextureWrapMode::Clamp;
-    splat->SetTexture("_Control", control);
-    splat->SetTexture("_Splat0", Texture2D::Solid(Color32(255, 0, 0, 255)));
-    splat->SetTexture("_Splat1", Texture2D::Solid(Color32(0, 255, 0, 255)));
-    MakeMesh("Terrain", MeshGenerator::Plane(20, 20, 4, 4), Vector3::zero(), splat);
+    auto splat = TerrainMesh::SplatMaterial(control, {Texture2D::Solid(Color32(255, 0, 0, 255)),
+                                                      Texture2D::Solid(Color32(0, 255, 0, 255))}, 4);
+    MakeMesh("Terrain", mesh, Vector3::zero(), splat);
     FrameImage img = Draw();
     // Looking straight down with +z up the picture: world -x is on the left.
     EXPECT_TRUE(ColorNear(img.At(kWidth / 2 - 40, kHeight / 2), {255, 0, 0, 255}, 8));
