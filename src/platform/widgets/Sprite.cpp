@@ -1,0 +1,86 @@
+#include "platform/widgets/Sprite.h"
+
+#include <algorithm>
+#include <cmath>
+#include <functional>
+
+namespace engine {
+namespace {
+
+// White pixels whose alpha is the coverage of the shape; `distance` is the signed distance from a
+// pixel centre to the shape's edge (negative inside), one pixel of soft edge.
+std::shared_ptr<Sprite> Shape(const std::string& name, int w, int h, const std::function<float(float, float)>& distance) {
+    auto tex = std::make_shared<Texture2D>(w, h);
+    std::vector<Color32> px(static_cast<size_t>(w) * h);
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+            float d = distance(x + 0.5f, y + 0.5f);
+            float a = Mathf::Clamp01(0.5f - d);
+            px[static_cast<size_t>(y) * w + x] = {255, 255, 255, static_cast<uint8_t>(std::lround(a * 255.0f))};
+        }
+    tex->SetPixels(std::move(px));
+    tex->wrapMode = TextureWrapMode::Clamp;
+    tex->mipmaps = false;
+    tex->name = name;
+    auto s = std::make_shared<Sprite>();
+    s->name = name;
+    s->texture = tex;
+    return s;
+}
+
+}  // namespace
+
+std::shared_ptr<Sprite> Sprite::White() {
+    return Shape("ui/white", 4, 4, [](float, float) { return -1.0f; });
+}
+
+std::shared_ptr<Sprite> Sprite::Circle(int size) {
+    float r = size * 0.5f;
+    return Shape("ui/circle", size, size, [r](float x, float y) { return std::hypot(x - r, y - r) - (r - 0.5f); });
+}
+
+std::shared_ptr<Sprite> Sprite::Ring(float thickness, int size) {
+    float r = size * 0.5f - 0.5f;
+    float inner = r * (1.0f - Mathf::Clamp(thickness, 0.01f, 1.0f));
+    float c = size * 0.5f;
+    return Shape(thickness < 0.2f ? "ui/ring-thin" : "ui/ring", size, size, [=](float x, float y) {
+        float d = std::hypot(x - c, y - c);
+        return std::max(d - r, inner - d);
+    });
+}
+
+std::shared_ptr<Sprite> Sprite::RoundedRect(int radius, int size) {
+    float rad = static_cast<float>(std::clamp(radius, 1, size / 2));
+    float half = size * 0.5f;
+    auto s = Shape("ui/rounded", size, size, [=](float x, float y) {
+        // Distance to a rounded box: the box shrunk by the radius, then grown by it again.
+        float qx = std::fabs(x - half) - (half - rad), qy = std::fabs(y - half) - (half - rad);
+        float outside = std::hypot(std::max(qx, 0.0f), std::max(qy, 0.0f));
+        return outside + std::min(std::max(qx, qy), 0.0f) - rad + 0.5f;
+    });
+    s->border = {rad, rad, rad, rad};
+    return s;
+}
+
+std::shared_ptr<Sprite> Sprite::Make(const std::string& name) {
+    if (name == "ui/white") return White();
+    if (name == "ui/circle") return Circle();
+    if (name == "ui/ring") return Ring(0.25f);
+    if (name == "ui/ring-thin") return Ring(0.1f);
+    if (name == "ui/rounded") return RoundedRect();
+    return nullptr;
+}
+
+}  // namespace engine
+
+namespace engine {
+namespace {
+
+// Scene files name the shapes ("sprite": "ui/circle").
+const bool registered = [] {
+    AssetDatabase::RegisterLoader<Sprite>([](const std::string& name) { return Sprite::Make(name); });
+    return true;
+}();
+
+}  // namespace
+}  // namespace engine
