@@ -153,6 +153,8 @@ void ShapeMassProperties(const PhysicsWorld::Impl::ColliderRec& c, float& volume
 }  // namespace
 
 void PhysicsWorld::Impl::RebuildCompound(BodyRec& b) {
+    // The object stays where it is while its centre of mass moves with the new set of shapes.
+    btTransform objectPose = b.rb->getWorldTransform() * btTransform(btQuaternion::getIdentity(), ToBt(-b.com));
     while (b.compound->getNumChildShapes() > 0) b.compound->removeChildShapeByIndex(0);
     // Centre of mass by default: the volume-weighted centre of the solid colliders.
     if (!b.comExplicit) {
@@ -175,6 +177,9 @@ void PhysicsWorld::Impl::RebuildCompound(BodyRec& b) {
         b.rb->setFriction(first->desc.friction);
         b.rb->setRestitution(first->desc.bounciness);
     }
+    btTransform moved = objectPose * btTransform(btQuaternion::getIdentity(), ToBt(b.com));
+    b.rb->setWorldTransform(moved);
+    b.rb->setInterpolationWorldTransform(moved);
     ApplyMassProperties(b);
     if (b.rb->getBroadphaseHandle()) world->updateSingleAabb(b.rb.get());
 }

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include <BulletCollision/CollisionShapes/btHeightfieldTerrainShape.h>
+#include <BulletCollision/NarrowPhaseCollision/btRaycastCallback.h>
 
 #include "platform/core/Log.h"
 #include "platform/physics/PhysicsWorld.h"
@@ -250,44 +251,118 @@ int PhysicsWorld::ColliderLayer(ColliderId id) const {
 
 namespace {
 
+// Exact ray against a box in its own frame: the fraction where the ray enters and the face normal.
+// False when it misses or starts inside.
+bool RayBox(const btTransform& t, const btVector3& half, const btVector3& from, const btVector3& to, float& fraction,
+            btVector3& normal) {
+    btTransform inv = t.inverse();
+    btVector3 o = inv * from;
+    btVector3 d = inv.getBasis() * (to - from);
+    float enter = -1e30f, leave = 1e30f;
+    int axis = -1;
+    float sign = 0;
+    for (int i = 0; i < 3; ++i) {
+        if (std::fabs(d[i]) < 1e-12f) {
+            if (o[i] < -half[i] || o[i] > half[i]) return false;
+            continue;
+        }
+        float t1 = (-half[i] - o[i]) / d[i], t2 = (half[i] - o[i]) / d[i];
+        float s = -1;
+        if (t1 > t2) {
+            std::swap(t1, t2);
+            s = 1;
+        }
+        if (t1 > enter) {
+            enter = t1;
+            axis = i;
+            sign = s;
+        }
+        leave = std::min(leave, t2);
+    }
+    if (axis < 0 || enter > leave || enter <= 0 || enter > 1) return false;
+    btVector3 n(0, 0, 0);
+    n[axis] = sign;
+    fraction = enter;
+    normal = t.getBasis() * n;
+    return true;
+}
+
+bool RaySphere(const btVector3& centre, float radius, const btVector3& from, const btVector3& to, float& fraction,
+               btVector3& normal) {
+    btVector3 d = to - from, m = from - centre;
+    float a = d.dot(d), b = m.dot(d), c = m.dot(m) - radius * radius;
+    if (c <= 0 || a <= 0) return false;  // starts inside
+    float disc = b * b - a * c;
+    if (disc < 0) return false;
+    float t = (-b - std::sqrt(disc)) / a;
+    if (t <= 0 || t > 1) return false;
+    fraction = t;
+    normal = (from + d * t - centre).normalized();
+    return true;
+}
+
 struct RayCallback final : btCollisionWorld::RayResultCallback {
+    RayCallback() { m_flags |= btTriangleRaycastCallback::kF_UseGjkConvexCastRaytest; }
     const PhysicsWorld::Impl* w;
     uint32_t mask;
     const PhysicsWorld::ColliderFilter* accept;
     bool all;
     btVector3 from, to;
     float length;
-    std::vector<RayHitData> hits;
+    mutable std::vector<RayHitData> hits;
 
+    // Static boxes and balls are hit exactly here: Bullet's convex ray tests are off by millimetres
+    // (which a stiff wheel spring turns into jitter) and miss large boxes altogether.
     bool needsCollision(btBroadphaseProxy* proxy) const override {
         auto* o = static_cast<const btCollisionObject*>(proxy->m_clientObject);
-        return (o->getCollisionFlags() & btCollisionObject::CF_NO_CONTACT_RESPONSE) == 0;
+        if (o->getCollisionFlags() & btCollisionObject::CF_NO_CONTACT_RESPONSE) return false;
+        if (o->getUserIndex() != PhysicsWorld::Impl::kColliderObject) return true;
+        const btCollisionShape* shape = o->getCollisionShape();
+        float fraction = 0;
+        btVector3 normal;
+        bool hit = false;
+        if (shape->getShapeType() == BOX_SHAPE_PROXYTYPE) {
+            auto* box = static_cast<const btBoxShape*>(shape);
+            hit = RayBox(o->getWorldTransform(), box->getHalfExtentsWithMargin(), from, to, fraction, normal);
+        } else if (shape->getShapeType() == SPHERE_SHAPE_PROXYTYPE) {
+            auto* ball = static_cast<const btSphereShape*>(shape);
+            hit = RaySphere(o->getWorldTransform().getOrigin(), ball->getRadius(), from, to, fraction, normal);
+        } else {
+            return true;
+        }
+        if (hit) const_cast<RayCallback*>(this)->Record(o, -1, fraction, normal);
+        return false;
     }
 
     btScalar addSingleResult(btCollisionWorld::LocalRayResult& r, bool normalInWorldSpace) override {
         int child = r.m_localShapeInfo ? r.m_localShapeInfo->m_triangleIndex : -1;
-        ColliderId id = w->ColliderOf(r.m_collisionObject, child);
+        btVector3 n = normalInWorldSpace ? r.m_hitNormalLocal
+                                         : r.m_collisionObject->getWorldTransform().getBasis() * r.m_hitNormalLocal;
+        return Record(r.m_collisionObject, child, r.m_hitFraction, n);
+    }
+
+    btScalar Record(const btCollisionObject* object, int child, float fraction, const btVector3& n) {
+        ColliderId id = w->ColliderOf(object, child);
         const PhysicsWorld::Impl::ColliderRec* c = w->Collider(id);
         if (!c || c->desc.isTrigger) return m_closestHitFraction;
         if (!((mask >> (c->desc.layer & 31)) & 1u)) return m_closestHitFraction;
         // A ray that starts inside a solid does not see it (sensors start inside their own bike).
-        if (c->convex && r.m_hitFraction <= 1e-6f) return m_closestHitFraction;
+        if (c->convex && fraction <= 1e-6f) return m_closestHitFraction;
+        if (!all && fraction >= m_closestHitFraction) return m_closestHitFraction;
         if (accept && *accept && !(*accept)(id)) return m_closestHitFraction;
-        btVector3 n = normalInWorldSpace ? r.m_hitNormalLocal
-                                         : r.m_collisionObject->getWorldTransform().getBasis() * r.m_hitNormalLocal;
         RayHitData hit;
         hit.collider = id;
-        hit.point = FromBt(from.lerp(to, r.m_hitFraction));
+        hit.point = FromBt(from.lerp(to, fraction));
         hit.normal = FromBt(n.normalized());
-        hit.distance = r.m_hitFraction * length;
+        hit.distance = fraction * length;
         if (all) {
             hits.push_back(hit);
             return m_closestHitFraction;
         }
         hits.assign(1, hit);
-        m_closestHitFraction = r.m_hitFraction;
-        m_collisionObject = r.m_collisionObject;
-        return r.m_hitFraction;
+        m_closestHitFraction = fraction;
+        m_collisionObject = object;
+        return fraction;
     }
 };
 

@@ -97,6 +97,8 @@ private:
     float compression_ = 0;
     float sprungMass_ = 0;
     WheelHit hit_;
+    // The last step's impulses (normal, forward, sideways, brake), the next step's first guess.
+    float warm_[4] = {0, 0, 0, 0};
 };
 
 }  // namespace engine

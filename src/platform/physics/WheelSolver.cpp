@@ -13,7 +13,7 @@ namespace engine {
 namespace {
 
 constexpr float kPi = 3.14159265358979f;
-constexpr int kIterations = 8;
+constexpr int kIterations = 10;
 // Below this speed slip is measured against it instead, so that a wheel at rest does not report
 // huge slips from millimetre jitters.
 constexpr float kSlipSpeedFloor = 1.0f;
@@ -45,6 +45,7 @@ void WheelSolver::Airborne(WheelCollider& w, float dt) {
     w.angularVelocity_ = std::isfinite(omega) ? omega : 0;
     w.grounded_ = false;
     w.hit_ = WheelHit{};
+    for (float& v : w.warm_) v = 0;
     w.compression_ = 0;
     w.sprungMass_ = 0;
 }
@@ -102,6 +103,20 @@ void WheelSolver::Step(PhysicsSystem& system, const std::vector<WheelCollider*>&
         c.massSide = world.EffectiveMass(body, c.apply, c.side);
         c.omega += w->motorTorque * dt / c.inertia;
         c.omega /= 1 + std::max(0.0f, w->wheelDampingRate) * dt / c.inertia;
+        // Start from the last step's answer: a wheel that rolled on the ground mostly needs the same
+        // impulses again, and the rounds below then only correct them.
+        if (w->grounded_) {
+            c.normalImpulse = std::max(0.0f, w->warm_[0]);
+            float limitF = GripLimit(w->forwardFriction, 0) * c.normalImpulse;
+            float limitS = GripLimit(w->sidewaysFriction, 0) * c.normalImpulse;
+            c.forwardImpulse = std::clamp(w->warm_[1], -limitF, limitF);
+            c.sideImpulse = std::clamp(w->warm_[2], -limitS, limitS);
+            float maxBrake = std::max(0.0f, w->brakeTorque) * dt;
+            c.brakeImpulse = std::clamp(w->warm_[3], -maxBrake, maxBrake);
+            Vector3 j = c.normal * c.normalImpulse + c.forward * c.forwardImpulse + c.side * c.sideImpulse;
+            world.AddForceAtPosition(body, j, c.apply, ForceMode::Impulse);
+            c.omega += (c.brakeImpulse - c.forwardImpulse * c.radius) / c.inertia;
+        }
         contacts_.push_back(c);
     }
 
@@ -182,6 +197,10 @@ void WheelSolver::Finish(PhysicsSystem& system, Contact& c, float dt, bool kinem
     w.compression_ = std::clamp(c.compression, 0.0f, std::max(w.suspensionDistance, 0.0f));
     w.sprungMass_ = g > 0 ? hit.force / g : 0;
     w.angularVelocity_ = c.omega;
+    w.warm_[0] = c.normalImpulse;
+    w.warm_[1] = c.forwardImpulse;
+    w.warm_[2] = c.sideImpulse;
+    w.warm_[3] = c.brakeImpulse;
     w.rpm_ = c.omega * 60 / (2 * kPi);
     w.rotationAngle_ = std::fmod(w.rotationAngle_ + c.omega * dt * 180 / kPi, 360.0f);
 }
