@@ -355,6 +355,7 @@ void Statistics::Reflect(engine::Reflector& r) {
     engine::Field(r, "passedAllNodes", passedAllNodes);
     engine::Field(r, "infiniteLaps", infiniteLaps);
     engine::Field(r, "speedRecord", speedRecord);
+    engine::Field(r, "respawnCount", respawnCount);
 }
 
 }  // namespace Vorn

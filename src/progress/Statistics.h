@@ -49,6 +49,7 @@ public:
     bool passedAllNodes = false;  // the last node was reached since the lap began
     bool infiniteLaps = false;    // laps never finish the race (time trials)
     float speedRecord = 0;        // sum of speeds at the speed traps, in the bike's display unit
+    int respawnCount = 0;         // times the race manager put this racer back on the route (for reports)
 
     // Stored track records: key stem + scene name.
     static constexpr const char* kBestTimeKey = "BestTime";
