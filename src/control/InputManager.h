@@ -9,22 +9,23 @@
 
 #include "control/UIButton.h"
 #include "platform/core/Core.h"
+#include "platform/input/KeyCode.h"
 
 // Keyboard controls. Axes are the engine's named virtual axes (assets/settings/input.json binds them:
-// arrows and WASD, space); keys are the input layer's key names. An empty key name is unbound.
+// arrows and WASD, space); keys are physical keys, None for unbound.
 struct KeyboardInput {
     std::string verticalAxis = "Vertical";      // throttle when positive, brake when negative
     std::string horizontalAxis = "Horizontal";  // steering
     std::string handbrakeAxis = "Jump";         // handbrake 0..1 (no effect on a motorbike)
-    std::string nitroKey = "left shift";        // nitro while held
-    std::string alternateNitroKey = "space";    // nitro while held, under the thumb
-    std::string respawnKey = "return";          // respawn on press
-    std::string pauseKey = "escape";            // pause or resume on press
-    std::string alternatePauseKey = "p";        // pause or resume on press
-    std::string switchCamera = "v";             // next camera view
-    std::string cameraLookLEFT = "q";           // look left while held
-    std::string cameraLookRIGHT = "e";          // look right while held
-    std::string cameraLookBACK = "c";           // look back while held
+    engine::KeyCode nitroKey = engine::KeyCode::LeftShift;           // nitro while held
+    engine::KeyCode alternateNitroKey = engine::KeyCode::Space;      // nitro while held, under the thumb
+    engine::KeyCode respawnKey = engine::KeyCode::Return;            // respawn on press
+    engine::KeyCode pauseKey = engine::KeyCode::Escape;              // pause or resume on press
+    engine::KeyCode alternatePauseKey = engine::KeyCode::P;          // pause or resume on press
+    engine::KeyCode switchCamera = engine::KeyCode::V;               // next camera view
+    engine::KeyCode cameraLookLEFT = engine::KeyCode::Q;             // look left while held
+    engine::KeyCode cameraLookRIGHT = engine::KeyCode::E;            // look right while held
+    engine::KeyCode cameraLookBACK = engine::KeyCode::C;             // look back while held
     std::string orbitXaxis = "Mouse X";         // orbiting camera, sideways
     std::string orbitYaxis = "Mouse Y";         // orbiting camera, up and down
 

@@ -26,8 +26,7 @@ void PlayerControl::Start() {
 
 bool PlayerControl::UsesMobileControls() const {
     if (inputType == InputTypes::Mobile) return true;
-    // A device with an accelerometer is a phone or tablet; a desktop only has the tilt stand-in axis.
-    return inputType == InputTypes::Automatic && engine::Input::hasAccelerometer();
+    return inputType == InputTypes::Automatic && engine::Input::touchSupported();
 }
 
 void PlayerControl::Update() {
@@ -67,9 +66,9 @@ void PlayerControl::KeyboardControl() {
     float brake = engine::Mathf::Clamp(-vertical, 0.0f, 1.0f);
     float handbrake = engine::Mathf::Clamp(Input::GetAxis(keys.handbrakeAxis), 0.0f, 1.0f);
     float steer = engine::Mathf::Clamp(Input::GetAxis(keys.horizontalAxis), -1.0f, 1.0f);
-    bool nitro = Input::GetKey(keys.nitroKey) || (!keys.alternateNitroKey.empty() && Input::GetKey(keys.alternateNitroKey));
+    bool nitro = Input::GetKey(keys.nitroKey) || Input::GetKey(keys.alternateNitroKey);
     SendInputs(accel, brake, steer, handbrake, nitro);
-    if (Input::GetKeyDown(keys.pauseKey) || (!keys.alternatePauseKey.empty() && Input::GetKeyDown(keys.alternatePauseKey)))
+    if (Input::GetKeyDown(keys.pauseKey) || Input::GetKeyDown(keys.alternatePauseKey))
         TogglePause();
     if (Input::GetKeyDown(keys.respawnKey)) Respawn();
 }

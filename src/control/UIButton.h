@@ -7,8 +7,12 @@
 #include <vector>
 
 #include "platform/core/Core.h"
+#include "platform/widgets/PointerEvents.h"
 
-class UIButton : public engine::Component {
+class UIButton : public engine::Component,
+                 public engine::IPointerDownHandler,
+                 public engine::IPointerUpHandler,
+                 public engine::IPointerClickHandler {
     ENGINE_COMPONENT(UIButton)
 public:
     enum class ButtonAction {
@@ -28,7 +32,11 @@ public:
     float inputSensitivity = 1.5f;  // rise and fall rate of inputValue, per second
     bool buttonPressed = false;     // a pointer is down on the button
 
-    // Pointer events of the element under the finger (several buttons can be held at once).
+    // Pointer events of the element under the finger; each finger is its own pointer, so throttle
+    // and steering can be held together.
+    void OnPointerDown(const engine::PointerEventData& e) override { OnPointerDown(); }
+    void OnPointerUp(const engine::PointerEventData& e) override { OnPointerUp(); }
+    void OnPointerClick(const engine::PointerEventData& e) override { OnClick(); }
     void OnPointerDown();
     void OnPointerUp();
     // A click (press and release on the button): runs the listeners added from code.
