@@ -35,6 +35,8 @@ std::shared_ptr<PhysicMaterial> LoadByName(const std::string& name) {
         num("dynamicFriction", m->dynamicFriction);
         num("staticFriction", m->staticFriction);
         num("bounciness", m->bounciness);
+        num("tyreGrip", m->tyreGrip);
+        num("rollingResistance", m->rollingResistance);
     }
     return m;
 }
@@ -66,6 +68,8 @@ void PhysicMaterial::Reflect(Reflector& r) {
     Field(r, "bounciness", bounciness);
     Field(r, "frictionCombine", frictionCombine);
     Field(r, "bounceCombine", bounceCombine);
+    Field(r, "tyreGrip", tyreGrip);
+    Field(r, "rollingResistance", rollingResistance);
 }
 
 }  // namespace engine

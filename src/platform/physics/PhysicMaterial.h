@@ -21,6 +21,10 @@ public:
     float bounciness = 0.0f;       // 0 no bounce .. 1 no energy lost
     PhysicMaterialCombine frictionCombine = PhysicMaterialCombine::Average;
     PhysicMaterialCombine bounceCombine = PhysicMaterialCombine::Average;
+    // For wheels standing on this surface: a factor on both tyre friction curves, and a rolling drag of
+    // rollingResistance x the wheel's load (grass slows a bike that leaves the road).
+    float tyreGrip = 1.0f;
+    float rollingResistance = 0.0f;
 
     // A copy named "<name> (Instance)".
     std::shared_ptr<PhysicMaterial> MakeInstance() const;

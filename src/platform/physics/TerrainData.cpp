@@ -41,11 +41,11 @@ float TerrainData::GetInterpolatedHeight(float x01, float z01) const {
     int x0 = std::min(static_cast<int>(fx), resolution_ - 2);
     int z0 = std::min(static_cast<int>(fz), resolution_ - 2);
     float tx = fx - static_cast<float>(x0), tz = fz - static_cast<float>(z0);
-    // Split each cell into the same two triangles as the collider (diagonal from (0,0) to (1,1)), so
-    // the sampled height is the height a wheel stands on.
+    // Split each cell into the same two triangles as the collider (Bullet's height field cuts each
+    // cell from (0,1) to (1,0)), so the sampled height is the height a wheel stands on.
     float h00 = GetHeight(x0, z0), h10 = GetHeight(x0 + 1, z0), h01 = GetHeight(x0, z0 + 1), h11 = GetHeight(x0 + 1, z0 + 1);
-    if (tx >= tz) return h00 + (h10 - h00) * tx + (h11 - h10) * tz;
-    return h00 + (h11 - h01) * tx + (h01 - h00) * tz;
+    if (tx + tz <= 1) return h00 + (h10 - h00) * tx + (h01 - h00) * tz;
+    return h11 + (h01 - h11) * (1 - tx) + (h10 - h11) * (1 - tz);
 }
 
 Vector3 TerrainData::GetInterpolatedNormal(float x01, float z01) const {

@@ -92,6 +92,11 @@ void WheelSolver::Step(PhysicsSystem& system, const std::vector<WheelCollider*>&
         c.side = Vector3::Cross(c.normal, c.forward).normalized();
         c.apply = c.point + up * w->forceAppPointDistance;
         c.omega = w->angularVelocity_;
+        if (Collider* ground = system.ColliderOf(c.ground))
+            if (const auto& m = ground->activeMaterial()) {
+                c.grip = std::isfinite(m->tyreGrip) ? std::max(0.0f, m->tyreGrip) : 1.0f;
+                c.rolling = std::isfinite(m->rollingResistance) ? std::max(0.0f, m->rollingResistance) : 0.0f;
+            }
         if (world.IsKinematic(body)) {
             // Moved by playback: the wheel just rolls with the ground.
             c.omega = Dot(world.PointVelocity(body, c.apply), c.forward) / r;
@@ -107,11 +112,11 @@ void WheelSolver::Step(PhysicsSystem& system, const std::vector<WheelCollider*>&
         // impulses again, and the rounds below then only correct them.
         if (w->grounded_) {
             c.normalImpulse = std::max(0.0f, w->warm_[0]);
-            float limitF = GripLimit(w->forwardFriction, 0) * c.normalImpulse;
-            float limitS = GripLimit(w->sidewaysFriction, 0) * c.normalImpulse;
+            float limitF = GripLimit(w->forwardFriction, 0) * c.grip * c.normalImpulse;
+            float limitS = GripLimit(w->sidewaysFriction, 0) * c.grip * c.normalImpulse;
             c.forwardImpulse = std::clamp(w->warm_[1], -limitF, limitF);
             c.sideImpulse = std::clamp(w->warm_[2], -limitS, limitS);
-            float maxBrake = std::max(0.0f, w->brakeTorque) * dt;
+            float maxBrake = std::max(0.0f, w->brakeTorque) * dt + c.rolling * c.normalImpulse * c.radius;
             c.brakeImpulse = std::clamp(w->warm_[3], -maxBrake, maxBrake);
             Vector3 j = c.normal * c.normalImpulse + c.forward * c.forwardImpulse + c.side * c.sideImpulse;
             world.AddForceAtPosition(body, j, c.apply, ForceMode::Impulse);
@@ -135,8 +140,9 @@ void WheelSolver::Step(PhysicsSystem& system, const std::vector<WheelCollider*>&
             world.AddForceAtPosition(c.body, c.normal * (jn - c.normalImpulse), c.apply, ForceMode::Impulse);
             c.normalImpulse = jn;
 
-            // Brake: holds the wheel's spin towards zero with at most brakeTorque.
-            float maxBrake = std::max(0.0f, w.brakeTorque) * dt;
+            // Brake: holds the wheel's spin towards zero with at most brakeTorque, plus the ground's
+            // rolling drag for this load.
+            float maxBrake = std::max(0.0f, w.brakeTorque) * dt + c.rolling * c.normalImpulse * c.radius;
             float lb = std::clamp(c.brakeImpulse - c.omega * c.inertia, -maxBrake, maxBrake);
             c.omega += (lb - c.brakeImpulse) / c.inertia;
             c.brakeImpulse = lb;
@@ -147,10 +153,10 @@ void WheelSolver::Step(PhysicsSystem& system, const std::vector<WheelCollider*>&
             float vf = Dot(v, c.forward);
             float slipSpeed = vf - c.omega * c.radius;
             float ref = std::max({std::fabs(vf), std::fabs(c.omega * c.radius), kSlipSpeedFloor});
-            float beta = SlipStiffness(w.forwardFriction) * c.normalImpulse / ref;
+            float beta = SlipStiffness(w.forwardFriction) * c.grip * c.normalImpulse / ref;
             float reach = 1 / c.massForward + c.radius * c.radius / c.inertia;
             float dF = (-beta * slipSpeed - c.forwardImpulse) / (1 + beta * reach);
-            float limitF = GripLimit(w.forwardFriction, slipSpeed / ref) * c.normalImpulse;
+            float limitF = GripLimit(w.forwardFriction, slipSpeed / ref) * c.grip * c.normalImpulse;
             float jf = std::clamp(c.forwardImpulse + dF, -limitF, limitF);
             world.AddForceAtPosition(c.body, c.forward * (jf - c.forwardImpulse), c.apply, ForceMode::Impulse);
             c.omega -= (jf - c.forwardImpulse) * c.radius / c.inertia;
@@ -160,9 +166,9 @@ void WheelSolver::Step(PhysicsSystem& system, const std::vector<WheelCollider*>&
             v = world.PointVelocity(c.body, c.apply);
             float vs = Dot(v, c.side);
             float refS = std::max(std::fabs(Dot(v, c.forward)), kSlipSpeedFloor);
-            float betaS = SlipStiffness(w.sidewaysFriction) * c.normalImpulse / refS;
+            float betaS = SlipStiffness(w.sidewaysFriction) * c.grip * c.normalImpulse / refS;
             float dS = (-betaS * vs - c.sideImpulse) / (1 + betaS / c.massSide);
-            float limitS = GripLimit(w.sidewaysFriction, std::atan(vs / refS)) * c.normalImpulse;
+            float limitS = GripLimit(w.sidewaysFriction, std::atan(vs / refS)) * c.grip * c.normalImpulse;
             float js = std::clamp(c.sideImpulse + dS, -limitS, limitS);
             world.AddForceAtPosition(c.body, c.side * (js - c.sideImpulse), c.apply, ForceMode::Impulse);
             c.sideImpulse = js;

@@ -27,6 +27,7 @@ private:
         Vector3 point, normal, forward, side, apply;
         float massNormal = 0, massForward = 0, massSide = 0;
         float omega = 0;            // wheel spin, rad/s
+        float grip = 1, rolling = 0;  // from the ground's material
         float normalImpulse = 0, forwardImpulse = 0, sideImpulse = 0, brakeImpulse = 0;
     };
     void Airborne(WheelCollider& w, float dt);
