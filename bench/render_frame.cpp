@@ -6,6 +6,7 @@
 #include <epoxy/gl.h>
 
 #include <cstdlib>
+#include <string>
 
 #include "platform/core/Core.h"
 #include "platform/render/Bloom.h"
@@ -83,6 +84,9 @@ void BM_RenderFrame(benchmark::State& state) {
         engine.RunFrame();
         glFinish();
     }
+    // LEANLINE_BENCH_SHOT=<folder> keeps the last frame of each case to look at.
+    if (const char* dir = std::getenv("LEANLINE_BENCH_SHOT"))
+        rs->SaveScreenshot(std::string(dir) + "/render_frame_" + std::to_string(quality) + (effects ? "_fx" : "") + ".png");
     state.counters["draws"] = rs->stats().drawCalls;
     state.counters["triangles"] = rs->stats().triangles;
     state.SetLabel(QualitySettings::names()[quality] + (effects ? " + bloom + shafts" : ""));

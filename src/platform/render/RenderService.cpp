@@ -1,6 +1,7 @@
 #include "platform/render/RenderService.h"
 
 #include <algorithm>
+#include <chrono>
 #include <vector>
 
 #include "platform/core/Engine.h"
@@ -105,6 +106,13 @@ void RenderService::OnRender(Scene& scene, float interpolation) {
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
     window_->Swap();
     ++frames_;
+}
+
+void RenderService::OnEndFrame() {
+    double now = std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
+    if (lastFrameEnd_ >= 0)
+        if (Engine* e = Engine::Current(); e && !e->headless()) e->SetNextFrameDelta(static_cast<float>(now - lastFrameEnd_));
+    lastFrameEnd_ = now;
 }
 
 FrameImage RenderService::ReadFrame() const {

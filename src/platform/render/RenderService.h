@@ -36,6 +36,8 @@ public:
 
     void OnBeginFrame() override;
     void OnRender(Scene& scene, float interpolation) override;
+    // A windowed game runs on the wall clock: the time this frame took becomes the next one's delta.
+    void OnEndFrame() override;
 
     // The last frame drawn (empty before the first).
     FrameImage ReadFrame() const;
@@ -57,6 +59,7 @@ private:
     std::unique_ptr<Window> window_;
     std::unique_ptr<GlRenderer> renderer_;
     int frames_ = 0;
+    double lastFrameEnd_ = -1;  // seconds on the steady clock
 };
 
 }  // namespace engine

@@ -56,6 +56,17 @@ TEST_F(RenderTest, WorldAxesShowTheRightWayRound) {
     }
 }
 
+// A sphere straight ahead must come out round in a picture that is wider than it is tall.
+TEST_F(RenderTest, SphereAheadIsRound) {
+    MakeCamera({0, 0, -6});
+    MakeMesh("Ball", MeshGenerator::Sphere(1.0f, 48, 32), Vector3::zero(), MakeMaterial("Unlit/Color", Color::white()));
+    FrameImage img = Draw();
+    int across = CountBright(img, 0, kHeight / 2, kWidth, kHeight / 2 + 1);
+    int down = CountBright(img, kWidth / 2, 0, kWidth / 2 + 1, kHeight);
+    EXPECT_GT(across, 40);
+    EXPECT_NEAR(across, down, 2);
+}
+
 TEST_F(RenderTest, CullingMaskHidesLayersTheCameraDoesNotDraw) {
     Camera* cam = MakeCamera({0, 0, -4});
     GameObject* box = MakeMesh("Pointer", MeshGenerator::Box(), Vector3::zero(), MakeMaterial("Unlit/Color", Color::green()));
