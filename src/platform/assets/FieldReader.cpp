@@ -111,7 +111,7 @@ public:
         if (Numbers(*j, 3, f))
             v = Quaternion::Euler(f[0], f[1], f[2]);
         else if (Numbers(*j, 4, f))
-            v = Quaternion(f[0], f[1], f[2], f[3]).normalized();
+            v = UnitQuaternion(f[0], f[1], f[2], f[3]);
         else
             Bad(name, "expected [x, y, z] degrees or [x, y, z, w]", *j);
     }

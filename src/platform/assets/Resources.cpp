@@ -92,6 +92,13 @@ GameObject* Resources::LoadTemplate(const std::string& name) {
     return root;
 }
 
+std::string Resources::TemplateNameOf(const GameObject* root) {
+    if (!root) return {};
+    for (auto& [name, ref] : State().loaded)
+        if (ref.get() == root) return name;
+    return {};
+}
+
 std::shared_ptr<TextAsset> Resources::LoadText(const std::string& name) {
     if (!IsValidName(name)) return nullptr;
     bool ok = false;

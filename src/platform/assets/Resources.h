@@ -40,6 +40,9 @@ public:
         }
     }
 
+    // The name a loaded template's root was loaded under, or "" when the object is not one.
+    static std::string TemplateNameOf(const GameObject* root);
+
     // assets/resources/<name>.txt as UTF-8 text; null when there is no such file.
     static std::shared_ptr<TextAsset> LoadText(const std::string& name);
 

@@ -36,6 +36,13 @@ public:
     static bool LoadString(Scene& scene, std::string_view json, const std::string& fileName,
                            Transform* parent = nullptr);
 
+    // The scene's objects, or one object tree, written in the same format: every component's fields
+    // that differ from a new component's, references as paths (inside what is written) or template
+    // names, assets by name. For debug dumps; loading the text gives the same objects back, as long
+    // as no two siblings that a reference goes through share a name.
+    static std::string Dump(const Scene& scene);
+    static std::string Dump(const GameObject& root);
+
     // Builds a template from assets/<relativeFile> (one top-level object) into the template store,
     // its root named `rootName`. Null when the file is missing or unreadable.
     static GameObject* LoadTemplateFile(Scene& store, const std::string& relativeFile, const std::string& rootName);

@@ -236,7 +236,7 @@ void Load::AddObject(const Json& obj, const std::string& file, Transform* parent
             if (ReadNumbers(value, 3, v))
                 go->transform()->SetLocalRotation(Quaternion::Euler(v[0], v[1], v[2]));
             else if (ReadNumbers(value, 4, v))
-                go->transform()->SetLocalRotation(Quaternion(v[0], v[1], v[2], v[3]).normalized());
+                go->transform()->SetLocalRotation(UnitQuaternion(v[0], v[1], v[2], v[3]));
             else
                 Error(file, keyWhere(key), "expected [x, y, z] degrees or [x, y, z, w], got " + value.dump() + "; the default stays");
         } else {

@@ -69,6 +69,13 @@ private:
     std::string declaredName_;
 };
 
+// A written [x, y, z, w]: made unit length unless it already is (so a dump loads back bit for bit).
+inline Quaternion UnitQuaternion(float x, float y, float z, float w) {
+    Quaternion q(x, y, z, w);
+    float n = x * x + y * y + z * z + w * w;
+    return n > 0.99999f && n < 1.00001f ? q : q.normalized();
+}
+
 // Reads a component's "fields" object into it through its Reflect list.
 void ReadFields(Load& load, const PendingFields& p);
 

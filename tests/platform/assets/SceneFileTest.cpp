@@ -148,13 +148,8 @@ const char* kEverything = R"({
   ]
 })";
 
-}  // namespace
-
-TEST_F(SceneFiles, EveryKindOfFieldHierarchyAndReferenceLoads) {
-    files.Write("resources/RacerNames.txt", "Ali\nAyşe\n");
-    world.LoadJson(kEverything);
-    EXPECT_EQ(log.Count(LogLevel::Error), 0) << (log.entries().empty() ? "" : log.entries()[0].text);
-
+// Everything kEverything declares, read back from the active scene.
+void ExpectEverything(HeadlessWorld& world) {
     GameObject* manager = world.At("Manager");
     GameObject* track = world.At("Track");
     GameObject* gate = world.At("Track/Gate");
@@ -209,6 +204,31 @@ TEST_F(SceneFiles, EveryKindOfFieldHierarchyAndReferenceLoads) {
     EXPECT_EQ(order, (std::vector<std::string>{"Gate", "Hidden", "Last"}));
     EXPECT_FALSE(gate->GetComponent<ProbeOther>()->enabled());
     EXPECT_EQ(gate->GetComponent<ProbeOther>()->id, 6);
+}
+
+}  // namespace
+
+TEST_F(SceneFiles, EveryKindOfFieldHierarchyAndReferenceLoads) {
+    files.Write("resources/RacerNames.txt", "Ali\nAyşe\n");
+    world.LoadJson(kEverything);
+    EXPECT_EQ(log.Count(LogLevel::Error), 0) << (log.entries().empty() ? "" : log.entries()[0].text);
+    ExpectEverything(world);
+}
+
+TEST_F(SceneFiles, ADumpLoadsBackToTheSameScene) {
+    files.Write("resources/RacerNames.txt", "Ali\nAyşe\n");
+    files.Write("resources/Opponents/Red.json", R"({ "objects": [ { "name": "Red" } ] })");
+    world.LoadJson(kEverything);
+    // A reference out to a template is written as the template's name.
+    world.At("Track/Last")->AddComponent<ScenePart>()->target = Resources::LoadTemplate("Opponents/Red");
+    std::string first = SceneFile::Dump(world.scene());
+    world.LoadJson(first, "Again", "dump.json");
+    EXPECT_EQ(log.Count(LogLevel::Error), 0) << (log.entries().empty() ? "" : log.entries()[0].text) << "\n" << first;
+    ExpectEverything(world);
+    EXPECT_EQ(world.At("Track/Last")->GetComponent<ScenePart>()->target.get(), Resources::LoadTemplate("Opponents/Red"));
+    EXPECT_EQ(SceneFile::Dump(world.scene()), first);
+    // Fields left at their defaults are not written.
+    EXPECT_EQ(first.find("\"speed\""), first.rfind("\"speed\""));
 }
 
 TEST_F(SceneFiles, IncludedPartsSitWhereIncludedAndTheirPathsResolveThere) {
