@@ -20,7 +20,7 @@ RectTransform* Graphic::rectTransform() const { return GetComponent<RectTransfor
 
 Color Graphic::drawColor() const { return {color.r * tint.r, color.g * tint.g, color.b * tint.b, color.a * tint.a}; }
 
-ScreenPlacement PlaceOnScreen(const RectTransform& rt, const Rect& local) {
+ScreenPlacement PlaceOnScreen(const RectTransform& rt, const Rect2D& local) {
     Affine2D m = rt.localToScreen();
     float screenH = static_cast<float>(Screen::height());
     Vector2 p = m.Apply({0, 0});

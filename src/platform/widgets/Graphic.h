@@ -35,6 +35,6 @@ struct ScreenPlacement {
     float rotation = 0;
     Vector2 pivot;
 };
-ScreenPlacement PlaceOnScreen(const RectTransform& rt, const Rect& local);
+ScreenPlacement PlaceOnScreen(const RectTransform& rt, const Rect2D& local);
 
 }  // namespace engine

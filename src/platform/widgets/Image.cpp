@@ -57,10 +57,10 @@ std::shared_ptr<Texture2D> Image::RadialTexture() const {
 void Image::Draw(UiDrawList& list) const {
     RectTransform* rt = rectTransform();
     if (!rt) return;
-    Rect r = rt->rect();
+    Rect2D r = rt->rect();
     Color c = drawColor();
     std::shared_ptr<Texture> tex = sprite ? sprite->texture : nullptr;
-    auto emit = [&](const Rect& local, std::shared_ptr<Texture> t, UiRect uv) {
+    auto emit = [&](const Rect2D& local, std::shared_ptr<Texture> t, UiRect uv) {
         if (local.width <= 0 || local.height <= 0) return;
         ScreenPlacement p = PlaceOnScreen(*rt, local);
         UiDrawCommand& cmd = list.Image(p.rect, std::move(t), c, uv);
@@ -72,12 +72,12 @@ void Image::Draw(UiDrawList& list) const {
         if (f <= 0) return;
         switch (fillMethod) {
             case FillMethod::Horizontal: {
-                Rect part{fillOrigin == 1 ? r.x + r.width * (1 - f) : r.x, r.y, r.width * f, r.height};
+                Rect2D part{fillOrigin == 1 ? r.x + r.width * (1 - f) : r.x, r.y, r.width * f, r.height};
                 emit(part, tex, {fillOrigin == 1 ? 1 - f : 0, 0, f, 1});
                 return;
             }
             case FillMethod::Vertical: {
-                Rect part{r.x, fillOrigin == 1 ? r.y + r.height * (1 - f) : r.y, r.width, r.height * f};
+                Rect2D part{r.x, fillOrigin == 1 ? r.y + r.height * (1 - f) : r.y, r.width, r.height * f};
                 emit(part, tex, {0, fillOrigin == 1 ? 1 - f : 0, 1, f});
                 return;
             }

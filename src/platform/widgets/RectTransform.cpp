@@ -44,7 +44,7 @@ RectTransform* RectTransform::parentRect() const {
     return nullptr;
 }
 
-Rect RectTransform::rect() const {
+Rect2D RectTransform::rect() const {
     if (Canvas* c = RootCanvasOn(gameObject())) {
         Vector2 s = c->size();
         return {0, 0, s.x, s.y};
@@ -93,7 +93,7 @@ Affine2D RectTransform::localToScreen() const {
     }
     RectTransform* parent = parentRect();
     Affine2D parentToScreen;
-    Rect parentR{0, 0, static_cast<float>(Screen::width()), static_cast<float>(Screen::height())};
+    Rect2D parentR{0, 0, static_cast<float>(Screen::width()), static_cast<float>(Screen::height())};
     if (parent) {
         parentToScreen = parent->localToScreen();
         parentR = parent->rect();
@@ -108,12 +108,12 @@ Affine2D RectTransform::localToScreen() const {
 
 std::array<Vector2, 4> RectTransform::screenCorners() const {
     Affine2D m = localToScreen();
-    Rect r = rect();
+    Rect2D r = rect();
     return {m.Apply({r.x, r.y}), m.Apply({r.x, r.y + r.height}), m.Apply({r.x + r.width, r.y + r.height}),
             m.Apply({r.x + r.width, r.y})};
 }
 
-Rect RectTransform::screenRect() const {
+Rect2D RectTransform::screenRect() const {
     auto c = screenCorners();
     float x0 = c[0].x, x1 = c[0].x, y0 = c[0].y, y1 = c[0].y;
     for (const Vector2& p : c) {

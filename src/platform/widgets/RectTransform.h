@@ -27,7 +27,7 @@ public:
     void Reflect(Reflector& r) override;
 
     // This rectangle in its own space: the pivot is the origin.
-    Rect rect() const;
+    Rect2D rect() const;
     // Edges relative to the anchors (lower-left and upper-right corners).
     Vector2 offsetMin() const;
     Vector2 offsetMax() const;
@@ -47,7 +47,7 @@ public:
     // Corners on the screen: bottom-left, top-left, top-right, bottom-right (pixels, y up).
     std::array<Vector2, 4> screenCorners() const;
     // The smallest screen rectangle holding the corners.
-    Rect screenRect() const;
+    Rect2D screenRect() const;
     // Inside the (possibly rotated) rectangle.
     bool ContainsScreenPoint(Vector2 screenPoint) const;
     Vector2 ScreenToLocal(Vector2 screenPoint) const;

@@ -78,7 +78,7 @@ void Slider::OnDrag(const PointerEventData& e) {
 void Slider::SetFromPointer(Vector2 screenPoint) {
     auto* rt = GetComponent<RectTransform>();
     if (!rt) return;
-    Rect r = rt->rect();
+    Rect2D r = rt->rect();
     Vector2 p = rt->ScreenToLocal(screenPoint);
     float t = 0;
     switch (direction) {

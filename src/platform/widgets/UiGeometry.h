@@ -53,9 +53,9 @@ struct Affine2D {
 };
 
 // A rectangle with its origin at the bottom-left and y up (canvas units or screen pixels).
-struct Rect {
+struct Rect2D {
     float x = 0, y = 0, width = 0, height = 0;
-    bool operator==(const Rect&) const = default;
+    bool operator==(const Rect2D&) const = default;
     Vector2 min() const { return {x, y}; }
     Vector2 max() const { return {x + width, y + height}; }
     Vector2 center() const { return {x + width * 0.5f, y + height * 0.5f}; }

@@ -120,8 +120,8 @@ TEST_F(ControlsTest, DropdownChoosesFromItsListAndClosesOnAClickOutside) {
     ASSERT_TRUE(d->isExpanded());
     ASSERT_NE(d->ItemObject(1), nullptr);
     // Rows hang below the control, 30 units each: "Medium" is the second.
-    Rect row = d->ItemObject(1)->GetComponent<RectTransform>()->screenRect();
-    EXPECT_EQ(row, (Rect{200, 420, 200, 30}));
+    Rect2D row = d->ItemObject(1)->GetComponent<RectTransform>()->screenRect();
+    EXPECT_EQ(row, (Rect2D{200, 420, 200, 30}));
     Tap(1, row.center());
     EXPECT_FALSE(d->isExpanded());
     EXPECT_EQ(d->value(), 1);

@@ -139,9 +139,13 @@ TEST_F(DrawTest, TextWithTurkishLettersIsLaidOutInsideItsRectangle) {
         EXPECT_LE(x1, 841.0f);
         EXPECT_GE(y0, 329.0f);
         EXPECT_LE(y1, 391.0f);
-        if (a == TextAnchor::MiddleLeft) EXPECT_LT(x0, 445.0f);
-        if (a == TextAnchor::MiddleRight) EXPECT_GT(x1, 835.0f);
-        if (a == TextAnchor::MiddleCenter) EXPECT_NEAR((x0 + x1) / 2, 640.0f, 4.0f);
+        if (a == TextAnchor::MiddleLeft) {
+            EXPECT_LT(x0, 445.0f);
+        } else if (a == TextAnchor::MiddleRight) {
+            EXPECT_GT(x1, 835.0f);
+        } else {
+            EXPECT_NEAR((x0 + x1) / 2, 640.0f, 4.0f);
+        }
     }
     EXPECT_GT(t->preferredWidth(), 100.0f);
 }

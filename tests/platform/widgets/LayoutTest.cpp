@@ -10,7 +10,7 @@ using LayoutTest = WidgetTest;
 struct LayoutCase {
     const char* what;
     Vector2 anchorMin, anchorMax, pivot, position, size;
-    Rect at720, at1080;  // screen pixels, origin bottom-left
+    Rect2D at720, at1080;  // screen pixels, origin bottom-left
 };
 
 TEST_F(LayoutTest, AnchorsPivotAndSizeScaleFromTheReferenceResolution) {
@@ -37,7 +37,7 @@ TEST_F(LayoutTest, AnchorsPivotAndSizeScaleFromTheReferenceResolution) {
         Screen::SetSize(1280, 720);
         EXPECT_EQ(rt->screenRect(), c.at720) << c.what;
         Screen::SetSize(1920, 1080);
-        Rect r = rt->screenRect();
+        Rect2D r = rt->screenRect();
         EXPECT_NEAR(r.x, c.at1080.x, 1e-3f) << c.what;
         EXPECT_NEAR(r.y, c.at1080.y, 1e-3f) << c.what;
         EXPECT_NEAR(r.width, c.at1080.width, 1e-3f) << c.what;
@@ -49,7 +49,7 @@ TEST_F(LayoutTest, InsetsChildrenAndOtherAspectRatios) {
     GameObject* frame = world.Create("frame", canvas->transform());
     auto* rt = frame->AddComponent<RectTransform>();
     rt->StretchWithInsets(10, 20, 30, 40);
-    EXPECT_EQ(rt->screenRect(), (Rect{10, 20, 1240, 660}));
+    EXPECT_EQ(rt->screenRect(), (Rect2D{10, 20, 1240, 660}));
     EXPECT_EQ(rt->offsetMin(), (Vector2{10, 20}));
     EXPECT_EQ(rt->offsetMax(), (Vector2{-30, -40}));
 
@@ -57,7 +57,7 @@ TEST_F(LayoutTest, InsetsChildrenAndOtherAspectRatios) {
     GameObject* badge = world.Create("badge", frame->transform());
     auto* b = badge->AddComponent<RectTransform>();
     b->Place({1, 1}, {0, 0}, {16, 16});
-    EXPECT_EQ(b->screenRect(), (Rect{1234, 664, 16, 16}));
+    EXPECT_EQ(b->screenRect(), (Rect2D{1234, 664, 16, 16}));
 
     // 4:3 blends the width and height ratios: sqrt(1024/1280 * 768/720).
     Screen::SetSize(1024, 768);
@@ -66,7 +66,7 @@ TEST_F(LayoutTest, InsetsChildrenAndOtherAspectRatios) {
     GameObject* box = world.Create("box", canvas->transform());
     auto* bx = box->AddComponent<RectTransform>();
     bx->sizeDelta = {200, 100};
-    Rect r = bx->screenRect();
+    Rect2D r = bx->screenRect();
     EXPECT_NEAR(r.x, 512 - 100 * s, 1e-3f);
     EXPECT_NEAR(r.width, 200 * s, 1e-3f);
     // Following the width only.
