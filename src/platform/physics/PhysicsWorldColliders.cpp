@@ -67,6 +67,8 @@ bool BuildShape(PhysicsWorld::Impl::ColliderRec& c) {
                     hi = Vector3::Max(hi, v);
                 }
                 hull->setLocalScaling(ToBt(sc));
+                // Bullet grows hulls by their margin; keep it small so bodies sit on their points.
+                hull->setMargin(0.005f);
                 hull->recalcLocalAabb();
                 Vector3 ext = Vector3::Scale(hi - lo, sc);
                 // The hull's volume is taken as half its box's: close enough to share mass by.
