@@ -43,16 +43,17 @@ struct TriggerWorld {
         line->transform()->SetPosition({0, 1, 20});
     }
 
-    // A bike-like racer: a body on the root and two colliders on child objects.
+    // A bike-like racer: a body on the root and two colliders on child objects, side by side so
+    // that both reach the line in the same physics step.
     engine::GameObject* AddRacer(Vector3 at) {
         engine::GameObject* r = world.Create("Racer");
         r->transform()->SetPosition(at);
         auto* body = r->AddComponent<engine::Rigidbody>();
         body->SetUseGravity(false);
-        for (float z : {-0.6f, 0.6f}) {
+        for (float x : {-0.4f, 0.4f}) {
             engine::GameObject* part = world.Create("Collider", r->transform());
-            part->transform()->SetLocalPosition({0, 0, z});
-            part->AddComponent<engine::BoxCollider>()->size = {0.5f, 1, 1};
+            part->transform()->SetLocalPosition({x, 0, 0});
+            part->AddComponent<engine::BoxCollider>()->size = {0.5f, 1, 2};
         }
         return r;
     }
