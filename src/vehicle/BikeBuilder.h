@@ -21,7 +21,7 @@ struct BikeVariant {
     float steerHelper = 0.5f;
     float mass = 250;  // kg
     // Tyre grip: the friction coefficient at the curves' peak.
-    float forwardGrip = 2.2f;
+    float forwardGrip = 1.6f;
     float sidewaysGrip = 1.6f;
 };
 
