@@ -20,6 +20,7 @@
 #include "vehicle/Motorbike_Controller.h"
 #include "vehicle/Skidmark.h"
 #include "vehicle/SurfaceManager.h"
+#include "vehicle/TrackSurfaces.h"
 
 using engine::Color;
 using engine::GameObject;
@@ -225,36 +226,11 @@ void BuildTestTrack(engine::Scene& scene, const char* playerBike) {
     }
 
     // What each surface does to a wheel.
-    GameObject* surfaces = scene.CreateGameObject("SurfaceManager");
-    auto* manager = surfaces->AddComponent<SurfaceManager>();
-    GameObject* smoke = engine::Resources::LoadTemplate(kTyreSmokeTemplate);
-    GameObject* dust = engine::Resources::LoadTemplate(kOffRoadDustTemplate);
-    SurfaceManager::TerrainSurface grassSurface;
-    grassSurface.surfaceName = "Grass";
-    grassSurface.surfaceType = SurfaceManager::SurfaceType::OffRoad;
-    grassSurface.texture = grassTexture;
-    grassSurface.skidParticle = dust;
-    grassSurface.skidSound = engine::SoundSynth::OffRoadRumble();
-    grassSurface.allowSkidmark = false;
-    SurfaceManager::TerrainSurface packSurface;
-    packSurface.surfaceName = "HardPack";
-    packSurface.surfaceType = SurfaceManager::SurfaceType::OnRoad;
-    packSurface.texture = packTexture;
-    packSurface.skidParticle = dust;
-    packSurface.skidSound = engine::SoundSynth::TyreSkid();
-    packSurface.allowSkidmark = true;
-    manager->terrainSurfaceTypes = {grassSurface, packSurface};
-    SurfaceManager::PhysicMaterialSurface asphaltSurface;
-    asphaltSurface.surfaceName = "Asphalt";
-    asphaltSurface.physicMaterial = asphalt;
-    asphaltSurface.skidParticle = smoke;
-    asphaltSurface.skidSound = engine::SoundSynth::TyreSkid();
-    asphaltSurface.allowSkidmark = true;
-    manager->physicMaterialSurface = {asphaltSurface};
-
-    GameObject* marks = scene.CreateGameObject("Skidmarks");
-    marks->AddComponent<Skidmark>()->skidmarksMaterial =
-        std::make_shared<engine::Material>(engine::Shader::Find("Skidmarks"));
+    TrackSurfaceOptions surfaces;
+    surfaces.terrainLayers = data->terrainLayers();
+    surfaces.offRoadLayers = {"Grass"};
+    surfaces.roadMaterials = {asphalt};
+    AddTrackSurfaces(scene, surfaces);
 
     if (playerBike) {
         std::string name = std::string("PlayerVehicles/") + playerBike;
