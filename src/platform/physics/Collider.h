@@ -63,6 +63,8 @@ public:
         size_t shapeKey = 0;              // what the shape was built from
         Vector3 position;                 // last pose given to the world
         Quaternion rotation;
+        Vector3 scale;
+        uint64_t version = ~0ull;         // transform versions from the collider up to its body
         int layer = -1;
         float friction = -1, bounciness = -1;
         bool trigger = false;

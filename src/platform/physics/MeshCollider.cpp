@@ -1,6 +1,7 @@
 #include "platform/physics/MeshCollider.h"
 
 #include "platform/core/ComponentRegistry.h"
+#include "platform/physics/PhysicsSystem.h"
 #include "platform/physics/PhysicsWorld.h"
 
 namespace engine {
@@ -14,6 +15,7 @@ void MeshCollider::SetTriangles(std::vector<Vector3> vertices, std::vector<int> 
     m->indices = std::move(indices);
     m->version = sharedMesh ? sharedMesh->version + 1 : 1;
     sharedMesh = std::move(m);
+    if (worldLink().system) worldLink().system->MarkDirty();
 }
 
 void MeshCollider::Reflect(Reflector& r) {

@@ -53,7 +53,8 @@ public:
     static bool GetIgnoreLayerCollision(int a, int b);
 
     // Brings the active scene's world up to date with transforms and colliders changed since the last
-    // step (ray casts do this by themselves).
+    // step. Ray casts see new and removed colliders at once, but objects moved by code only after the
+    // next physics step or this call.
     static void SyncTransforms();
 };
 

@@ -25,6 +25,14 @@ const SceneSystemRegistration g_registration(0, [](Scene& scene) -> std::unique_
 bool Near(Vector3 a, Vector3 b) { return (a - b).sqrMagnitude() <= 1e-10f; }
 bool Near(Quaternion a, Quaternion b) { return std::fabs(Quaternion::Dot(a, b)) >= 1 - 1e-9f; }
 
+// Changes whenever a local pose from `t` up to (not including) `stop` changes: every write bumps
+// one of the counters, so the sum moves on. Cheaper than working out world poses to compare.
+uint64_t ChainVersion(const Transform* t, const Transform* stop) {
+    uint64_t v = 0;
+    for (; t && t != stop; t = t->parent()) v += t->version() + 1;
+    return v;
+}
+
 bool Live(const Component* c) { return c && c->IsAlive() && c->gameObject() && !c->gameObject()->destroyed(); }
 bool Simulated(const Component* c) { return Live(c) && c->enabled() && c->gameObject()->activeInHierarchy(); }
 
@@ -60,6 +68,7 @@ PhysicsSystem* PhysicsSystem::Active() {
 // ---- registration ----
 
 void PhysicsSystem::Add(Rigidbody* body) {
+    queryDirty_ = true;
     auto& l = lists_->bodies;
     if (std::find(l.begin(), l.end(), body) == l.end()) l.push_back(body);
     body->worldLink().system = this;
@@ -69,6 +78,7 @@ void PhysicsSystem::Add(Rigidbody* body) {
 }
 
 void PhysicsSystem::Remove(Rigidbody* body) {
+    queryDirty_ = true;
     Unlink(body);
     std::erase(lists_->bodies, body);
     body->worldLink().system = nullptr;
@@ -76,6 +86,7 @@ void PhysicsSystem::Remove(Rigidbody* body) {
 }
 
 void PhysicsSystem::Add(Collider* collider) {
+    queryDirty_ = true;
     if (auto* w = dynamic_cast<WheelCollider*>(collider)) {
         Add(w);
         return;
@@ -87,6 +98,7 @@ void PhysicsSystem::Add(Collider* collider) {
 }
 
 void PhysicsSystem::Remove(Collider* collider) {
+    queryDirty_ = true;
     // No type test here: this also runs from a collider's destructor.
     auto& l = lists_->colliders;
     if (std::find(l.begin(), l.end(), collider) != l.end()) {
@@ -98,6 +110,7 @@ void PhysicsSystem::Remove(Collider* collider) {
 }
 
 void PhysicsSystem::Add(WheelCollider* wheel) {
+    queryDirty_ = true;
     auto& l = lists_->wheels;
     if (std::find(l.begin(), l.end(), wheel) == l.end()) l.push_back(wheel);
     wheel->worldLink().system = this;
@@ -149,9 +162,9 @@ void PhysicsSystem::SyncBodies() {
             continue;
         }
         Transform* t = b->transform();
-        Vector3 p = t->position();
-        Quaternion q = t->rotation();
         if (!l.body) {
+            Vector3 p = t->position();
+            Quaternion q = t->rotation();
             BodyDesc d;
             d.mass = b->mass();
             d.position = p;
@@ -163,16 +176,22 @@ void PhysicsSystem::SyncBodies() {
             l.body = world_->CreateBody(d);
             l.position = p;
             l.rotation = q;
+            l.version = ChainVersion(t, nullptr);
             l.layer = d.layer;
             b->ApplySettingsToWorld();
             structureDirty_ = true;
             continue;
         }
-        if (!Near(p, l.position) || !Near(q, l.rotation)) {
-            // Game code wrote the transform: the body jumps there and keeps its motion.
-            world_->SetBodyPose(l.body, p, q);
-            l.position = p;
-            l.rotation = q;
+        if (uint64_t v = ChainVersion(t, nullptr); v != l.version) {
+            l.version = v;
+            Vector3 p = t->position();
+            Quaternion q = t->rotation();
+            if (!Near(p, l.position) || !Near(q, l.rotation)) {
+                // Game code wrote the transform: the body jumps there and keeps its motion.
+                world_->SetBodyPose(l.body, p, q);
+                l.position = p;
+                l.rotation = q;
+            }
         }
         if (b->gameObject()->layer != l.layer) {
             l.layer = b->gameObject()->layer;
@@ -197,24 +216,31 @@ void PhysicsSystem::SyncColliders() {
         }
         BodyId body = rb ? rb->worldLink().body : 0;
         Transform* t = c->transform();
-        Vector3 scale = t->lossyScale();
-        Vector3 worldPos = t->TransformPoint(c->center);
-        Quaternion worldRot = t->rotation();
-        Vector3 pos = worldPos;
-        Quaternion rot = worldRot;
-        if (rb) {
-            Transform* bt = rb->transform();
-            Quaternion inv = bt->rotation().Inverse();
-            pos = inv * (worldPos - bt->position());
-            rot = inv * worldRot;
-        }
         size_t key = c->ShapeKey();
-        std::shared_ptr<PhysicMaterial> mat = c->activeMaterial();
-        float friction = mat ? mat->dynamicFriction : 0.6f;
-        float bounce = mat ? mat->bounciness : 0.0f;
         int layer = c->gameObject()->layer;
         bool rebuild = !l.collider || body != l.body || key != l.shapeKey || c->isTrigger != l.trigger ||
                        (rb && layer != l.layer && c->isTrigger);
+        uint64_t version = ChainVersion(t, rb ? rb->transform() : nullptr);
+        Vector3 pos = l.position, scale = l.scale;
+        Quaternion rot = l.rotation;
+        if (rebuild || version != l.version) {
+            scale = t->lossyScale();
+            Vector3 worldPos = t->TransformPoint(c->center);
+            Quaternion worldRot = t->rotation();
+            pos = worldPos;
+            rot = worldRot;
+            if (rb) {
+                Transform* bt = rb->transform();
+                Quaternion inv = bt->rotation().Inverse();
+                pos = inv * (worldPos - bt->position());
+                rot = inv * worldRot;
+            }
+            if (!Near(scale, l.scale)) rebuild = true;
+        }
+        l.version = version;
+        const std::shared_ptr<PhysicMaterial>& mat = c->activeMaterial();
+        float friction = mat ? mat->dynamicFriction : 0.6f;
+        float bounce = mat ? mat->bounciness : 0.0f;
         if (rebuild) {
             if (l.collider) world_->DestroyCollider(l.collider);
             l.collider = 0;
@@ -238,6 +264,7 @@ void PhysicsSystem::SyncColliders() {
             l.trigger = c->isTrigger;
             l.position = pos;
             l.rotation = rot;
+            l.scale = scale;
             l.layer = layer;
             l.friction = friction;
             l.bounciness = bounce;
@@ -262,6 +289,7 @@ void PhysicsSystem::SyncColliders() {
 }
 
 void PhysicsSystem::Sync() {
+    queryDirty_ = false;
     SyncLayerMatrix();
     SyncBodies();
     SyncColliders();
@@ -278,6 +306,7 @@ void PhysicsSystem::WriteBackPoses() {
         // What the transform reports back (parents may round it) is what the next Sync compares.
         l.position = t->position();
         l.rotation = t->rotation();
+        l.version = ChainVersion(t, nullptr);
     }
 }
 
@@ -401,7 +430,7 @@ bool InHierarchy(const GameObject* ignore, const Collider* c) {
 
 std::optional<RaycastHit> PhysicsSystem::Raycast(Vector3 origin, Vector3 direction, float maxDistance,
                                                  uint32_t layerMask, const GameObject* ignore) {
-    Sync();
+    if (queryDirty_) Sync();
     PhysicsWorld::ColliderFilter accept;
     if (ignore)
         accept = [this, ignore](ColliderId id) {
@@ -422,7 +451,7 @@ std::optional<RaycastHit> PhysicsSystem::Raycast(Vector3 origin, Vector3 directi
 
 std::vector<RaycastHit> PhysicsSystem::RaycastAll(Vector3 origin, Vector3 direction, float maxDistance,
                                                   uint32_t layerMask, const GameObject* ignore) {
-    Sync();
+    if (queryDirty_) Sync();
     std::vector<RaycastHit> out;
     for (const RayHitData& h : world_->RaycastAll(origin, direction, maxDistance, layerMask)) {
         Collider* c = ColliderOf(h.collider);

@@ -40,8 +40,13 @@ public:
     void OnFixedStep(float dt) override;
     void OnObjectDestroyed(GameObject& go) override;
 
-    // Brings the world up to date with the scene (done before each step and each query).
+    // Brings the world up to date with the scene. Done before each step; queries do it only when
+    // bodies or colliders came or went since, so objects moved by code are seen by ray casts from the
+    // next step on (or after Physics::SyncTransforms), not at once: a race casts hundreds of rays a
+    // step and must not pay for a full pass each time.
     void Sync();
+    // Makes the next query bring the world up to date first.
+    void MarkDirty() { queryDirty_ = true; }
 
     std::optional<RaycastHit> Raycast(Vector3 origin, Vector3 direction, float maxDistance, uint32_t layerMask,
                                       const GameObject* ignore = nullptr);
@@ -76,6 +81,7 @@ private:
     uint64_t steps_ = 0;
     bool structureDirty_ = true;
     bool dispatching_ = false;
+    bool queryDirty_ = true;  // components came or went since the last Sync
 };
 
 }  // namespace engine

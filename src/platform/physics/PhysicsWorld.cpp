@@ -355,6 +355,7 @@ void PhysicsWorld::SetLayerCollision(int a, int b, bool collide) {
 }
 void PhysicsWorld::SetLayerMatrix(const std::array<uint32_t, 32>& mask) {
     auto& m = impl_->matrix;
+    if (mask == m) return;
     std::array<uint32_t, 32> next{};
     for (int a = 0; a < 32; ++a)
         for (int b = 0; b < 32; ++b)

@@ -88,6 +88,7 @@ public:
         uint32_t body = 0;                // id in the world, 0 = none
         Vector3 position;                 // pose written to the transform after the last step
         Quaternion rotation;
+        uint64_t version = ~0ull;         // transform versions up the hierarchy when last compared
         int layer = -1;
     };
     WorldLink& worldLink() { return link_; }

@@ -102,13 +102,18 @@ TEST_F(RaycastTest, TriggersAreNotHit) {
     EXPECT_EQ(hit.gameObject(), wall);
 }
 
-TEST_F(RaycastTest, ObjectsMovedByCodeAreHitWhereTheyAreNow) {
+TEST_F(RaycastTest, MovedObjectsAreHitWhereTheyAreAfterASyncOrAStep) {
     GameObject* wall = Wall(5, 0, "Wall");
     RaycastHit hit;
-    ASSERT_TRUE(Physics::Raycast({0, 0, 0}, Vector3::forward(), hit, 20));
+    ASSERT_TRUE(Physics::Raycast({0, 0, 0}, Vector3::forward(), hit, 20));  // new colliders at once
     wall->transform()->SetPosition({0, 0, 12});
+    Physics::SyncTransforms();
     ASSERT_TRUE(Physics::Raycast({0, 0, 0}, Vector3::forward(), hit, 20));
     EXPECT_NEAR(hit.distance, 11.5f, 1e-3f);
+    wall->transform()->SetPosition({0, 0, 8});
+    Steps(world, 1);
+    ASSERT_TRUE(Physics::Raycast({0, 0, 0}, Vector3::forward(), hit, 20));
+    EXPECT_NEAR(hit.distance, 7.5f, 1e-3f);
     wall->SetActive(false);
     EXPECT_FALSE(Physics::Raycast({0, 0, 0}, Vector3::forward(), hit, 20));
 }

@@ -104,6 +104,7 @@ TEST_F(TerrainSceneTest, ColliderSurfaceIsWhereTheDataSaysAndIsTheTerrainsCollid
     EXPECT_FALSE(Physics::Raycast({30, 50, 0}, Vector3::down(), 100));
     // Data changed at run time is taken up by the collider.
     t->terrainData->SetHeight(2, 2, 0.9f);
+    Physics::SyncTransforms();
     RaycastHit hit;
     ASSERT_TRUE(Physics::Raycast({0, 50, 10}, Vector3::down(), hit, 100));
     EXPECT_NEAR(hit.point.y, 3 + 9, 2e-3f);

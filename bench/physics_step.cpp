@@ -1,0 +1,166 @@
+// One physics step with 100 two-wheeled rigs (a bike's body and two wheel colliders each) riding in
+// circles on a triangle-mesh track of about 50,000 triangles, or on a height-field terrain; and
+// single ray casts against that track.
+#include <benchmark/benchmark.h>
+
+#include <cmath>
+#include <memory>
+#include <vector>
+
+#include "platform/core/Core.h"
+#include "platform/physics/BoxCollider.h"
+#include "platform/physics/MeshCollider.h"
+#include "platform/physics/Physics.h"
+#include "platform/physics/PhysicsSystem.h"
+#include "platform/physics/Rigidbody.h"
+#include "platform/physics/Terrain.h"
+#include "platform/physics/TerrainCollider.h"
+#include "platform/physics/WheelCollider.h"
+
+using namespace engine;
+
+namespace {
+
+constexpr int kCells = 160;        // 160 x 160 cells, two triangles each: 51,200 triangles
+constexpr float kCellSize = 1.5f;  // 240 m across
+constexpr int kRigs = 100;
+
+float Undulation(float x, float z) { return 0.3f * std::sin(x * 0.05f) * std::cos(z * 0.07f); }
+
+std::shared_ptr<TriangleMeshData> Track() {
+    auto m = std::make_shared<TriangleMeshData>();
+    int n = kCells + 1;
+    float half = kCells * kCellSize * 0.5f;
+    m->vertices.reserve(static_cast<size_t>(n * n));
+    for (int z = 0; z < n; ++z)
+        for (int x = 0; x < n; ++x) {
+            float wx = static_cast<float>(x) * kCellSize - half, wz = static_cast<float>(z) * kCellSize - half;
+            m->vertices.push_back({wx, Undulation(wx, wz), wz});
+        }
+    for (int z = 0; z < kCells; ++z)
+        for (int x = 0; x < kCells; ++x) {
+            int i = z * n + x;
+            m->indices.insert(m->indices.end(), {i, i + n, i + n + 1, i, i + n + 1, i + 1});
+        }
+    return m;
+}
+
+void AddWheel(Scene& s, Transform* bike, const char* name, float z, float steer) {
+    GameObject* go = s.CreateGameObject(name, bike);
+    go->transform()->SetLocalPosition({0, 0.5f, z});
+    auto* w = go->AddComponent<WheelCollider>();
+    w->radius = 0.33f;
+    w->suspensionDistance = 0.2f;
+    w->mass = 150;
+    w->wheelDampingRate = 1;
+    w->suspensionSpring.spring = 60000;
+    w->suspensionSpring.damper = 4500;
+    w->steerAngle = steer;
+}
+
+struct Rigs {
+    std::vector<Rigidbody*> bodies;
+    std::vector<WheelCollider*> rears;
+    void Drive() {
+        for (size_t i = 0; i < bodies.size(); ++i) {
+            float v = Vector3::Dot(bodies[i]->velocity(), bodies[i]->transform()->forward());
+            rears[i]->motorTorque = v < 8 ? 300.0f : 0.0f;
+        }
+    }
+};
+
+Rigs AddRigs(Scene& s, float groundHeightAtRigs) {
+    Rigs rigs;
+    for (int i = 0; i < kRigs; ++i) {
+        GameObject* bike = s.CreateGameObject("Bike");
+        float x = static_cast<float>(i % 10) * 20 - 90, z = static_cast<float>(i / 10) * 20 - 90;
+        bike->transform()->SetPosition({x, groundHeightAtRigs + 0.3f, z});
+        GameObject* shell = s.CreateGameObject("Shell", bike->transform());
+        shell->transform()->SetLocalPosition({0, 0.8f, 0});
+        shell->AddComponent<BoxCollider>()->size = {0.4f, 0.5f, 1.4f};
+        auto* rb = bike->AddComponent<Rigidbody>();
+        rb->SetMass(250);
+        rb->SetConstraints(RigidbodyConstraints::FreezeRotationZ);
+        rb->SetDrag(0.01f);
+        rb->SetAngularDrag(0);
+        rb->SetMaxAngularVelocity(2);
+        AddWheel(s, bike->transform(), "Front", 0.7f, 10);
+        AddWheel(s, bike->transform(), "Rear", -0.7f, 0);
+        rigs.bodies.push_back(rb);
+        rigs.rears.push_back(bike->transform()->Find("Rear")->gameObject()->GetComponent<WheelCollider>());
+    }
+    return rigs;
+}
+
+void RunSteps(benchmark::State& state, Engine& engine, Rigs& rigs) {
+    PhysicsSystem& physics = *PhysicsSystem::Of(engine.scene());
+    // Settle and get rolling first: the figure is for bikes riding, not falling into place.
+    for (int i = 0; i < 100; ++i) {
+        rigs.Drive();
+        physics.OnFixedStep(0.02f);
+    }
+    for (auto _ : state) {
+        rigs.Drive();
+        physics.OnFixedStep(0.02f);
+    }
+    int grounded = 0;
+    for (WheelCollider* w : rigs.rears) grounded += w->isGrounded() ? 1 : 0;
+    state.counters["rigs"] = kRigs;
+    state.counters["grounded_rears"] = grounded;
+    state.counters["per_rig"] = benchmark::Counter(static_cast<double>(state.iterations()) * kRigs,
+                                                   benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+}
+
+void BM_PhysicsStep_100Rigs_MeshTrack(benchmark::State& state) {
+    Engine engine;
+    Scene& s = engine.scene();
+    s.CreateGameObject("Track")->AddComponent<MeshCollider>()->sharedMesh = Track();
+    Rigs rigs = AddRigs(s, 0.3f);
+    RunSteps(state, engine, rigs);
+}
+BENCHMARK(BM_PhysicsStep_100Rigs_MeshTrack)->Unit(benchmark::kMillisecond);
+
+void BM_PhysicsStep_100Rigs_Terrain(benchmark::State& state) {
+    Engine engine;
+    Scene& s = engine.scene();
+    GameObject* t = s.CreateGameObject("Terrain");
+    t->transform()->SetPosition({-128, 0, -128});
+    auto data = std::make_shared<TerrainData>();
+    data->SetHeightmapResolution(257);
+    data->SetSize({256, 10, 256});
+    std::vector<float> h(257 * 257);
+    for (int z = 0; z < 257; ++z)
+        for (int x = 0; x < 257; ++x)
+            h[static_cast<size_t>(z * 257 + x)] = 0.05f + Undulation(static_cast<float>(x), static_cast<float>(z)) / 10;
+    data->SetHeights(0, 0, 257, 257, h);
+    t->AddComponent<Terrain>()->terrainData = data;
+    t->AddComponent<TerrainCollider>();
+    Rigs rigs = AddRigs(s, 0.8f);
+    RunSteps(state, engine, rigs);
+}
+BENCHMARK(BM_PhysicsStep_100Rigs_Terrain)->Unit(benchmark::kMillisecond);
+
+void BM_Raycast_MeshTrack(benchmark::State& state) {
+    Engine engine;
+    Scene& s = engine.scene();
+    s.CreateGameObject("Track")->AddComponent<MeshCollider>()->sharedMesh = Track();
+    Physics::SyncTransforms();
+    const bool down = state.range(0) == 0;
+    int hits = 0, i = 0;
+    for (auto _ : state) {
+        float x = static_cast<float>((i * 37) % 200) - 100, z = static_cast<float>((i * 53) % 200) - 100;
+        ++i;
+        RaycastHit hit;
+        // A wheel's ray straight down, or an AI sensor's 18 m ray along the ground.
+        bool any = down ? Physics::Raycast({x, 5, z}, Vector3::down(), hit, 10)
+                        : Physics::Raycast({x, 0.35f, z}, Vector3{0.6f, -0.02f, 0.8f}, hit, 18);
+        hits += any ? 1 : 0;
+        benchmark::DoNotOptimize(hit.distance);
+    }
+    state.counters["hit_share"] = static_cast<double>(hits) / static_cast<double>(std::max(1, i));
+}
+BENCHMARK(BM_Raycast_MeshTrack)->Arg(0)->Arg(1)->ArgName("sideways");
+
+}  // namespace
+
+BENCHMARK_MAIN();
