@@ -350,7 +350,7 @@ void RaceManager::Update() {
 
 std::string RaceManager::FormatTime(float time) {
     // Beyond this the hundredths no longer fit an int; such clocks only come from broken values.
-    constexpr float kLimit = 21474836.0f;
+    constexpr float kLimit = 21474000.0f;
     if (std::isnan(time)) time = 0;
     time = engine::Mathf::Clamp(time, -kLimit, kLimit);
     int minutes = static_cast<int>(std::floor(time / 60.0f));
