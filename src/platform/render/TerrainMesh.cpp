@@ -46,8 +46,9 @@ std::shared_ptr<Mesh> TerrainMesh::Build(int resolution, const std::vector<float
     for (int z = 0; z + 1 < samples; ++z)
         for (int x = 0; x + 1 < samples; ++x) {
             int a = z * samples + x, b = a + 1, c = a + samples, d = c + 1;
-            // Clockwise seen from above: a (near left), c (far left), d (far right), b (near right).
-            idx.insert(idx.end(), {a, c, d, a, d, b});
+            // Each cell is cut from its far-left to its near-right corner, as the terrain collider
+            // cuts it, so the surface drawn is the one the wheels ride on. Clockwise from above.
+            idx.insert(idx.end(), {a, c, b, c, d, b});
         }
     mesh->SetVertices(std::move(v));
     mesh->SetNormals(std::move(n));

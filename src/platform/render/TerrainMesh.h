@@ -16,8 +16,10 @@ namespace engine {
 class TerrainMesh {
 public:
     // heights[z * resolution + x] in metres over size.x by size.z metres, the grid's corner at the
-    // origin. Grids finer than maxSamples a side are sampled down (software GL draws every
-    // triangle). uv runs 0..1 across x and z, so the control texture lines up with the grid.
+    // origin. Cells are split along the diagonal from sample (x, z + 1) to (x + 1, z), like the
+    // collider's. Grids finer than maxSamples a side are sampled down (software GL draws every
+    // triangle; the drawn surface then only approximates the collider's). uv runs 0..1 across x
+    // and z, so the control texture lines up with the grid.
     static std::shared_ptr<Mesh> Build(int resolution, const std::vector<float>& heights, Vector3 size,
                                        int maxSamples = 129);
     // weights[(y * width + x) * layers + layer], y being the cell row along z. Layers past the

@@ -2,6 +2,7 @@
 // faces), normals are unit length and point outwards, bounds fit, and ribbons follow their path.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <functional>
 
@@ -151,6 +152,10 @@ TEST(TerrainMesh, HeightsNormalsAndSampling) {
     for (size_t t = 0; t < tri.size(); t += 3)
         ASSERT_GT(Vector3::Cross(v[tri[t + 1]] - v[tri[t]], v[tri[t + 2]] - v[tri[t]]).y, 0) << "face " << t / 3;
     EXPECT_EQ(mesh->uv().back(), Vector2(1, 1));
+    // The first cell is split from sample (0, 1) to (1, 0), the way the terrain collider splits it.
+    std::vector<int> first(tri.begin(), tri.begin() + 6);
+    auto uses = [&](int t, int vertex) { return std::count(first.begin() + t * 3, first.begin() + t * 3 + 3, vertex) == 1; };
+    for (int t = 0; t < 2; ++t) EXPECT_TRUE(uses(t, res) && uses(t, 1)) << "triangle " << t << " shares the diagonal";
 
     auto coarse = TerrainMesh::Build(res, heights, {8, 10, 8}, 5);
     EXPECT_EQ(coarse->vertexCount(), 25);
