@@ -7,11 +7,18 @@
 #include "platform/audio/SilentAudioDevice.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
+#include "platform/core/Startup.h"
 
 namespace engine {
 namespace {
 
 float Finite01(float v) { return std::isfinite(v) ? std::clamp(v, 0.0f, 1.0f) : 0.0f; }
+
+// A windowed game opens its sound device at start-up, so a machine without one says so once at
+// launch rather than at the first sound of a race.
+const StartupRegistration registration("sound", 30, [](Engine&, const StartupConfig& config) {
+    if (!config.headless) AudioSystem::Get().device();
+});
 
 }  // namespace
 

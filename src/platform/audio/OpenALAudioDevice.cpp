@@ -34,6 +34,7 @@ std::unique_ptr<OpenALAudioDevice> OpenALAudioDevice::Open() {
 OpenALAudioDevice::~OpenALAudioDevice() {
     for (auto& [id, v] : voices_) stopping_.push_back(std::move(v));
     voices_.clear();
+    for (Voice& v : stopping_) v.framesLeft = 0;
     EndFrame();
     for (unsigned s : freeSources_) alDeleteSources(1, &s);
     for (auto& [id, b] : buffers_) alDeleteBuffers(1, &b.id);
@@ -118,17 +119,22 @@ void OpenALAudioDevice::Stop(int voice) {
     auto it = voices_.find(voice);
     if (it == voices_.end()) return;
     alSourcef(it->second.source, AL_GAIN, 0.0f);
+    it->second.framesLeft = 2;
     stopping_.push_back(std::move(it->second));
     voices_.erase(it);
 }
 
 void OpenALAudioDevice::EndFrame() {
-    for (Voice& v : stopping_) {
-        alSourceStop(v.source);
-        alSourcei(v.source, AL_BUFFER, 0);
-        freeSources_.push_back(v.source);
+    for (auto it = stopping_.begin(); it != stopping_.end();) {
+        if (it->framesLeft-- > 0) {
+            ++it;
+            continue;
+        }
+        alSourceStop(it->source);
+        alSourcei(it->source, AL_BUFFER, 0);
+        freeSources_.push_back(it->source);
+        it = stopping_.erase(it);
     }
-    stopping_.clear();
     // Buffers of clips nobody holds any more (a voice holds its clip while it sounds).
     for (auto it = buffers_.begin(); it != buffers_.end();) {
         if (it->second.clip.expired()) {

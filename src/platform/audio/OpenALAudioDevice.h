@@ -37,6 +37,7 @@ private:
     struct Voice {
         unsigned source = 0;
         std::shared_ptr<const AudioClip> clip;  // keeps the buffer's clip alive while it sounds
+        int framesLeft = 0;  // stopping voices: frames until the source is halted
     };
 
     OpenALAudioDevice(void* device, void* context) : device_(device), context_(context) {}
@@ -49,8 +50,9 @@ private:
     std::map<uint64_t, Buffer> buffers_;
     std::map<int, Voice> voices_;
     std::vector<unsigned> freeSources_;
-    // Stopped this frame: silenced at once (the gain ramps down inside the mixer), halted and
-    // returned to the pool at the end of the frame, which avoids the click of a hard stop.
+    // Stopped voices: silenced at once (the mixer ramps the gain down over its next update),
+    // halted and returned to the pool two frames later, once the mixer has had time to play the
+    // ramp; halting at once would cut the wave mid-swing and click.
     std::vector<Voice> stopping_;
     bool warnedNoSources_ = false;
 };
