@@ -300,6 +300,8 @@ void PhysicsSystem::WriteBackPoses() {
         Rigidbody::WorldLink& l = b->worldLink();
         if (!l.body || !Simulated(b)) continue;
         Transform* t = b->transform();
+        l.previousPosition = l.position;
+        l.previousRotation = l.rotation;
         Vector3 p = world_->BodyPosition(l.body);
         Quaternion q = world_->BodyRotation(l.body);
         if (!Near(p, l.position) || !Near(q, l.rotation)) t->SetPositionAndRotation(p, q);
@@ -307,6 +309,32 @@ void PhysicsSystem::WriteBackPoses() {
         l.position = t->position();
         l.rotation = t->rotation();
         l.version = ChainVersion(t, nullptr);
+    }
+}
+
+void PhysicsSystem::BeginInterpolatedPoses(float t) {
+    t = std::clamp(std::isfinite(t) ? t : 1.0f, 0.0f, 1.0f);
+    for (Rigidbody* b : lists_->bodies) {
+        Rigidbody::WorldLink& l = b->worldLink();
+        if (!l.body || !Simulated(b) || b->isKinematic() || l.drawn || steps_ == 0) continue;
+        Transform* tr = b->transform();
+        // Only a body still where the last step left it: one teleported since is drawn where it is.
+        if (ChainVersion(tr, nullptr) != l.version) continue;
+        l.drawn = true;
+        tr->SetPositionAndRotation(Vector3::Lerp(l.previousPosition, l.position, t),
+                                   Quaternion::Slerp(l.previousRotation, l.rotation, t));
+    }
+}
+
+void PhysicsSystem::EndInterpolatedPoses() {
+    for (Rigidbody* b : lists_->bodies) {
+        Rigidbody::WorldLink& l = b->worldLink();
+        if (!l.drawn) continue;
+        l.drawn = false;
+        Transform* tr = b->transform();
+        tr->SetPositionAndRotation(l.position, l.rotation);
+        // Back where the step left it: not a teleport.
+        l.version = ChainVersion(tr, nullptr);
     }
 }
 

@@ -48,6 +48,12 @@ public:
     // Makes the next query bring the world up to date first.
     void MarkDirty() { queryDirty_ = true; }
 
+    // Drawing between steps: moves every moving body's object to its pose `t` (0..1) of the way from
+    // the step before the last to the last one, and End puts them back exactly. The renderer brackets
+    // a frame's drawing with these (t = Time::fixedInterpolation()).
+    void BeginInterpolatedPoses(float t);
+    void EndInterpolatedPoses();
+
     std::optional<RaycastHit> Raycast(Vector3 origin, Vector3 direction, float maxDistance, uint32_t layerMask,
                                       const GameObject* ignore = nullptr);
     std::vector<RaycastHit> RaycastAll(Vector3 origin, Vector3 direction, float maxDistance, uint32_t layerMask,

@@ -90,6 +90,9 @@ public:
         Quaternion rotation;
         uint64_t version = ~0ull;         // transform versions up the hierarchy when last compared
         int layer = -1;
+        Vector3 previousPosition;         // pose before the last step, for drawing in between
+        Quaternion previousRotation;
+        bool drawn = false;               // the transform holds a drawing pose just now
     };
     WorldLink& worldLink() { return link_; }
     // Pushes every setting to the world body (after it is made).

@@ -211,3 +211,62 @@ TEST_F(RigidbodyTest, ChildCollidersJoinTheBodyAndCopiesSimulateOnTheirOwn) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(RigidbodyDrawing, PosesBetweenStepsAreInterpolatedAndPutBackExactly) {
+    testing_support::HeadlessWorld world;
+    Rigidbody* rb = Box(world, {0, 0, 0});
+    rb->SetUseGravity(false);
+    rb->SetVelocity({0, 0, 5});
+    Rigidbody* parked = Box(world, {3, 0, 0});
+    parked->SetKinematic(true);
+    Steps(world, 4);
+    PhysicsSystem& p = physics_test::PhysicsOf(world);
+    Vector3 last = rb->transform()->position();
+    p.BeginInterpolatedPoses(0.25f);
+    EXPECT_NEAR(rb->transform()->position().z, last.z - 0.75f * 0.1f, 1e-5f);
+    EXPECT_EQ(parked->transform()->position(), (Vector3{3, 0, 0}));
+    p.EndInterpolatedPoses();
+    EXPECT_EQ(rb->transform()->position(), last);
+    // Drawing was not a teleport: the body carries on from where the step left it.
+    Steps(world, 1);
+    EXPECT_NEAR(rb->transform()->position().z, last.z + 0.1f, 1e-5f);
+    EXPECT_NEAR(rb->velocity().z, 5, 1e-5f);
+}
+
+TEST(RigidbodyDrawing, CollisionStayAndExitFollowEnterOncePerStep) {
+    testing_support::HeadlessWorld world;
+    struct Counter : Component {
+        ENGINE_COMPONENT(Counter)
+    public:
+        int enter = 0, stay = 0, exit = 0;
+        bool twiceInAStep = false;
+        void OnCollisionEnter(const Collision&) override { ++enter; }
+        void OnCollisionStay(const Collision&) override {
+            ++stay;
+            if (physics_test::PhysicsOf(*world).stepCount() == lastStep) twiceInAStep = true;
+            lastStep = physics_test::PhysicsOf(*world).stepCount();
+        }
+        void OnCollisionExit(const Collision& c) override {
+            ++exit;
+            EXPECT_EQ(c.contactCount(), 0);
+        }
+        testing_support::HeadlessWorld* world = nullptr;
+        uint64_t lastStep = 0;
+    };
+    Ground(world, 0);
+    Rigidbody* rb = Box(world, {0, 0.6f, 0}, 1, {1, 1, 1});
+    // A box resting flat touches the ground at several points: still one event per pair and step.
+    auto* counter = rb->gameObject()->AddComponent<Counter>();
+    counter->world = &world;
+    Steps(world, 50);
+    EXPECT_EQ(counter->enter, 1);
+    EXPECT_GT(counter->stay, 30);
+    EXPECT_FALSE(counter->twiceInAStep);
+    rb->SetVelocity({0, 6, 0});
+    Steps(world, 20);
+    EXPECT_EQ(counter->exit, 1);
+}
+
+}  // namespace

@@ -296,3 +296,82 @@ TEST_F(WheelColliderTest, FrictionCurveRisesPeaksAndFallsToItsAsymptote) {
 }
 
 }  // namespace
+
+namespace {
+
+// The same ride twice from scratch ends in the same place to the last bit: races replay exactly.
+TEST(WheelColliderDeterminism, SameInputsGiveTheSameRide) {
+    auto ride = [] {
+        testing_support::HeadlessWorld world;
+        Ground(world, 0);
+        Rig rig = MakeRig(world);
+        for (int i = 0; i < 400; ++i) {
+            rig.rear->motorTorque = i < 200 ? 250.0f : 0.0f;
+            rig.front->steerAngle = i > 100 ? 8.0f : 0.0f;
+            rig.rear->brakeTorque = i > 300 ? 400.0f : 0.0f;
+            Steps(world, 1);
+        }
+        return std::make_pair(rig.t()->position(), rig.t()->rotation());
+    };
+    auto a = ride(), b = ride();
+    EXPECT_EQ(a.first, b.first);
+    EXPECT_EQ(a.second.x, b.second.x);
+    EXPECT_EQ(a.second.y, b.second.y);
+    EXPECT_EQ(a.second.w, b.second.w);
+    EXPECT_GT(a.first.magnitude(), 5.0f);  // it did go somewhere
+}
+
+TEST(WheelColliderPlayback, KinematicBodyRollsItsWheelsWithTheGround) {
+    testing_support::HeadlessWorld world;
+    Ground(world, 0);
+    Rig rig = MakeRig(world);
+    world.Seconds(1);
+    rig.body->SetKinematic(true);
+    Vector3 p = rig.t()->position();
+    for (int i = 1; i <= 50; ++i) {
+        rig.body->MovePosition(p + Vector3{0, 0, 0.2f * static_cast<float>(i)});  // 10 m/s
+        Steps(world, 1);
+    }
+    EXPECT_NEAR(rig.t()->position().z, p.z + 10, 1e-3f);
+    float rolling = 10 / kRadius * 60 / (2 * kPi);
+    EXPECT_NEAR(rig.front->rpm(), rolling, rolling * 0.02f);
+    EXPECT_TRUE(rig.rear->isGrounded());
+    EXPECT_NEAR(rig.t()->position().y, p.y, 1e-4f);  // playback is not pushed by the suspension
+}
+
+TEST(WheelColliderSurfaces, GroundMaterialSetsGripAndRollingDrag) {
+    struct Case {
+        const char* name;
+        float grip, rolling;
+        float minLoss, maxLoss;  // m/s lost over 2 s coasting from about 8 m/s
+    };
+    // Asphalt: only bearing drag (1 N m s per wheel: about 0.45 m/s^2 here) and air drag. Grass adds a
+    // rolling drag of 0.08 of the load, about 0.5 m/s^2 more with the wheels' inertia.
+    const Case cases[] = {{"Asphalt", 1, 0, 0.6f, 1.5f}, {"Grass", 0.6f, 0.08f, 1.3f, 3.0f}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        testing_support::HeadlessWorld world;
+        GameObject* g = Ground(world, 0);
+        auto m = std::make_shared<PhysicMaterial>(c.name);
+        m->tyreGrip = c.grip;
+        m->rollingResistance = c.rolling;
+        g->GetComponent<BoxCollider>()->sharedMaterial = m;
+        Rig rig = MakeRig(world);
+        world.Seconds(1);
+        rig.body->SetVelocity({0, 0, 13});
+        Steps(world, 200);  // the heavy wheels spin up to the ground (and take some of the speed)
+        float start = rig.forwardSpeed();
+        Steps(world, 100);
+        float loss = start - rig.forwardSpeed();
+        EXPECT_GT(loss, c.minLoss);
+        EXPECT_LT(loss, c.maxLoss);
+        // Less grip: the same sideways shove slides more.
+        rig.body->SetVelocity({2, 0, 8});
+        Steps(world, 1);
+        WheelHit hit;
+        ASSERT_TRUE(rig.rear->GetGroundHit(hit));
+        if (c.grip < 1) EXPECT_GT(hit.sidewaysSlip, 0.15f);
+    }
+}
+
+}  // namespace
