@@ -43,6 +43,8 @@ void Dropdown::Reflect(Reflector& r) {
     Field(r, "itemFontSize", itemFontSize);
     Field(r, "listColor", listColor);
     Field(r, "itemTextColor", itemTextColor);
+    value_ = Clamped(value_);
+    RefreshShownValue();
 }
 
 int Dropdown::Clamped(int v) const {

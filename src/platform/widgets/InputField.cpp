@@ -64,6 +64,8 @@ void InputField::Reflect(Reflector& r) {
     Field(r, "placeholder", placeholder);
     Field(r, "onValueChanged", onValueChanged);
     Field(r, "onEndEdit", onEndEdit);
+    if (characterLimit > 0) text_ = Truncate(text_, static_cast<size_t>(characterLimit));
+    Show();
 }
 
 void InputField::SetTextWithoutNotify(const std::string& t) {

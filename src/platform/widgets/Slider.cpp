@@ -24,6 +24,9 @@ void Slider::Reflect(Reflector& r) {
     Field(r, "maxValue", maxValue_);
     Field(r, "value", value_);
     Field(r, "onValueChanged", onValueChanged);
+    // Loaded values obey the same rules as values set by code.
+    value_ = Clamped(value_);
+    UpdateVisuals();
 }
 
 float Slider::Clamped(float v) const {

@@ -16,6 +16,7 @@ void Toggle::Reflect(Reflector& r) {
     Field(r, "graphic", graphic);
     Field(r, "isOn", isOn_);
     Field(r, "onValueChanged", onValueChanged);
+    ShowGraphic();
 }
 
 void Toggle::SetIsOn(bool on) {
