@@ -154,6 +154,8 @@ void Load::AddInclude(const Json& name, const std::string& file, Transform* pare
     }
     std::string part = name.get<std::string>();
     where += " " + Quoted(part);
+    // "parts/Hud.json" is the same part as "parts/Hud".
+    if (part.size() > 5 && part.compare(part.size() - 5, 5, ".json") == 0) part.resize(part.size() - 5);
     if (!Resources::IsValidName(part)) {
         Error(file, where, "not a valid part name; skipped");
         return;

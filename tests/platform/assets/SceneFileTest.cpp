@@ -142,7 +142,8 @@ const char* kEverything = R"({
         { "name": "Gate", "tag": "FinishLine", "position": [0, 0, 5], "rotation": [0, 90, 0],
           "components": [ { "type": "ProbeMarker", "fields": { "id": 5 } },
                           { "type": "ProbeOther", "enabled": false, "fields": { "id": 6 } } ] },
-        { "name": "Hidden", "active": false, "layer": 8 },
+        { "name": "Hidden", "active": false, "layer": 8,
+          "components": [ { "type": "ScenePart", "fields": { "label": "asleep" } } ] },
         { "name": "Last" }
       ] }
   ]
@@ -196,6 +197,10 @@ void ExpectEverything(HeadlessWorld& world) {
     EXPECT_EQ(track->layer, Layers::NameToLayer("Track"));
     EXPECT_EQ(world.At("Track/Hidden")->layer, 8);
     EXPECT_FALSE(world.At("Track/Hidden")->activeSelf());
+    // An inactive object's components are set up but not awoken until it is activated.
+    auto* asleep = world.At("Track/Hidden")->GetComponent<ScenePart>();
+    EXPECT_EQ(asleep->label, "asleep");
+    EXPECT_EQ(asleep->awakes, 0);
     ExpectNear(gate->transform()->position(), {1, 2, 13});
     ExpectNear(gate->transform()->forward(), {1, 0, 0});
     ExpectNear(gate->transform()->lossyScale(), {2, 2, 2});
@@ -213,6 +218,8 @@ TEST_F(SceneFiles, EveryKindOfFieldHierarchyAndReferenceLoads) {
     world.LoadJson(kEverything);
     EXPECT_EQ(log.Count(LogLevel::Error), 0) << (log.entries().empty() ? "" : log.entries()[0].text);
     ExpectEverything(world);
+    world.At("Track/Hidden")->SetActive(true);
+    EXPECT_EQ(world.At("Track/Hidden")->GetComponent<ScenePart>()->awakes, 1);
 }
 
 TEST_F(SceneFiles, ADumpLoadsBackToTheSameScene) {
@@ -239,7 +246,7 @@ TEST_F(SceneFiles, IncludedPartsSitWhereIncludedAndTheirPathsResolveThere) {
           "children": [ { "name": "Label" } ] } ] })");
     files.Write("scenes/parts/Hud.json", R"({ "include": "parts/Panel", "objects": [ { "name": "HudRoot" } ] })");
     world.LoadJson(R"({
-      "include": ["parts/Hud"],
+      "include": ["parts/Hud.json"],
       "objects": [
         { "name": "Hud", "children": [ { "name": "First" }, { "include": "parts/Panel" }, { "name": "Last" } ] },
         { "name": "User", "components": [ { "type": "ScenePart", "fields": { "target": "Hud/Panel/Label" } } ] }
@@ -417,7 +424,8 @@ TEST_F(SceneFiles, APartThatIncludesItselfIsReportedOnce) {
 }
 
 TEST_F(SceneFiles, ScenesLoadByNameAtTheEndOfTheFrameAndCodeBuildersWin) {
-    files.Write("scenes/FileTrack.json", R"({ "objects": [ { "name": "FromFile" } ] })");
+    // Written on another machine: a byte-order mark and CRLF line ends.
+    files.Write("scenes/FileTrack.json", "\xEF\xBB\xBF{\r\n \"objects\": [ { \"name\": \"FromFile\" } ]\r\n}\r\n");
     files.Write("scenes/Shadowed.json", R"({ "objects": [ { "name": "FromFile" } ] })");
     SceneFile::RegisterScene("Shadowed", [](Scene& s) { s.CreateGameObject("FromCode"); });
     SceneFile::RegisterScene("CodeTrack", [](Scene& s) {
