@@ -318,3 +318,55 @@ TEST_F(InputTest, SdlEventsBecomeKeysPointersAndText) {
 }
 
 }  // namespace
+
+namespace {
+
+// A game controller made by SDL itself (a virtual device), read through the real event path.
+TEST_F(InputTest, GameControllerButtonsAndSticksArriveUnderTheirNames) {
+    ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER), 0) << SDL_GetError();
+    SDL_VirtualJoystickDesc desc{};
+    desc.version = SDL_VIRTUAL_JOYSTICK_DESC_VERSION;
+    desc.type = SDL_JOYSTICK_TYPE_GAMECONTROLLER;
+    desc.naxes = SDL_CONTROLLER_AXIS_MAX;
+    desc.nbuttons = SDL_CONTROLLER_BUTTON_MAX;
+    desc.name = "Virtual Pad";
+    int index = SDL_JoystickAttachVirtualEx(&desc);
+    ASSERT_GE(index, 0) << SDL_GetError();
+    {
+        SdlInput sdl;  // opens the controller it finds
+        EXPECT_TRUE(Input::gamepadConnected());
+        SDL_Joystick* joy = SDL_JoystickFromInstanceID(SDL_JoystickGetDeviceInstanceID(index));
+        ASSERT_NE(joy, nullptr);
+        auto pump = [&] {
+            SDL_JoystickUpdate();
+            SDL_Event e;
+            while (SDL_PollEvent(&e)) sdl.Handle(&e);
+            world.Frame();
+        };
+        pump();
+        SDL_JoystickSetVirtualButton(joy, SDL_CONTROLLER_BUTTON_START, 1);
+        SDL_JoystickSetVirtualButton(joy, SDL_CONTROLLER_BUTTON_RIGHTSTICK, 1);
+        SDL_JoystickSetVirtualAxis(joy, SDL_CONTROLLER_AXIS_LEFTY, -32768);  // pushed up
+        SDL_JoystickSetVirtualAxis(joy, SDL_CONTROLLER_AXIS_TRIGGERRIGHT, 32767);
+        pump();
+        EXPECT_TRUE(Input::GetButtonDown("Start"));
+        EXPECT_TRUE(Input::GetKey(KeyCode::JoystickButton7));
+        EXPECT_TRUE(Input::GetButton("RightAnalogueClick"));
+        EXPECT_FALSE(Input::GetButton("A"));
+        EXPECT_NEAR(Input::GetAxis("LeftAnalogVertical"), 1.0f, 1e-3f);
+        EXPECT_NEAR(Input::GetAxis("RT"), 1.0f, 1e-3f);
+        EXPECT_TRUE(Input::anyKeyDown());
+        SDL_JoystickSetVirtualButton(joy, SDL_CONTROLLER_BUTTON_START, 0);
+        pump();
+        EXPECT_TRUE(Input::GetButtonUp("Start"));
+        // Unplugged: everything it held lets go.
+        SDL_JoystickDetachVirtual(index);
+        pump();
+        EXPECT_FALSE(Input::gamepadConnected());
+        EXPECT_FALSE(Input::GetButton("RightAnalogueClick"));
+        EXPECT_EQ(Input::GetAxis("RT"), 0.0f);
+    }
+    SDL_QuitSubSystem(SDL_INIT_GAMECONTROLLER);
+}
+
+}  // namespace
