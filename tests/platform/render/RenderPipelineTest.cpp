@@ -163,4 +163,28 @@ TEST_F(RenderTest, ResizedWindowChangesTheScreenAndTheScreenshot) {
     EXPECT_TRUE(ColorNear(img.At(199, 99), {0, 255, 0, 255}));
 }
 
+TEST_F(RenderTest, WindowListsResolutionsAndTakesDisplaySettings) {
+    Window* w = service_->window();
+    auto modes = w->Resolutions();
+    ASSERT_FALSE(modes.empty());
+    for (size_t i = 1; i < modes.size(); ++i) {
+        EXPECT_GE(modes[i - 1].width, modes[i].width) << "largest first";
+        EXPECT_NE(modes[i - 1], modes[i]) << "no repeats";
+    }
+    // A setting the driver refuses is reported and not recorded.
+    for (bool on : {true, false}) {
+        bool accepted = w->SetVSync(on);
+        if (accepted) EXPECT_EQ(w->vsync(), on);
+    }
+    MakeCamera({0, 0, 0}, Vector3::forward(), Color::green());
+    w->SetFullscreen(true);
+    if (w->fullscreen()) {
+        FrameImage img = Draw();
+        EXPECT_EQ(img.width, w->width());
+        EXPECT_EQ(Screen::width(), w->width());
+        w->SetFullscreen(false);
+        EXPECT_FALSE(w->fullscreen());
+    }
+}
+
 }  // namespace render_test
