@@ -208,7 +208,10 @@ std::string Lay(Decimal d, const Layout& l) {
         std::string g;
         std::size_t lead = ip.size() % 3 == 0 ? 3 : ip.size() % 3;
         g = ip.substr(0, lead);
-        for (std::size_t i = lead; i < ip.size(); i += 3) g += "," + ip.substr(i, 3);
+        for (std::size_t i = lead; i < ip.size(); i += 3) {
+            g += ',';
+            g.append(ip, i, 3);
+        }
         ip = g;
     }
     bool nonZero = (ip + frac).find_first_not_of("0,") != std::string::npos;
@@ -216,7 +219,10 @@ std::string Lay(Decimal d, const Layout& l) {
     if (d.negative && nonZero) out += '-';
     out += l.prefix;
     out += ip;
-    if (!frac.empty()) out += "." + frac;
+    if (!frac.empty()) {
+        out += '.';
+        out += frac;
+    }
     out += l.suffix;
     return out;
 }
@@ -319,10 +325,17 @@ std::string ShortestText(F v) {
         return Lay(FromFloating(v), l);
     }
     std::string mantissa = digits.substr(0, 1);
-    if (digits.size() > 1) mantissa += "." + digits.substr(1);
+    if (digits.size() > 1) {
+        mantissa += '.';
+        mantissa.append(digits, 1);
+    }
     std::string e = std::to_string(std::abs(exponent));
-    if (e.size() < 2) e.insert(0, "0");
-    return std::string(v < 0 ? "-" : "") + mantissa + "E" + (exponent < 0 ? "-" : "+") + e;
+    std::string out = v < 0 ? "-" : "";
+    out += mantissa;
+    out += exponent < 0 ? "E-" : "E+";
+    if (e.size() < 2) out += '0';  // two exponent digits at least: "1E-05"
+    out += e;
+    return out;
 }
 
 void SkipSpaces(std::string_view& s) {
