@@ -375,3 +375,50 @@ TEST(WheelColliderSurfaces, GroundMaterialSetsGripAndRollingDrag) {
 }
 
 }  // namespace
+
+namespace {
+
+// A four-wheeled car on the wheel collider's own defaults (spring 35000, damper 4500, wheel 20 kg):
+// the later cars use these; it must stand, drive, steer and stop as calmly as the bikes.
+TEST(WheelColliderCar, FourWheelsWithDefaultValuesStandDriveAndBrake) {
+    testing_support::HeadlessWorld world;
+    Ground(world, 0);
+    GameObject* car = world.Create("Car");
+    GameObject* shell = world.Create("Shell", car->transform());
+    shell->transform()->SetLocalPosition({0, 0.9f, 0});
+    shell->AddComponent<BoxCollider>()->size = {1.8f, 0.8f, 4.0f};
+    auto* rb = car->AddComponent<Rigidbody>();
+    rb->SetMass(1500);
+    rb->SetCenterOfMass({0, 0.5f, 0});
+    std::vector<WheelCollider*> wheels;
+    for (float x : {-0.8f, 0.8f})
+        for (float z : {1.3f, -1.3f}) {
+            GameObject* w = world.Create("Wheel", car->transform());
+            w->transform()->SetLocalPosition({x, 0.6f, z});
+            auto* wc = w->AddComponent<WheelCollider>();
+            wc->radius = 0.35f;
+            wheels.push_back(wc);
+        }
+    world.Seconds(3);
+    const float expected = 1500 * kG / 4 / wheels[0]->suspensionSpring.spring;
+    for (WheelCollider* w : wheels) EXPECT_NEAR(w->compression(), expected, expected * 0.05f);
+    EXPECT_LT(rb->velocity().magnitude(), 0.01f);
+    // Rear-wheel drive with the fronts steered, then a hard stop on all four.
+    for (int i = 0; i < 250; ++i) {
+        wheels[1]->motorTorque = wheels[3]->motorTorque = 600;
+        wheels[0]->steerAngle = wheels[2]->steerAngle = i > 100 ? 15.0f : 0.0f;
+        Steps(world, 1);
+        ASSERT_GT(car->transform()->up().y, 0.95f) << i;
+    }
+    EXPECT_GT(rb->velocity().magnitude(), 4.0f);
+    EXPECT_GT(rb->angularVelocity().y, 0.2f);
+    for (WheelCollider* w : wheels) {
+        w->motorTorque = 0;
+        w->brakeTorque = 3000;
+    }
+    world.Seconds(4);
+    EXPECT_LT(rb->velocity().magnitude(), 0.1f);
+    EXPECT_GT(car->transform()->up().y, 0.99f);
+}
+
+}  // namespace
