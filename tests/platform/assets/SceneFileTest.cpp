@@ -267,14 +267,18 @@ TEST_F(SceneFiles, IncludedPartsSitWhereIncludedAndTheirPathsResolveThere) {
 }
 
 TEST_F(SceneFiles, APartAddedByCodeToARunningSceneAwakesAfterItsFieldsAreSet) {
+    // "Input" is not in the part: it is found among the objects the scene already has.
     files.Write("scenes/parts/Panel.json", R"({ "objects": [
-        { "name": "Panel", "components": [ { "type": "ScenePart", "fields": { "target": "Panel/Label" } } ],
+        { "name": "Panel", "components": [ { "type": "ScenePart", "fields": { "target": "Panel/Label", "where": "Input" } } ],
           "children": [ { "name": "Label" } ] } ] })");
     GameObject* canvas = world.Create("Canvas");
+    GameObject* input = world.Create("Input");
     ASSERT_TRUE(SceneFile::LoadPart(world.scene(), "parts/Panel", canvas->transform()));
     auto* p = world.At("Canvas/Panel")->GetComponent<ScenePart>();
     EXPECT_EQ(p->awakes, 1);
     EXPECT_TRUE(p->targetSetAtAwake);
+    EXPECT_EQ(p->target.get(), world.At("Canvas/Panel/Label"));
+    EXPECT_EQ(p->where.get(), input->transform());
     EXPECT_FALSE(SceneFile::LoadPart(world.scene(), "parts/Missing"));
     EXPECT_EQ(log.Count(LogLevel::Error), 1);
 }
