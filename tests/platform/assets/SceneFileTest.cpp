@@ -428,8 +428,9 @@ TEST_F(SceneFiles, APartThatIncludesItselfIsReportedOnce) {
 }
 
 TEST_F(SceneFiles, ScenesLoadByNameAtTheEndOfTheFrameAndCodeBuildersWin) {
-    // Written on another machine: a byte-order mark and CRLF line ends.
-    files.Write("scenes/FileTrack.json", "\xEF\xBB\xBF{\r\n \"objects\": [ { \"name\": \"FromFile\" } ]\r\n}\r\n");
+    // Written on another machine: a byte-order mark, CRLF line ends and comments.
+    files.Write("scenes/FileTrack.json",
+                "\xEF\xBB\xBF{ // the track\r\n \"objects\": [ /* one */ { \"name\": \"FromFile\" } ]\r\n}\r\n");
     files.Write("scenes/Shadowed.json", R"({ "objects": [ { "name": "FromFile" } ] })");
     SceneFile::RegisterScene("Shadowed", [](Scene& s) { s.CreateGameObject("FromCode"); });
     SceneFile::RegisterScene("CodeTrack", [](Scene& s) {
