@@ -72,6 +72,31 @@ TEST_F(RigidbodyTest, ForceModesChangeVelocityAsPromised) {
     }
 }
 
+TEST_F(RigidbodyTest, TorqueModesChangeSpinAsPromised) {
+    // A 12 kg unit cube turns with inertia m (1 + 1) / 12 = 2 kg m^2 about each axis.
+    struct Case {
+        ForceMode mode;
+        float expectedDeltaW;  // rad/s about y after a push of 1 and one 0.02 s step
+    };
+    const Case cases[] = {{ForceMode::Force, 1.0f / 2 * 0.02f},
+                          {ForceMode::Acceleration, 1.0f * 0.02f},
+                          {ForceMode::Impulse, 1.0f / 2},
+                          {ForceMode::VelocityChange, 1.0f}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(static_cast<int>(c.mode));
+        world.engine().NewScene("torque");
+        Rigidbody* rb = Box(world, {0, 0, 0}, 12);
+        rb->SetUseGravity(false);
+        rb->SetAngularDrag(0);
+        Steps(world, 1);
+        EXPECT_NEAR(rb->inertiaTensor().y, 2, 1e-3f);
+        rb->AddTorque({0, 1, 0}, c.mode);
+        Steps(world, 1);
+        EXPECT_NEAR(rb->angularVelocity().y, c.expectedDeltaW, 1e-4f);
+        EXPECT_NEAR(rb->velocity().magnitude(), 0, 1e-6f);
+    }
+}
+
 TEST_F(RigidbodyTest, ForcesAddedRightAfterTheBodyIsMadeAreKept) {
     GameObject* g = world.Create("Fresh");
     g->AddComponent<BoxCollider>();
