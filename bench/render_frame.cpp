@@ -47,7 +47,7 @@ void BuildScene(Scene& scene, bool effects) {
     ground->AddComponent<MeshFilter>()->sharedMesh = MeshGenerator::Plane(400, 400, 4, 4);
     ground->AddComponent<MeshRenderer>()->SetSharedMaterial(std::make_shared<Material>(Shader::Find("Standard")));
 
-    auto sphere = MeshGenerator::Sphere(0.8f, 22, 12);
+    auto sphere = MeshGenerator::Sphere(0.8f, 23, 12);
     for (int i = 0; i < 199; ++i) {
         auto mat = std::make_shared<Material>(Shader::Find("Standard"));
         mat->SetColor({0.3f + 0.7f * (i % 7) / 6.0f, 0.3f + 0.7f * (i % 5) / 4.0f, 0.3f + 0.7f * (i % 3) / 2.0f, 1});

@@ -252,6 +252,13 @@ void GlRenderer::DrawCameraInto(Camera& camera, GlTarget* target, int tw, int th
     int vpX = static_cast<int>(std::lround(x0 * tw)), vpY = static_cast<int>(std::lround(y0 * th));
     int vpW = static_cast<int>(std::lround(x1 * tw)) - vpX, vpH = static_cast<int>(std::lround(y1 * th)) - vpY;
     if (vpW <= 0 || vpH <= 0) return;
+    // A camera asked to render from inside another camera's render (a mirror) is normal; one that
+    // keeps asking from inside its own render would never end.
+    if (depth_ >= kMaxNesting) {
+        if (!nestingWarned_) Log::Error("Camera '" + camera.gameObject()->name + "': renders nested too deep, skipped");
+        nestingWarned_ = true;
+        return;
+    }
 
     ++depth_;
     ++stats_.cameras;

@@ -111,6 +111,8 @@ private:
     std::vector<std::unique_ptr<Mesh>> scratch_;
     size_t scratchUsed_ = 0;
     int depth_ = 0;  // nesting of camera renders (a reflection renders inside another camera)
+    static constexpr int kMaxNesting = 4;
+    bool nestingWarned_ = false;
     FrameStats stats_;
     std::shared_ptr<Texture2D> particleTexture_;
     std::shared_ptr<Material> defaultMaterial_, particleMaterial_, trailMaterial_, textMaterial_;

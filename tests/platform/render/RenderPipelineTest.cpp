@@ -77,6 +77,34 @@ TEST_F(RenderTest, MirrorShowsWhatIsAboveItAndNothingFromBelow) {
     EXPECT_EQ(Camera::current(), nullptr) << "no camera is current outside drawing";
 }
 
+// An object whose callback renders a camera that sees the object again, with no guard of its own.
+class EndlessEcho : public Component, public WillRenderObjectReceiver {
+    ENGINE_COMPONENT(EndlessEcho)
+public:
+    Camera* echo = nullptr;
+    int calls = 0;
+    void OnWillRenderObject() override {
+        ++calls;
+        if (echo) echo->Render();
+    }
+};
+ENGINE_REGISTER_COMPONENT(EndlessEcho)
+
+TEST_F(RenderTest, UnguardedNestedRendersStopInsteadOfRecursingForever) {
+    LogCapture log;
+    MakeCamera({0, 0, -4});
+    GameObject* go = MakeMesh("Echo", MeshGenerator::Box(), Vector3::zero(), MakeMaterial("Unlit/Color", Color::white()));
+    auto* e = go->AddComponent<EndlessEcho>();
+    e->echo = MakeCamera({0, 0, -4});
+    e->echo->SetEnabled(false);
+    e->echo->targetTexture = std::make_shared<RenderTexture>(32, 32, 16);
+    FrameImage img = Draw(2);
+    EXPECT_GT(Brightness(img.At(kWidth / 2, kHeight / 2)), 700) << "the frame itself is still drawn";
+    EXPECT_EQ(e->calls, 8) << "four nested levels a frame";
+    EXPECT_TRUE(log.Contains(LogLevel::Error, "Camera 'Camera': renders nested too deep, skipped"));
+    EXPECT_EQ(log.Count(LogLevel::Error), 1) << "said once, not every frame";
+}
+
 TEST_F(RenderTest, ObjectsOutsideTheCullingMaskAreNotToldTheyWillBeDrawn) {
     Camera* cam = MakeCamera({0, 0, -4});
     GameObject* go = MakeMesh("Hidden", MeshGenerator::Box(), Vector3::zero(), MakeMaterial("Unlit/Color", Color::white()));
