@@ -15,6 +15,7 @@
 #include "race/RaceManager.h"
 #include "support/HeadlessWorld.h"
 #include "ui/RaceUI.h"
+#include "vehicle/Motorbike_Controller.h"
 
 using engine::Vector3;
 using RaceType = RaceManager::RaceType;
@@ -507,4 +508,106 @@ TEST(Statistics, LapKnockoutTakesOutTheLastWhenTheSecondToLastCompletesALap) {
     EXPECT_TRUE(racers[3]->knockedOut);
     EXPECT_EQ(w.ranks->currentRacers, 3);
     EXPECT_EQ(w.Messages(), std::vector<std::string>{"D knocked out."});
+}
+
+TEST(Statistics, SpeedTrapsAddTheBikesSpeedOncePerLap) {
+    RaceWorld w(RaceType::SpeedTrap);
+    engine::GameObject* container = w.world.Create("Checkpoints");
+    std::vector<engine::GameObject*> traps;
+    for (int k = 0; k < 2; ++k) {
+        traps.push_back(w.world.Create("Trap", container->transform()));
+        traps.back()->AddComponent<Vorn::Checkpoint>()->checkpointType = Vorn::Checkpoint::CheckpointType::Speedtrap;
+    }
+    w.race->checkpointContainer = container->transform();
+    Vorn::Statistics* s = w.AddRacer("You", true);
+    w.world.Frame();
+    ASSERT_EQ(s->checkpoints.size(), 2u);
+    auto* bike = s->gameObject()->AddComponent<Motorbike_Controller>();  // its set-up never runs here
+
+    bike->currentSpeed = 87;
+    s->HandleTriggerEnter(*traps[0]);
+    s->HandleTriggerEnter(*traps[0]);
+    bike->currentSpeed = 120.5f;
+    s->HandleTriggerEnter(*traps[1]);
+    EXPECT_EQ(s->speedRecord, 207.5f);
+    EXPECT_EQ(s->checkpoint, 0) << "speed traps are not time checkpoints";
+    EXPECT_EQ(w.Messages(), (std::vector<std::string>{"+ 87 mph", "+ 120.5 mph"}));
+}
+
+TEST(Statistics, CountDownClockRunningOutDependsOnTheRaceKind) {
+    struct Case {
+        RaceType type;
+        bool knockedOut, finished;
+        const char* message;
+    };
+    const Case cases[] = {{RaceType::Checkpoints, true, false, "A timed out."},
+                          {RaceType::Drift, false, true, nullptr},
+                          {RaceType::Elimination, false, false, nullptr}};
+    for (const Case& k : cases) {
+        SCOPED_TRACE(engine::EnumName(k.type));
+        RaceWorld w(k.type, TimerType::CountDown);
+        w.race->raceStarted = true;
+        w.race->timeLimit = true;
+        Vorn::Statistics* s = w.AddRacer("A");
+        w.world.Frame();
+        w.ranks->RefreshRacerCount();
+        s->lapTimeCounter = 0.5f;
+        w.world.Frames(40);
+        EXPECT_EQ(s->knockedOut, k.knockedOut);
+        EXPECT_EQ(s->finishedRace, k.finished);
+        if (k.message) {
+            EXPECT_EQ(w.Messages(), std::vector<std::string>{k.message});
+            EXPECT_EQ(w.ranks->currentRacers, 0);
+        }
+    }
+}
+
+TEST(Statistics, ControlPassesBetweenPlayerAndAI) {
+    RaceWorld w;
+    Vorn::Statistics* s = w.AddRacer("You", true);
+    auto* player = s->gameObject()->AddComponent<PlayerControl>();
+    EXPECT_EQ(s->GetComponent<OpponentControl>(), nullptr);
+
+    s->AIMode();
+    auto* ai = s->GetComponent<OpponentControl>();
+    ASSERT_NE(ai, nullptr) << "an AI rider is added when the racer has none";
+    EXPECT_FALSE(player->enabled());
+    EXPECT_TRUE(ai->enabled());
+
+    s->PlayerMode();
+    EXPECT_TRUE(player->enabled());
+    EXPECT_FALSE(ai->enabled());
+    EXPECT_EQ(s->GetComponents<PlayerControl>().size(), 1u);
+    EXPECT_EQ(s->GetComponents<OpponentControl>().size(), 1u);
+
+    // A racer without a player controller is not handed to the AI.
+    Vorn::Statistics* other = w.AddRacer("Rider");
+    other->AIMode();
+    EXPECT_EQ(other->GetComponent<OpponentControl>(), nullptr);
+}
+
+TEST(Statistics, FinishHandsTheRacerToTheAIOrStopsIt) {
+    for (bool carryOn : {true, false}) {
+        SCOPED_TRACE(carryOn ? "continue after finish" : "stop at the finish");
+        RaceWorld w;
+        w.race->continueAfterFinish = carryOn;
+        Vorn::Statistics* s = w.AddRacer("Rider");
+        auto* ai = s->gameObject()->AddComponent<OpponentControl>();
+        s->FinishRace();
+        EXPECT_TRUE(s->finishedRace);
+        EXPECT_EQ(ai->enabled(), carryOn);
+        EXPECT_FALSE(w.race->raceCompleted) << "only the player's finish ends the race";
+    }
+}
+
+TEST(Statistics, WrongWayRespawnWhenTheRaceAsksForIt) {
+    RaceWorld w;
+    w.race->raceStarted = true;
+    w.race->forceWrongwayRespawn = true;
+    Vorn::Statistics* s = w.AddRacer("A");
+    w.world.Frame();
+    s->lastPassedNode = w.nodes[1];
+    Drive(w, s, 180, 8, 60 + 5 * 60 + 10);  // 1 s to count as wrong way, then 5 s of it
+    EXPECT_NEAR(s->transform()->position().x, 100, 1e-3f);
+    EXPECT_NEAR(s->transform()->position().y, 0.1f, 1e-3f);
 }
