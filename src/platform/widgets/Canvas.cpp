@@ -42,10 +42,18 @@ float Canvas::scaleFactor() const {
     const Canvas* root = rootCanvas();
     if (root != this) return root->scaleFactor();
     if (scaleMode == ScaleMode::ConstantPixelSize) return constantScaleFactor > 0 ? constantScaleFactor : 1.0f;
-    float w = static_cast<float>(Screen::width()), h = static_cast<float>(Screen::height());
-    if (w <= 0 || h <= 0 || referenceResolution.x <= 0 || referenceResolution.y <= 0) return 1.0f;
-    float logW = std::log2(w / referenceResolution.x), logH = std::log2(h / referenceResolution.y);
-    return std::exp2(Mathf::Lerp(logW, logH, matchWidthOrHeight));
+    int sw = Screen::width(), sh = Screen::height();
+    ScaleCache& c = scale_;
+    if (c.w == sw && c.h == sh && c.reference == referenceResolution && c.match == matchWidthOrHeight &&
+        c.mode == scaleMode)
+        return c.value;
+    float w = static_cast<float>(sw), h = static_cast<float>(sh), value = 1.0f;
+    if (w > 0 && h > 0 && referenceResolution.x > 0 && referenceResolution.y > 0) {
+        float logW = std::log2(w / referenceResolution.x), logH = std::log2(h / referenceResolution.y);
+        value = std::exp2(Mathf::Lerp(logW, logH, matchWidthOrHeight));
+    }
+    c = {sw, sh, referenceResolution, matchWidthOrHeight, constantScaleFactor, scaleMode, value};
+    return value;
 }
 
 Vector2 Canvas::size() const {

@@ -33,6 +33,17 @@ public:
     Vector2 size() const;
     // The drawing order of this canvas's subtree.
     int effectiveSortingOrder() const;
+
+private:
+    // The scale is asked for by every widget's layout; it changes only with its inputs.
+    struct ScaleCache {
+        int w = -1, h = -1;
+        Vector2 reference;
+        float match = -1, constant = -1;
+        ScaleMode mode = ScaleMode::ScaleWithScreenSize;
+        float value = 1;
+    };
+    mutable ScaleCache scale_;
 };
 
 }  // namespace engine

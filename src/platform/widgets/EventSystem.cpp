@@ -87,11 +87,8 @@ void Select(WidgetSystem& sys, GameObject* go) {
 
 }  // namespace
 
-std::vector<Graphic*> EventSystem::DrawOrder(Scene& scene) {
-    struct Item {
-        int order;
-        Graphic* g;
-    };
+std::vector<EventSystem::Drawn> EventSystem::DrawOrderWithSorting(Scene& scene) {
+    using Item = Drawn;
     std::vector<Item> items;
     for (GameObject* root : scene.roots()) {
         root->VisitHierarchy(false, [&](const GameObject& go) {
@@ -105,10 +102,14 @@ std::vector<Graphic*> EventSystem::DrawOrder(Scene& scene) {
             return true;
         });
     }
-    std::stable_sort(items.begin(), items.end(), [](const Item& a, const Item& b) { return a.order < b.order; });
+    std::stable_sort(items.begin(), items.end(),
+                     [](const Item& a, const Item& b) { return a.sortingOrder < b.sortingOrder; });
+    return items;
+}
+
+std::vector<Graphic*> EventSystem::DrawOrder(Scene& scene) {
     std::vector<Graphic*> out;
-    out.reserve(items.size());
-    for (const Item& i : items) out.push_back(i.g);
+    for (const Drawn& d : DrawOrderWithSorting(scene)) out.push_back(d.graphic);
     return out;
 }
 

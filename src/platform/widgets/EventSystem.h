@@ -27,6 +27,11 @@ public:
     static void SetSelectedGameObject(GameObject* go);
     // Graphics in drawing order (first drawn first) of the scene's canvases.
     static std::vector<Graphic*> DrawOrder(Scene& scene);
+    struct Drawn {
+        int sortingOrder;  // of the canvas the graphic draws in
+        Graphic* graphic;
+    };
+    static std::vector<Drawn> DrawOrderWithSorting(Scene& scene);
     // Pointers now holding a widget down.
     static int heldPointerCount();
 

@@ -12,10 +12,9 @@ namespace engine {
 
 WidgetSystem::WidgetSystem(Scene& scene) : scene_(scene) {
     layer_ = UiLayerHandle([this](UiDrawList& list) {
-        for (Graphic* g : EventSystem::DrawOrder(scene_)) {
-            auto* canvas = g->rectTransform() ? g->rectTransform()->canvas() : nullptr;
-            list.SetSortOrder(canvas ? canvas->effectiveSortingOrder() : 0);
-            g->Draw(list);
+        for (const EventSystem::Drawn& d : EventSystem::DrawOrderWithSorting(scene_)) {
+            list.SetSortOrder(d.sortingOrder);
+            d.graphic->Draw(list);
         }
     });
 }
