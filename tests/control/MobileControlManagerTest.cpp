@@ -8,6 +8,7 @@
 #include "control/PlayerControl.h"
 #include "control/UIButton.h"
 #include "platform/input/InputFeed.h"
+#include "platform/widgets/Widgets.h"
 
 using Action = UIButton::ButtonAction;
 
@@ -172,6 +173,60 @@ TEST_F(MobileControlsTest, TiltSteeringTakesTheRawSidewaysReadingUnclamped) {
         world.Frame();
         EXPECT_FLOAT_EQ(bike->steerInput, x);
     }
+}
+
+// Fingers on the real screen layout: the widget layer routes each finger to the button under it.
+TEST(MobileControlTouchTest, TwoFingersHoldThrottleAndSteeringTogether) {
+    control_test::RacerFixture scene;
+    engine::Screen::SetSize(1280, 720);
+    engine::GameObject* canvas = scene.world.Create("Canvas");
+    canvas->AddComponent<engine::Canvas>();
+    canvas->AddComponent<engine::RectTransform>()->Stretch();
+    auto* hud = scene.world.Create("MobileControls", canvas->transform());
+    hud->AddComponent<engine::RectTransform>()->Stretch();
+    auto button = [&](const char* name, Action action, engine::Vector2 at) {
+        engine::GameObject* go = scene.world.Create(name, hud->transform());
+        go->AddComponent<engine::RectTransform>()->Place({0, 0}, at, {120, 120});
+        go->AddComponent<engine::Image>();
+        auto* b = go->AddComponent<UIButton>();
+        b->buttonAction = action;
+        return b;
+    };
+    UIButton* accelerate = button("Accelerate", Action::Accelerate, {1150, 120});
+    UIButton* brake = button("Brake", Action::Brake, {1000, 120});
+    UIButton* left = button("Left", Action::SteerLeft, {120, 120});
+    UIButton* right = button("Right", Action::SteerRight, {300, 120});
+    hud->AddComponent<MobileControlManager>();
+    auto* player = scene.racer->AddComponent<PlayerControl>();
+    player->inputType = PlayerControl::InputTypes::Mobile;
+    scene.world.Frame();
+
+    engine::InputFeed::TouchDown(1, {1150, 120});
+    engine::InputFeed::TouchDown(2, {300, 120});
+    scene.world.Frames(60);
+    EXPECT_TRUE(accelerate->buttonPressed);
+    EXPECT_TRUE(right->buttonPressed);
+    EXPECT_FALSE(left->buttonPressed);
+    EXPECT_EQ(scene.bike->motorInput, 1.0f);
+    EXPECT_EQ(scene.bike->steerInput, 1.0f);
+
+    engine::InputFeed::TouchUp(2);
+    engine::InputFeed::TouchDown(3, {120, 120});
+    engine::InputFeed::TouchDown(4, {1000, 120});
+    scene.world.Frames(60);
+    EXPECT_TRUE(accelerate->buttonPressed);
+    EXPECT_TRUE(brake->buttonPressed);
+    EXPECT_EQ(scene.bike->steerInput, -1.0f);
+    EXPECT_EQ(scene.bike->brakeInput, 1.0f);
+    EXPECT_EQ(scene.bike->motorInput, 0.0f);
+
+    engine::InputFeed::TouchUp(1);
+    engine::InputFeed::TouchUp(3);
+    engine::InputFeed::TouchUp(4);
+    scene.world.Frames(60);
+    EXPECT_FALSE(accelerate->buttonPressed || brake->buttonPressed || left->buttonPressed);
+    EXPECT_EQ(scene.bike->motorInput, 0.0f);
+    EXPECT_EQ(scene.bike->steerInput, 0.0f);
 }
 
 }  // namespace

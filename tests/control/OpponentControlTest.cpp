@@ -7,6 +7,7 @@
 #include "control/ControlFixture.h"
 #include "control/OpponentControl.h"
 #include "platform/physics/BoxCollider.h"
+#include "platform/physics/Physics.h"
 #include "platform/physics/Rigidbody.h"
 #include "progress/Checkpoint.h"
 
@@ -40,7 +41,14 @@ protected:
         auto* other = go->AddComponent<Motorbike_Controller>();
         other->SetEnabled(false);
         go->AddComponent<engine::BoxCollider>()->size = size;
+        auto* body = go->AddComponent<engine::Rigidbody>();  // racers move: a body, held still here
+        body->SetKinematic(true);
         return go;
+    }
+    // Moves a racer and brings the physics world along at once (the sensors' ray casts see it).
+    static void Move(engine::GameObject* go, Vector3 position) {
+        go->transform()->SetPosition(position);
+        engine::Physics::SyncTransforms();
     }
     engine::GameObject* Wall(Vector3 position, Vector3 size) {
         engine::GameObject* go = world.Create("Wall");
@@ -231,7 +239,7 @@ TEST_F(OpponentControlTest, ARacerAheadStartsAnOvertakeOnTheSideAwayFromIt) {
         Step(50);
         EXPECT_NEAR(ai->offsetTargetPos.x, c.offset, 1e-4f) << c.x;  // steering point moved aside
 
-        other->transform()->SetPosition({c.x, 0.5f, 25});  // out of reach: the pass is over
+        Move(other, {c.x, 0.5f, 25});  // out of reach: the pass is over
         world.Frame();
         EXPECT_EQ(ai->aiState, OpponentControl::AiState::FollowingPath) << c.x;
         EXPECT_FALSE(ai->overtakeNow);
@@ -245,15 +253,15 @@ TEST_F(OpponentControlTest, AnOvertakeEndsWhenTheRacerIsBehindOrAfterItsLongestT
     engine::GameObject* other = OtherRacer({0, 0.5f, 10}, {2, 1.2f, 2});
     ai->SensorSweep();
     world.Frame();
-    other->transform()->SetPosition({0, 0.5f, -4});  // behind but close: still passing
+    Move(other, {0, 0.5f, -4});  // behind but close: still passing
     world.Frames(3);
     EXPECT_EQ(ai->aiState, OpponentControl::AiState::Overtaking);
-    other->transform()->SetPosition({0, 0.5f, -6});
+    Move(other, {0, 0.5f, -6});
     world.Frame();
     EXPECT_EQ(ai->aiState, OpponentControl::AiState::FollowingPath);
 
     // Still right there ahead: the overtake gives up after maxOvertakeTime and starts afresh.
-    other->transform()->SetPosition({0, 0.5f, 10});
+    Move(other, {0, 0.5f, 10});
     ai->SensorSweep();
     float start = engine::Time::time();
     float ended = -1;
@@ -272,7 +280,7 @@ TEST_F(OpponentControlTest, ARacerOnOurFrontWheelIsFollowedJustUnderItsPace) {
     EXPECT_NEAR(ai->requiredSpeed, 36, 1e-3f);
     EXPECT_EQ(bike->brakeInput, 1.0f);
 
-    close->transform()->SetPosition({0, 0.5f, 7.5f});  // 6.5 m to its back: room to pull out at speed
+    Move(close, {0, 0.5f, 7.5f});  // 6.5 m to its back: room to pull out at speed
     ai->SensorSweep();
     Step(60);
     EXPECT_NEAR(ai->requiredSpeed, 150, 1e-3f);
