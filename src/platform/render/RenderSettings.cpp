@@ -1,5 +1,7 @@
 #include "platform/render/RenderSettings.h"
 
+#include "platform/core/SceneSystem.h"
+
 namespace engine {
 
 Color RenderSettings::ambientLight{0.36f, 0.38f, 0.42f, 1.0f};
@@ -21,6 +23,15 @@ void RenderSettings::Reset() {
     fogEndDistance = 300.0f;
     skybox.reset();
 }
+
+namespace {
+// Every new scene starts from the default look; its builder then sets its own fog and sky. (Made
+// before the scene is built, so nothing the builder sets is lost.)
+const SceneSystemRegistration g_freshLook(-100, [](Scene&) -> std::unique_ptr<SceneSystem> {
+    RenderSettings::Reset();
+    return nullptr;
+});
+}  // namespace
 
 std::shared_ptr<Material> RenderSettings::DefaultSky() {
     static std::shared_ptr<Material> sky = [] {

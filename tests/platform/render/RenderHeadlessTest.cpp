@@ -8,6 +8,7 @@
 #include "platform/render/Font.h"
 #include "platform/render/ParticleSystem.h"
 #include "platform/render/RenderService.h"
+#include "platform/render/RenderSettings.h"
 #include "platform/render/TextMesh.h"
 #include "platform/render/TrailRenderer.h"
 #include "platform/render/UiDraw.h"
@@ -55,6 +56,26 @@ TEST(RenderHeadless, NoWindowNoDrawingButComponentsKeepTheirData) {
     LogCapture log;
     EXPECT_FALSE(SaveScreenshot("/tmp/never-written.png"));
     EXPECT_EQ(log.Count(LogLevel::Error), 1);
+}
+
+TEST(RenderHeadless, EachNewSceneStartsWithTheDefaultLookAndKeepsWhatItsBuilderSets) {
+    testing_support::HeadlessWorld world;
+    SceneManager::AddSource([](const std::string& name, Scene&) {
+        if (name != "FoggyTestValley") return false;
+        RenderSettings::fog = true;
+        RenderSettings::fogColor = Color::red();
+        return true;
+    });
+    RenderSettings::fog = true;
+    RenderSettings::skybox = std::make_shared<Material>(Shader::Find("Skybox/Gradient"));
+    world.engine().NewScene("Plain");
+    EXPECT_FALSE(RenderSettings::fog);
+    EXPECT_EQ(RenderSettings::skybox, nullptr);
+    ASSERT_TRUE(world.engine().LoadSceneNow("FoggyTestValley"));
+    EXPECT_TRUE(RenderSettings::fog);
+    EXPECT_EQ(RenderSettings::fogColor, Color::red());
+    world.engine().NewScene("Plain");
+    EXPECT_FALSE(RenderSettings::fog);
 }
 
 TEST(UiDrawList, LayersBuildInOrderAndSortByOrderThenAdding) {
