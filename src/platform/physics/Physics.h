@@ -35,7 +35,9 @@ public:
 
     // Nearest hit along the ray within maxDistance on the masked layers. Triggers and wheels are not
     // hit, nor a collider that contains the ray's origin (a sensor starting inside its own bike), nor
-    // any collider of `ignore`'s hierarchy when given.
+    // any collider of `ignore`'s hierarchy when given. Colliders added or removed are seen at once;
+    // one moved by writing its transform is seen where it is after the next physics step or
+    // SyncTransforms() (bodies moved by the physics are always current).
     static bool Raycast(Vector3 origin, Vector3 direction, float maxDistance = Mathf::Infinity,
                         uint32_t layerMask = DefaultRaycastLayers);
     static bool Raycast(Vector3 origin, Vector3 direction, RaycastHit& hit, float maxDistance = Mathf::Infinity,
