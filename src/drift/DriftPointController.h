@@ -3,8 +3,9 @@
 #pragma once
 
 #include "platform/core/Core.h"
+#include "vehicle/VehicleHooks.h"
 
-class DriftPointController : public engine::Component {
+class DriftPointController : public engine::Component, public DriftFlagReceiver {
     ENGINE_COMPONENT(DriftPointController)
 public:
     bool drifting = false;          // written every frame by the vehicle's controller
@@ -24,5 +25,6 @@ public:
     bool countedLastDrift = true;
     bool countedFinalDrift = false;
 
+    void SetDrifting(bool on) override { drifting = on; }
     void Reflect(engine::Reflector& r) override;
 };

@@ -85,6 +85,7 @@ void RaceManager::ChangeLayer(engine::Transform* racer, const std::string& Layer
 
 void RaceManager::RespawnRacer(engine::Transform* racer, engine::Transform* node, float ignoreCollisionTime) {
     if (!raceStarted || !racer || !node) return;
+    if (auto* stats = racer->gameObject()->GetComponent<Vorn::Statistics>()) ++stats->respawnCount;
     StartCoroutine(Respawn(racer, node, ignoreCollisionTime), "Respawn");
 }
 

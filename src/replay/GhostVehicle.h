@@ -6,8 +6,9 @@
 
 #include "platform/core/Core.h"
 #include "replay/ReplayRecords.h"
+#include "vehicle/VehicleHooks.h"
 
-class GhostVehicle : public engine::Component {
+class GhostVehicle : public engine::Component, public ChassisPlaybackSource {
     ENGINE_COMPONENT(GhostVehicle)
 public:
     std::vector<VehicleState> vehicleState;  // frames of the lap being recorded; on a ghost, the frames it plays
@@ -19,6 +20,8 @@ public:
     // Turns this vehicle copy into a ghost: stops recording, starts playing, and strips what only a
     // racer needs (statistics, progress, sound).
     void StartGhost();
+    // A playing ghost poses its own chassis from the recording.
+    bool PlaysBackChassis(const engine::GameObject& racer) const override { return play && &racer == gameObject(); }
 
     void Reflect(engine::Reflector& r) override;
 };

@@ -31,6 +31,13 @@ int ReplayManager::GetTotalFrames() const {
     return racers.empty() ? 0 : static_cast<int>(racers[0].vehicleState.size());
 }
 
+bool ReplayManager::PlaysBackChassis(const engine::GameObject& racer) const {
+    if (replayState != ReplayState::Playing) return false;
+    for (const Racer& r : racers)
+        if (r.racer && r.racer->gameObject() == &racer) return true;
+    return false;
+}
+
 void ReplayManager::FixedUpdate() {
     if (replayState == ReplayState::Recording) RecordStep();
     else if (replayState == ReplayState::Playing) PlaybackStep();

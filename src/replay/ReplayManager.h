@@ -7,12 +7,13 @@
 
 #include "platform/core/Core.h"
 #include "replay/ReplayRecords.h"
+#include "vehicle/VehicleHooks.h"
 
 namespace Vorn {
 class Statistics;
 }
 
-class ReplayManager : public engine::Component {
+class ReplayManager : public engine::Component, public ChassisPlaybackSource {
     ENGINE_COMPONENT(ReplayManager)
 public:
     enum class ReplayState { Recording = 0, Playing = 1, NONE = 2 };
@@ -43,6 +44,8 @@ public:
     void GetRacersAndStartRecording(const std::vector<Vorn::Statistics*>& allRacers);
     void StopRecording();
     int GetTotalFrames() const;
+    // While a replay plays, the recorded racers' chassis poses come from the recording.
+    bool PlaysBackChassis(const engine::GameObject& racer) const override;
 
 private:
     void RecordStep();

@@ -90,7 +90,7 @@ void SoundManager::PlaySound(const std::string& name, bool sound2D) {
         if (s.soundName == name && s.sound) source->PlayOneShot(s.sound);
 }
 
-void SoundManager::PlayClip(const std::shared_ptr<engine::AudioClip>& clip, engine::Vector3 position, float volume,
+void SoundManager::PlayClip(std::shared_ptr<engine::AudioClip> clip, engine::Vector3 position, float volume,
                             float minDistance) {
     if (!clip) return;
     engine::GameObject* go = scene()->CreateGameObject("One shot audio");

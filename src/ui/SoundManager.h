@@ -10,8 +10,9 @@
 #include "platform/audio/AudioClip.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/core/Core.h"
+#include "vehicle/VehicleHooks.h"
 
-class SoundManager : public engine::Component {
+class SoundManager : public engine::Component, public VehicleClipPlayer {
     ENGINE_COMPONENT(SoundManager)
 public:
     enum class MusicStart { Immediate = 0, BeforeCountdown = 1, AfterCountdown = 2 };
@@ -52,7 +53,7 @@ public:
     void NewRandomTrack();
     void PlayDefaultSound(const std::shared_ptr<engine::AudioClip>& c);
     void PlaySound(const std::string& name, bool sound2D);
-    void PlayClip(const std::shared_ptr<engine::AudioClip>& clip, engine::Vector3 position, float volume, float minDistance);
+    void PlayClip(std::shared_ptr<engine::AudioClip> clip, engine::Vector3 position, float volume, float minDistance) override;
 };
 
 ENGINE_ENUM_NAMES(SoundManager::MusicStart, "Immediate", "BeforeCountdown", "AfterCountdown")

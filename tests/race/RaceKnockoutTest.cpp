@@ -247,8 +247,10 @@ TEST(Respawn, PutsTheRacerOnTheNodeAndPassesThroughForAWhile) {
     w.Frame();
     EXPECT_EQ(racer->transform()->position(), start);
 
+    EXPECT_EQ(racer->respawnCount, 0);
     RunToStart(w);
     w.race->RespawnRacer(racer->transform(), node, 3);
+    EXPECT_EQ(racer->respawnCount, 1);
     EXPECT_NEAR((racer->transform()->position() - (node->position() + engine::Vector3(0, 0.1f, 0))).magnitude(), 0, 1e-4f);
     EXPECT_NEAR(engine::Quaternion::Angle(racer->transform()->rotation(), node->rotation()), 0, 1e-2f);
     engine::GameObject* body = racer->transform()->GetChild(0)->gameObject();
