@@ -10,6 +10,7 @@
 #include "platform/core/Transform.h"
 #include "platform/render/Bloom.h"
 #include "platform/render/Camera.h"
+#include "platform/render/Frustum.h"
 #include "platform/render/GlShaderSources.h"
 #include "platform/render/GraphicsState.h"
 #include "platform/render/Light.h"
@@ -35,29 +36,6 @@ namespace {
 
 // Texture units shared by every scene program.
 constexpr int kUnitMain = 0, kUnitShadow = 1, kUnitReflection = 2, kUnitControl = 3, kUnitSplat0 = 4;
-
-// The six planes of a view-projection matrix (Gribb and Hartmann), normals pointing inwards.
-struct Frustum {
-    Vector4 planes[6];
-    explicit Frustum(const Matrix4x4& m) {
-        Vector4 r0 = m.GetRow(0), r1 = m.GetRow(1), r2 = m.GetRow(2), r3 = m.GetRow(3);
-        auto add = [](Vector4 a, Vector4 b, float s) { return Vector4(a.x + b.x * s, a.y + b.y * s, a.z + b.z * s, a.w + b.w * s); };
-        planes[0] = add(r3, r0, 1);
-        planes[1] = add(r3, r0, -1);
-        planes[2] = add(r3, r1, 1);
-        planes[3] = add(r3, r1, -1);
-        planes[4] = add(r3, r2, 1);
-        planes[5] = add(r3, r2, -1);
-    }
-    bool Overlaps(const Bounds& b) const {
-        for (const Vector4& p : planes) {
-            float d = p.x * b.center.x + p.y * b.center.y + p.z * b.center.z + p.w;
-            float r = std::fabs(p.x) * b.extents.x + std::fabs(p.y) * b.extents.y + std::fabs(p.z) * b.extents.z;
-            if (d + r < 0) return false;
-        }
-        return true;
-    }
-};
 
 Vector3 Rgb(Color c) { return {c.r, c.g, c.b}; }
 
@@ -473,135 +451,6 @@ void GlRenderer::Gather(Camera& camera, const CameraSetup& cs, std::vector<DrawI
         if (a.queue != b.queue) return a.queue < b.queue;
         return a.distance > b.distance;
     });
-}
-
-Mesh* GlRenderer::BuildParticles(const ParticleSystem& ps, const CameraSetup& cs) {
-    Mesh* m = Scratch();
-    const auto& parts = ps.particles();
-    std::vector<Vector3> v;
-    std::vector<Vector2> uv;
-    std::vector<Color32> col;
-    std::vector<int> idx;
-    v.reserve(parts.size() * 4);
-    uv.reserve(parts.size() * 4);
-    col.reserve(parts.size() * 4);
-    idx.reserve(parts.size() * 6);
-    for (const Particle& p : parts) {
-        Vector3 c = ps.WorldPosition(p);
-        float h = ps.SizeOf(p) * 0.5f;
-        float a = p.rotation * Mathf::Deg2Rad, ca = std::cos(a), sa = std::sin(a);
-        Vector3 rx = (cs.right * ca + cs.up * sa) * h, uy = (cs.up * ca - cs.right * sa) * h;
-        int base = static_cast<int>(v.size());
-        v.insert(v.end(), {c - rx - uy, c + rx - uy, c + rx + uy, c - rx + uy});
-        uv.insert(uv.end(), {{0, 0}, {1, 0}, {1, 1}, {0, 1}});
-        Color32 k = Color32::From(ps.ColorOf(p));
-        col.insert(col.end(), {k, k, k, k});
-        idx.insert(idx.end(), {base, base + 3, base + 2, base, base + 2, base + 1});
-    }
-    m->Clear();
-    m->SetVertices(std::move(v));
-    m->SetUVs(std::move(uv));
-    m->SetColors(std::move(col));
-    m->SetTriangles(std::move(idx));
-    return m;
-}
-
-Mesh* GlRenderer::BuildTrail(const TrailRenderer& trail, const CameraSetup& cs) {
-    std::vector<TrailRenderer::Point> pts = trail.points();
-    // The ribbon reaches the object itself, not only the last recorded point.
-    if (trail.emitting && trail.transform() && !pts.empty() &&
-        (trail.transform()->position() - pts.back().position).sqrMagnitude() > 1e-8f)
-        pts.push_back({trail.transform()->position(), pts.back().birth});
-    if (pts.size() < 2) return nullptr;
-    Mesh* m = Scratch();
-    size_t n = pts.size();
-    std::vector<Vector3> v;
-    std::vector<Vector2> uv;
-    std::vector<Color32> col;
-    std::vector<int> idx;
-    for (size_t i = 0; i < n; ++i) {
-        Vector3 p = pts[i].position;
-        Vector3 dir = pts[std::min(i + 1, n - 1)].position - pts[i > 0 ? i - 1 : 0].position;
-        Vector3 toCam = cs.orthographic ? -cs.forward : (cs.position - p);
-        Vector3 side = Vector3::Cross(dir, toCam).normalized();
-        if (side.sqrMagnitude() == 0) side = cs.right;
-        float f = trail.AgeFraction(pts[i]);
-        side = side * (trail.WidthAt(f) * 0.5f);
-        v.push_back(p - side);
-        v.push_back(p + side);
-        float u = static_cast<float>(i) / (n - 1);
-        uv.push_back({u, 0});
-        uv.push_back({u, 1});
-        Color32 k = Color32::From(trail.ColorAt(f));
-        col.push_back(k);
-        col.push_back(k);
-        if (i + 1 < n) {
-            int b = static_cast<int>(2 * i);
-            idx.insert(idx.end(), {b, b + 1, b + 3, b, b + 3, b + 2});
-        }
-    }
-    m->Clear();
-    m->SetVertices(std::move(v));
-    m->SetUVs(std::move(uv));
-    m->SetColors(std::move(col));
-    m->SetTriangles(std::move(idx));
-    return m;
-}
-
-void GlRenderer::ShadowPass(const CameraSetup& cs, const std::vector<MeshRenderer*>& casters, LightSetup& light) {
-    light.shadows = false;
-    const QualityLevel& q = QualitySettings::current();
-    if (!q.shadows || QualitySettings::pixelLightCount() <= 0 || !light.sun || light.sun->shadows == LightShadows::None)
-        return;
-    int res = std::max(64, q.shadowResolution);
-    float dist = std::max(1.0f, std::min(q.shadowDistance, cs.farClip));
-    GlResources::Resize(shadowMap_, res, res, true, false);
-
-    // A box around the part of the view nearest the camera, seen from the sun.
-    float radius = dist * 0.5f;
-    Vector3 centre = cs.position + cs.forward * radius;
-    Quaternion rot = light.sun->transform()->rotation();
-    Vector3 sunFwd = -light.toSun;
-    float back = dist * 2.0f;
-    Matrix4x4 lightView = Matrix4x4::Scale({1, 1, -1}) * Matrix4x4::TRS(centre - sunFwd * back, rot, Vector3::one()).Inverse();
-    Matrix4x4 lightProj = Matrix4x4::Ortho(-radius, radius, -radius, radius, 0.1f, back + radius * 2.0f);
-    Matrix4x4 lightViewProj = lightProj * lightView;
-    Frustum box(lightViewProj);
-
-    glBindFramebuffer(GL_FRAMEBUFFER, shadowMap_.fbo);
-    glViewport(0, 0, res, res);
-    glDisable(GL_SCISSOR_TEST);
-    glEnable(GL_DEPTH_TEST);
-    glDepthMask(GL_TRUE);
-    glColorMask(GL_FALSE, GL_FALSE, GL_FALSE, GL_FALSE);
-    glClear(GL_DEPTH_BUFFER_BIT);
-    glDisable(GL_BLEND);
-    glDisable(GL_CULL_FACE);
-    glEnable(GL_POLYGON_OFFSET_FILL);
-    glPolygonOffset(2.0f, 4.0f);
-    shadow_.Use();
-    shadow_.Set("u_viewProj", lightViewProj);
-    for (MeshRenderer* mr : casters) {
-        auto* mf = mr->GetComponent<MeshFilter>();
-        if (!mf || !mf->sharedMesh || !box.Overlaps(mr->worldBounds())) continue;
-        bool anyOpaque = false;
-        for (const auto& m : mr->sharedMaterials) anyOpaque = anyOpaque || !m || !m->isTransparent();
-        if (!anyOpaque && !mr->sharedMaterials.empty()) continue;
-        GlMesh* gm = GlResources::Prepare(*mf->sharedMesh);
-        if (!gm) continue;
-        shadow_.Set("u_model", mr->transform()->localToWorldMatrix());
-        glBindVertexArray(gm->vao);
-        GLsizei total = 0;
-        for (const auto& s : gm->submeshes) total += s.count;
-        glDrawElements(GL_TRIANGLES, total, GL_UNSIGNED_INT, nullptr);
-        ++stats_.drawCalls;
-    }
-    glDisable(GL_POLYGON_OFFSET_FILL);
-    glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
-    light.shadows = true;
-    light.shadowStrength = light.sun->shadowStrength;
-    light.shadowMatrix = lightViewProj;
-    light.shadowTexel = 1.0f / res;
 }
 
 void GlRenderer::SetFrameUniforms(const CameraSetup& cs, const LightSetup& light) {

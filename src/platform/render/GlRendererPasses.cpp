@@ -1,4 +1,5 @@
-// The renderer's passes after a camera's scene: screen effects and the 2-D layers.
+// The renderer's passes around a camera's scene: the sun's shadow map, screen effects and the
+// 2-D layers.
 #include <algorithm>
 #include <cmath>
 
@@ -6,14 +7,74 @@
 #include "platform/core/Transform.h"
 #include "platform/render/Bloom.h"
 #include "platform/render/Camera.h"
+#include "platform/render/Frustum.h"
 #include "platform/render/GlRenderer.h"
 #include "platform/render/Light.h"
+#include "platform/render/Material.h"
+#include "platform/render/MeshFilter.h"
+#include "platform/render/MeshRenderer.h"
 #include "platform/render/QualitySettings.h"
 #include "platform/render/SunShafts.h"
 #include "platform/render/Texture2D.h"
 #include "platform/render/UiDraw.h"
 
 namespace engine {
+
+void GlRenderer::ShadowPass(const CameraSetup& cs, const std::vector<MeshRenderer*>& casters, LightSetup& light) {
+    light.shadows = false;
+    const QualityLevel& q = QualitySettings::current();
+    if (!q.shadows || QualitySettings::pixelLightCount() <= 0 || !light.sun || light.sun->shadows == LightShadows::None)
+        return;
+    int res = std::max(64, q.shadowResolution);
+    float dist = std::max(1.0f, std::min(q.shadowDistance, cs.farClip));
+    GlResources::Resize(shadowMap_, res, res, true, false);
+
+    // A box around the part of the view nearest the camera, seen from the sun.
+    float radius = dist * 0.5f;
+    Vector3 centre = cs.position + cs.forward * radius;
+    Quaternion rot = light.sun->transform()->rotation();
+    Vector3 sunFwd = -light.toSun;
+    float back = dist * 2.0f;
+    Matrix4x4 lightView = Matrix4x4::Scale({1, 1, -1}) * Matrix4x4::TRS(centre - sunFwd * back, rot, Vector3::one()).Inverse();
+    Matrix4x4 lightProj = Matrix4x4::Ortho(-radius, radius, -radius, radius, 0.1f, back + radius * 2.0f);
+    Matrix4x4 lightViewProj = lightProj * lightView;
+    Frustum box(lightViewProj);
+
+    glBindFramebuffer(GL_FRAMEBUFFER, shadowMap_.fbo);
+    glViewport(0, 0, res, res);
+    glDisable(GL_SCISSOR_TEST);
+    glEnable(GL_DEPTH_TEST);
+    glDepthMask(GL_TRUE);
+    glColorMask(GL_FALSE, GL_FALSE, GL_FALSE, GL_FALSE);
+    glClear(GL_DEPTH_BUFFER_BIT);
+    glDisable(GL_BLEND);
+    glDisable(GL_CULL_FACE);
+    glEnable(GL_POLYGON_OFFSET_FILL);
+    glPolygonOffset(2.0f, 4.0f);
+    shadow_.Use();
+    shadow_.Set("u_viewProj", lightViewProj);
+    for (MeshRenderer* mr : casters) {
+        auto* mf = mr->GetComponent<MeshFilter>();
+        if (!mf || !mf->sharedMesh || !box.Overlaps(mr->worldBounds())) continue;
+        bool anyOpaque = false;
+        for (const auto& m : mr->sharedMaterials) anyOpaque = anyOpaque || !m || !m->isTransparent();
+        if (!anyOpaque && !mr->sharedMaterials.empty()) continue;
+        GlMesh* gm = GlResources::Prepare(*mf->sharedMesh);
+        if (!gm) continue;
+        shadow_.Set("u_model", mr->transform()->localToWorldMatrix());
+        glBindVertexArray(gm->vao);
+        GLsizei total = 0;
+        for (const auto& s : gm->submeshes) total += s.count;
+        glDrawElements(GL_TRIANGLES, total, GL_UNSIGNED_INT, nullptr);
+        ++stats_.drawCalls;
+    }
+    glDisable(GL_POLYGON_OFFSET_FILL);
+    glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+    light.shadows = true;
+    light.shadowStrength = light.sun->shadowStrength;
+    light.shadowMatrix = lightViewProj;
+    light.shadowTexel = 1.0f / res;
+}
 
 void GlRenderer::FullscreenPass(GLuint destFbo, int x, int y, int w, int h) {
     glBindFramebuffer(GL_FRAMEBUFFER, destFbo);
