@@ -2,6 +2,7 @@
 
 #include <AL/al.h>
 #include <AL/alc.h>
+#include <AL/alext.h>
 
 #include <algorithm>
 
@@ -29,6 +30,37 @@ std::unique_ptr<OpenALAudioDevice> OpenALAudioDevice::Open() {
     alDopplerFactor(0.0f);
     alListenerf(AL_GAIN, 1.0f);
     return std::unique_ptr<OpenALAudioDevice>(new OpenALAudioDevice(device, context));
+}
+
+std::unique_ptr<OpenALAudioDevice> OpenALAudioDevice::OpenLoopback(int sampleRate) {
+    if (!alcIsExtensionPresent(nullptr, "ALC_SOFT_loopback")) return nullptr;
+    auto open = reinterpret_cast<LPALCLOOPBACKOPENDEVICESOFT>(alcGetProcAddress(nullptr, "alcLoopbackOpenDeviceSOFT"));
+    if (!open) return nullptr;
+    ALCdevice* device = open(nullptr);
+    if (!device) return nullptr;
+    const ALCint attributes[] = {ALC_FORMAT_CHANNELS_SOFT, ALC_STEREO_SOFT, ALC_FORMAT_TYPE_SOFT, ALC_FLOAT_SOFT,
+                                 ALC_FREQUENCY, sampleRate, 0};
+    ALCcontext* context = alcCreateContext(device, attributes);
+    if (!context || !alcMakeContextCurrent(context)) {
+        if (context) alcDestroyContext(context);
+        alcCloseDevice(device);
+        return nullptr;
+    }
+    alDistanceModel(AL_NONE);
+    alDopplerFactor(0.0f);
+    alListenerf(AL_GAIN, 1.0f);
+    auto out = std::unique_ptr<OpenALAudioDevice>(new OpenALAudioDevice(device, context));
+    out->loopback_ = true;
+    return out;
+}
+
+bool OpenALAudioDevice::Render(std::vector<float>& stereo, int frames) {
+    if (!loopback_ || frames <= 0) return false;
+    auto render = reinterpret_cast<LPALCRENDERSAMPLESSOFT>(alcGetProcAddress(Dev(device_), "alcRenderSamplesSOFT"));
+    if (!render) return false;
+    stereo.assign(static_cast<size_t>(frames) * 2, 0.0f);
+    render(Dev(device_), stereo.data(), frames);
+    return true;
 }
 
 OpenALAudioDevice::~OpenALAudioDevice() {

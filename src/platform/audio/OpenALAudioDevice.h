@@ -16,6 +16,11 @@ public:
     // Null when no sound device can be opened (no card, no server): the caller falls back to the
     // silent device.
     static std::unique_ptr<OpenALAudioDevice> Open();
+    // A device that mixes into memory instead of a sound card (OpenAL Soft's loopback), for
+    // checking what the mixer makes of our voices; null when the extension is missing.
+    static std::unique_ptr<OpenALAudioDevice> OpenLoopback(int sampleRate);
+    // Mixes the next `frames` stereo frames (interleaved floats); loopback devices only.
+    bool Render(std::vector<float>& stereo, int frames);
     ~OpenALAudioDevice() override;
     OpenALAudioDevice(const OpenALAudioDevice&) = delete;
     OpenALAudioDevice& operator=(const OpenALAudioDevice&) = delete;
@@ -47,6 +52,7 @@ private:
 
     void* device_;   // ALCdevice
     void* context_;  // ALCcontext
+    bool loopback_ = false;
     std::map<uint64_t, Buffer> buffers_;
     std::map<int, Voice> voices_;
     std::vector<unsigned> freeSources_;
