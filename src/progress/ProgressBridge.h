@@ -1,6 +1,6 @@
-// The few things racer progress asks of the bike, the sound manager and the ghost. Each racer part
-// lives in its own folder and may not be in a given build of the scene (a racer without a bike
-// controller, a race without a sound manager), so these calls skip what is absent.
+// The few things racer progress asks of the bike, the sound manager, the camera director and the
+// ghost, in one place. Any of them may be missing from a racer or a scene (a racer without a bike
+// controller, a race without a sound manager): each call skips what is absent.
 #pragma once
 
 #include "platform/core/Core.h"

@@ -4,10 +4,7 @@
 
 #include "progress/Statistics.h"
 #include "progress/WaypointCircuit.h"
-#if __has_include("race/RaceManager.h")
 #include "race/RaceManager.h"
-#define PROGRESS_HAS_RACE 1
-#endif
 
 ENGINE_REGISTER_COMPONENT(ProgressTracker)
 
@@ -26,11 +23,9 @@ void ProgressTracker::Start() {
 }
 
 void ProgressTracker::Update() {
-#ifdef PROGRESS_HAS_RACE
     RaceManager* race = RaceManager::instance.get();
     if (!race) return;  // no race in this scene: nothing to track against
     Track(engine::Time::deltaTime(), race->totalLaps);
-#endif
 }
 
 void ProgressTracker::Track(float deltaTime, int totalLaps) {

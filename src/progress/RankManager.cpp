@@ -7,10 +7,7 @@
 #include "progress/Statistics.h"
 #include "race/RaceManager.h"
 
-#if __has_include("drift/DriftPointController.h")
 #include "drift/DriftPointController.h"
-#define PROGRESS_HAS_DRIFT 1
-#endif
 
 ENGINE_REGISTER_COMPONENT(RankManager)
 
@@ -27,11 +24,7 @@ int CompareKeys(float a, float b) {
 }
 
 float DriftPointsOf(engine::GameObject* racer) {
-#ifdef PROGRESS_HAS_DRIFT
     if (auto* drift = racer->GetComponent<DriftPointController>()) return static_cast<float>(drift->totalDriftPoints);
-#else
-    (void)racer;
-#endif
     return 0;
 }
 
