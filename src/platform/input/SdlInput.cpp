@@ -252,9 +252,10 @@ void SdlInput::OnBeginFrame() {
         float data[3] = {0, 0, 0};
         if (SDL_SensorGetData(m.accel, data, 3) == 0) {
             constexpr float kGravity = SDL_STANDARD_GRAVITY;
-            // SDL reports m/s^2 with the device's axes; the game reads g with z out of the screen
-            // negative when the phone lies face up.
-            InputFeed::SetAcceleration({data[0] / kGravity, data[1] / kGravity, -data[2] / kGravity});
+            // SDL reports the push the device feels in m/s^2 (lying face up: z = +9.8). The game
+            // reads the pull of gravity in g: face up is z = -1, and tipping the right edge down
+            // gives a positive x, which steers right.
+            InputFeed::SetAcceleration({-data[0] / kGravity, -data[1] / kGravity, -data[2] / kGravity});
         }
     }
     bool want = Input::onScreenKeyboardRequested();

@@ -43,7 +43,8 @@ std::shared_ptr<Sprite> Sprite::Ring(float thickness, int size) {
     float r = size * 0.5f - 0.5f;
     float inner = r * (1.0f - Mathf::Clamp(thickness, 0.01f, 1.0f));
     float c = size * 0.5f;
-    return Shape(thickness < 0.2f ? "ui/ring-thin" : "ui/ring", size, size, [=](float x, float y) {
+    std::string name = thickness == 0.25f ? "ui/ring" : thickness == 0.1f ? "ui/ring-thin" : "ui/ring@" + std::to_string(thickness);
+    return Shape(name, size, size, [=](float x, float y) {
         float d = std::hypot(x - c, y - c);
         return std::max(d - r, inner - d);
     });
