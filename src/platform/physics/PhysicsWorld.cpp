@@ -177,6 +177,16 @@ void PhysicsWorld::Impl::RebuildCompound(BodyRec& b) {
         b.rb->setFriction(first->desc.friction);
         b.rb->setRestitution(first->desc.bounciness);
     }
+    // How far the body may move in a step before it is swept (see SweepFastBodies).
+    if (b.compound->getNumChildShapes() > 0) {
+        b.compound->recalculateLocalAabb();
+        btVector3 lo, hi;
+        b.compound->getAabb(btTransform::getIdentity(), lo, hi);
+        btVector3 half = (hi - lo) * 0.5f;
+        b.ccdThreshold = std::max(0.01f, std::min({half.x(), half.y(), half.z()}));
+    } else {
+        b.ccdThreshold = 0;
+    }
     btTransform moved = objectPose * btTransform(btQuaternion::getIdentity(), ToBt(b.com));
     b.rb->setWorldTransform(moved);
     b.rb->setInterpolationWorldTransform(moved);
@@ -252,6 +262,71 @@ void PhysicsWorld::Impl::SyncTriggers(BodyRec& b) {
     }
 }
 
+namespace {
+
+// Sweeps only against static geometry (walls, track), never the body itself, triggers or other
+// moving bodies, and ignores what it already touches at the start (the contact solver has those).
+struct SweepCallback final : btCollisionWorld::ClosestConvexResultCallback {
+    const PhysicsWorld::Impl* w;
+    BodyId body;
+    SweepCallback(const PhysicsWorld::Impl* world, BodyId self)
+        : ClosestConvexResultCallback(btVector3(0, 0, 0), btVector3(0, 0, 0)), w(world), body(self) {}
+    bool needsCollision(btBroadphaseProxy* proxy) const override {
+        if (!(proxy->m_collisionFilterGroup & m_collisionFilterMask)) return false;
+        if (!(m_collisionFilterGroup & proxy->m_collisionFilterMask)) return false;
+        auto* o = static_cast<const btCollisionObject*>(proxy->m_clientObject);
+        if (IsTriggerObject(o) || o->getUserIndex() != PhysicsWorld::Impl::kColliderObject) return false;
+        return w->OwnerBody(o) == 0;
+    }
+    btScalar addSingleResult(btCollisionWorld::LocalConvexResult& r, bool normalInWorldSpace) override {
+        if (r.m_hitFraction < 1e-4f) return m_closestHitFraction;
+        return ClosestConvexResultCallback::addSingleResult(r, normalInWorldSpace);
+    }
+};
+
+}  // namespace
+
+// Bullet's own continuous collision skips compound shapes, and every body here is one. A body that
+// would move more than its own thickness this step is swept along its motion, and the part of its
+// velocity that would carry it through a wall is taken off; the contact solver then meets the wall
+// in the next step instead of the body ending up behind it.
+void PhysicsWorld::Impl::SweepFastBodies(float dt) {
+    for (auto& bp : bodies) {
+        if (!bp || bp->kinematic || bp->ccdThreshold <= 0 || !bp->rb->isActive()) continue;
+        BodyRec& b = *bp;
+        btVector3 v = b.rb->getLinearVelocity();
+        btVector3 motion = v * dt;
+        if (motion.length2() <= b.ccdThreshold * b.ccdThreshold) continue;
+        SweepCallback cb(this, b.id);
+        btBroadphaseProxy* proxy = b.rb->getBroadphaseHandle();
+        if (!proxy) continue;
+        cb.m_collisionFilterGroup = proxy->m_collisionFilterGroup;
+        cb.m_collisionFilterMask = proxy->m_collisionFilterMask;
+        float best = 1;
+        btVector3 normal(0, 0, 0);
+        const btTransform& pose = b.rb->getWorldTransform();
+        for (int i = 0; i < b.compound->getNumChildShapes(); ++i) {
+            const btCollisionShape* shape = b.compound->getChildShape(i);
+            if (!shape->isConvex()) continue;
+            btTransform from = pose * b.compound->getChildTransform(i);
+            btTransform to = from;
+            to.setOrigin(from.getOrigin() + motion);
+            cb.m_closestHitFraction = 1;
+            cb.m_hitCollisionObject = nullptr;
+            world->convexSweepTest(static_cast<const btConvexShape*>(shape), from, to, cb, 0);
+            if (cb.hasHit() && cb.m_closestHitFraction < best) {
+                best = cb.m_closestHitFraction;
+                normal = cb.m_hitNormalWorld;
+            }
+        }
+        if (best >= 1) continue;
+        float vn = v.dot(normal);
+        if (vn >= 0) continue;
+        b.sweptThisStep = FromBt(v);
+        b.rb->setLinearVelocity(v - normal * (vn * (1 - best)));
+    }
+}
+
 // ---------------------------------------------------------------------------------------------
 
 PhysicsWorld::PhysicsWorld() : impl_(std::make_unique<Impl>()) {}
@@ -310,9 +385,13 @@ void PhysicsWorld::Step(float dt) {
         if (pushed) rb.activate(true);
     }
     if (w.preStep) w.preStep(dt);
+    w.SweepFastBodies(dt);
     for (auto& bp : w.bodies) {
         if (!bp) continue;
-        bp->preStepVelocity = FromBt(bp->rb->getLinearVelocity());
+        Vector3 now = FromBt(bp->rb->getLinearVelocity());
+        bp->preStepVelocity = bp->sweptThisStep ? *bp->sweptThisStep : bp->sweptLastStep ? *bp->sweptLastStep : now;
+        bp->sweptLastStep = bp->sweptThisStep;
+        bp->sweptThisStep.reset();
         w.SyncTriggers(*bp);
     }
     w.world->stepSimulation(dt, 0, dt);

@@ -52,6 +52,10 @@ struct PhysicsWorld::Impl {
         std::optional<Quaternion> moveRotation;
         Vector3 pendingAngularAcceleration;
         Vector3 preStepVelocity;
+        float ccdThreshold = 0;  // m per step beyond which the body is swept
+        // Velocity before a sweep slowed the body down, this step and the last: the collision it
+        // leads to reports the speed it really hit at.
+        std::optional<Vector3> sweptThisStep, sweptLastStep;
     };
 
     Impl();
@@ -74,6 +78,7 @@ struct PhysicsWorld::Impl {
     // Wakes sleeping bodies around an object that is going away or moving (they may lose support).
     void WakeBodiesNear(const btCollisionObject* o);
     void CollectPairs();
+    void SweepFastBodies(float dt);
     void ForgetPairsOf(ColliderId c);
 
     std::unique_ptr<btDefaultCollisionConfiguration> config;

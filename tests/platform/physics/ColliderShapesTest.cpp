@@ -122,6 +122,31 @@ TEST_F(ColliderShapesTest, BrokenMeshesAreRefusedWithAMessageNotACrash) {
     EXPECT_FALSE(Physics::Raycast({0.2f, 5, 0.2f}, Vector3::down(), 10));
 }
 
+TEST_F(ColliderShapesTest, FastBodiesDoNotPassThroughThinWalls) {
+    // A track wall is one sheet of triangles; a bike at 70 m/s moves 1.4 m a step.
+    GameObject* wall = world.Create("Wall");
+    auto* mesh = wall->AddComponent<MeshCollider>();
+    mesh->SetTriangles({{-5, -5, 10}, {-5, 5, 10}, {5, 5, 10}, {5, -5, 10}}, {0, 1, 2, 0, 2, 3});
+    struct Crash : Component {
+        ENGINE_COMPONENT(Crash)
+    public:
+        float speed = 0;
+        void OnCollisionEnter(const Collision& c) override { speed = std::max(speed, c.relativeVelocity.magnitude()); }
+    };
+    for (float speed : {40.0f, 70.0f, 120.0f}) {
+        SCOPED_TRACE(speed);
+        Rigidbody* rb = physics_test::Box(world, {0, 0, 0}, 250, {0.4f, 0.5f, 1.4f}, "Bike");
+        rb->SetUseGravity(false);
+        rb->SetVelocity({0, 0, speed});
+        auto* crash = rb->gameObject()->AddComponent<Crash>();
+        physics_test::Steps(world, 30);
+        EXPECT_LT(rb->transform()->position().z, 10.0f);
+        // The crash reports the speed it hit at, not what was left after the sweep slowed it.
+        EXPECT_GT(crash->speed, speed * 0.9f);
+        DestroyImmediate(rb->gameObject());
+    }
+}
+
 TEST(PhysicMaterialTest, InstancesKeepTheSharedNameWithASuffix) {
     auto shared = std::make_shared<PhysicMaterial>("Asphalt");
     shared->dynamicFriction = 0.9f;
