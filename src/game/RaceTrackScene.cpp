@@ -5,6 +5,7 @@
 
 #include "game/RaceSceneManagers.h"
 #include "game/TrackScenery.h"
+#include "platform/all/TerrainRenderer.h"
 #include "platform/assets/Resources.h"
 #include "platform/core/Paths.h"
 #include "platform/physics/BoxCollider.h"
@@ -82,17 +83,8 @@ void AddGround(Scene& scene, engine::Transform* root, const TrackDescription& tr
     terrain->transform()->SetPosition(ground.corner);
     terrain->AddComponent<engine::Terrain>()->terrainData = ground.data;
     terrain->AddComponent<engine::TerrainCollider>()->terrainData = ground.data;
-    // The ground is drawn from a coarser mesh than it collides with: the difference lies in the
-    // hills far from the road, where nobody rides.
-    auto splat = std::make_shared<engine::Material>(engine::Shader::Find("Nature/Terrain/Splat"));
-    splat->SetTexture("_Control", ground.ControlTexture());
-    splat->SetTexture("_Splat0", TrackTextures::Grass());
-    splat->SetTexture("_Splat1", TrackTextures::Gravel());
-    splat->SetTexture("_Splat2", TrackTextures::Dirt());
-    splat->SetTexture("_Splat3", TrackTextures::Grass());
-    splat->SetFloat("_Tiling", ground.data->size().x / 9);
-    GameObject* drawn = Drawn(scene, "Ground", terrain->transform(), ground.DrawMesh(4), splat);
-    drawn->layer = trackLayer;
+    // Drawn from a coarser grid than it collides with; the difference lies in the hills far from the road.
+    terrain->AddComponent<engine::TerrainRenderer>();
 
     GameObject* road = Drawn(scene, "Road", root, meshes.road, Lit(TrackTextures::Asphalt()));
     road->layer = trackLayer;
@@ -120,8 +112,12 @@ void AddRouteFurniture(Scene& scene, engine::Transform* root, const TrackDescrip
                        const TrackPlan& plan, const RaceSceneOptions& options, RaceSceneParts& parts) {
     // The route the racers follow and are ranked on: nodes a little above the road's centre.
     GameObject* route = scene.CreateGameObject("Route", root);
+    // Nodes are collected by name, so the numbers are zero-padded: text order is route order.
+    const int digits = static_cast<int>(std::to_string(plan.waypoints.size()).size());
     for (size_t i = 0; i < plan.waypoints.size(); ++i) {
-        GameObject* node = scene.CreateGameObject("Waypoint " + std::to_string(i), route->transform());
+        std::string number = std::to_string(i);
+        number.insert(0, static_cast<size_t>(digits) - number.size(), '0');
+        GameObject* node = scene.CreateGameObject("Waypoint " + number, route->transform());
         node->transform()->SetPosition(curve.Evaluate(plan.waypoints[i]).position + Vector3(0, 0.5f, 0));
     }
     route->AddComponent<WaypointCircuit>()->AddWaypointsFromChildren();

@@ -22,6 +22,7 @@ Component* GameObject::AddComponent(std::unique_ptr<Component> component) {
     Component* c = component.get();
     c->gameObject_ = this;
     components_.push_back(std::move(component));
+    lookup_.clear();
     if (scene_) {
         scene_->RegisterComponent(c);
         if (!scene_->dormant() && !scene_->loading() && activeInHierarchy_ && !destroyed_) {
@@ -36,6 +37,17 @@ Component* GameObject::AddComponent(std::unique_ptr<Component> component) {
 void GameObject::RemoveComponent(Component* c) {
     auto it = std::find_if(components_.begin(), components_.end(), [c](auto& p) { return p.get() == c; });
     if (it != components_.end()) components_.erase(it);
+    lookup_.clear();
+}
+
+void GameObject::Remember(const void* key, Component* component, void* typed) const {
+    for (auto& e : lookup_)
+        if (e.key == key) {
+            e.component = component;
+            e.typed = typed;
+            return;
+        }
+    lookup_.push_back({key, component, typed});
 }
 
 void GameObject::SetActive(bool active) {

@@ -5,6 +5,7 @@
 #include <any>
 #include <memory>
 #include <string>
+#include <typeinfo>
 #include <vector>
 
 #include "platform/core/Component.h"
@@ -46,10 +47,23 @@ public:
 
     template <class T>
     T* GetComponent() const {
+        // Game code asks the same objects for the same components every frame; remembering the
+        // answer per type saves a cast of every component each time.
+        const void* key = &typeid(T);
+        for (const auto& e : lookup_)
+            if (e.key == key && (!e.component || !e.component->destroyed_)) return static_cast<T*>(e.typed);
+        T* found = nullptr;
+        Component* owner = nullptr;
         for (auto& c : components_)
             if (!c->destroyed_)
-                if (auto* t = dynamic_cast<T*>(c.get())) return t;
-        return nullptr;
+                if (auto* t = dynamic_cast<T*>(c.get())) {
+                    found = t;
+                    owner = c.get();
+                    break;
+                }
+        // Interfaces a component also implements are found too, so the pointer is kept untyped.
+        Remember(key, owner, const_cast<void*>(static_cast<const void*>(found)));
+        return found;
     }
     template <class T>
     std::vector<T*> GetComponents() const {
@@ -112,6 +126,15 @@ private:
     Scene* scene_;  // the owner
     Transform* transform_ = nullptr;
     std::vector<std::unique_ptr<Component>> components_;
+    // GetComponent answers by type; emptied whenever a component is added or removed.
+    struct Lookup {
+        const void* key;
+        Component* component;
+        void* typed;
+    };
+    mutable std::vector<Lookup> lookup_;
+    void Remember(const void* key, Component* component, void* typed) const;
+    void ForgetLookups() { lookup_.clear(); }
     bool activeSelf_ = true;
     bool activeInHierarchy_ = true;
     bool destroyed_ = false;

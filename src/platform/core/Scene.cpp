@@ -48,6 +48,7 @@ Scene::~Scene() {
     routines_.Clear();
     roots_.clear();
     behaviours_.clear();
+    typeCache_.clear();
     objects_.clear();
     systems_.clear();
 }
@@ -76,6 +77,7 @@ void Scene::RemoveRoot(GameObject* go) { std::erase(roots_, go); }
 void Scene::RegisterComponent(Component* c) {
     if (dormant_ || dynamic_cast<Transform*>(c)) return;
     behaviours_.push_back(c);
+    typeCache_.clear();
 }
 
 void Scene::UnregisterComponent(Component* c) {
@@ -83,6 +85,7 @@ void Scene::UnregisterComponent(Component* c) {
     if (it != behaviours_.end()) {
         *it = nullptr;
         compactBehaviours_ = true;
+        typeCache_.clear();
     }
     std::replace(pendingStart_.begin(), pendingStart_.end(), c, static_cast<Component*>(nullptr));
 }
@@ -170,6 +173,7 @@ GameObject* Scene::CloneHierarchy(const GameObject& src, Transform* parent,
         raw->started_ = false;
         raw->enabledCalled_ = false;
         copy->components_.push_back(std::move(cc));
+        copy->lookup_.clear();
         RegisterComponent(raw);
         map.emplace_back(c.get(), raw);
     }
@@ -433,6 +437,7 @@ void Scene::ProcessDestroys() {
     if (compactBehaviours_) {
         std::erase(behaviours_, nullptr);
         compactBehaviours_ = false;
+        typeCache_.clear();
     }
 }
 
@@ -522,6 +527,7 @@ void Scene::MoveRootTo(GameObject* go, Scene& other) {
             if (it != behaviours_.end()) {
                 *it = nullptr;
                 compactBehaviours_ = true;
+                typeCache_.clear();
             }
             std::replace(pendingStart_.begin(), pendingStart_.end(), c.get(), static_cast<Component*>(nullptr));
         }

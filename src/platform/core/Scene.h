@@ -8,6 +8,8 @@
 #include <memory>
 #include <string>
 #include <typeindex>
+#include <typeinfo>
+#include <unordered_map>
 #include <vector>
 
 #include "platform/core/GameObject.h"
@@ -52,17 +54,17 @@ public:
 
     template <class T>
     T* FindObjectOfType(bool includeInactive = false) const {
-        for (Component* c : behaviours_)
+        for (Component* c : ComponentsOfType<T>())
             if (c && !c->destroyed_ && (includeInactive || c->gameObject()->activeInHierarchy()))
-                if (auto* t = dynamic_cast<T*>(c)) return t;
+                return dynamic_cast<T*>(c);
         return nullptr;
     }
     template <class T>
     std::vector<T*> FindObjectsOfType(bool includeInactive = false) const {
         std::vector<T*> out;
-        for (Component* c : behaviours_)
+        for (Component* c : ComponentsOfType<T>())
             if (c && !c->destroyed_ && (includeInactive || c->gameObject()->activeInHierarchy()))
-                if (auto* t = dynamic_cast<T*>(c)) out.push_back(t);
+                out.push_back(dynamic_cast<T*>(c));
         return out;
     }
     // Every live component of the scene except Transforms, in creation order.
@@ -125,6 +127,23 @@ private:
     std::vector<std::unique_ptr<GameObject>> objects_;
     std::vector<GameObject*> roots_;
     std::vector<Component*> behaviours_;  // null entries are compacted at the end of the frame
+
+    // Components of each looked-up type, in creation order, so that finding by type costs what it
+    // finds rather than a cast of every component of the scene (racers look up the terrain, the
+    // managers and each other every frame). Emptied whenever a component comes or goes.
+    template <class T>
+    const std::vector<Component*>& ComponentsOfType() const {
+        const void* key = &typeid(T);
+        auto it = typeCache_.find(key);
+        if (it == typeCache_.end()) {
+            std::vector<Component*> list;
+            for (Component* c : behaviours_)
+                if (c && dynamic_cast<T*>(c)) list.push_back(c);
+            it = typeCache_.emplace(key, std::move(list)).first;
+        }
+        return it->second;
+    }
+    mutable std::unordered_map<const void*, std::vector<Component*>> typeCache_;
     std::vector<Component*> pendingStart_;
     std::vector<GameObject*> pendingDestroy_;
     std::vector<Component*> pendingComponentDestroy_;

@@ -1,0 +1,51 @@
+// An AI-only race on a built track, run headless as fast as the machine allows: every racer, the
+// player's bike included, ridden by the AI, to the end of the race or a limit of game time. Used by
+// `leanline --race-sim` and by the scene tests.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "platform/core/Core.h"
+
+namespace game {
+
+struct RaceSimSettings {
+    int racers = 8;                    // 1..100, the player's bike included
+    int laps = 3;
+    std::string raceType = "Circuit";  // a race kind name
+    std::string difficulty = "Medium"; // Easy, Medium, Hard
+    std::string track;                 // a track scene name; empty: the default track
+    float timeLimit = -1;              // seconds of game time; < 0: long enough for every lap
+};
+
+struct RacerResult {
+    int position = 0;
+    std::string name;
+    std::string bike;
+    float totalTime = 0;  // seconds
+    float bestLap = 0;    // seconds, 0 when no lap was completed
+    int lap = 0;          // laps completed
+    int respawns = 0;
+    bool finished = false;
+    bool knockedOut = false;
+    bool player = false;
+};
+
+struct RaceSimResult {
+    std::vector<RacerResult> standings;  // in race order
+    float simulated = 0;                 // seconds of game time
+    int finished = 0;
+};
+
+class RaceSimulation {
+public:
+    // Checks the settings and builds the race scene in `engine`. False with a one-line reason.
+    static bool SetUp(engine::Engine& engine, const RaceSimSettings& settings, std::string& error);
+    // Runs the race set up in `engine` to its end and gathers the standings.
+    static RaceSimResult Run(engine::Engine& engine, const RaceSimSettings& settings);
+    // The standings as the simulation prints them (one racer a line).
+    static std::string FormatStandings(const RaceSimResult& result);
+};
+
+}  // namespace game
