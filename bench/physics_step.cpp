@@ -61,16 +61,23 @@ void AddWheel(Scene& s, Transform* bike, const char* name, float z, float steer)
 struct Rigs {
     std::vector<Rigidbody*> bodies;
     std::vector<WheelCollider*> rears;
+    float speed = 8;  // m/s held by the rear wheels
     void Drive() {
         for (size_t i = 0; i < bodies.size(); ++i) {
-            float v = Vector3::Dot(bodies[i]->velocity(), bodies[i]->transform()->forward());
-            rears[i]->motorTorque = v < 8 ? 300.0f : 0.0f;
+            Transform* t = bodies[i]->transform();
+            float v = Vector3::Dot(bodies[i]->velocity(), t->forward());
+            rears[i]->motorTorque = v < speed ? 600.0f : 0.0f;
+            // Fast rigs ride straight; bring them back before they run off the track.
+            Vector3 p = t->position();
+            if (p.z > 100) t->SetPosition({p.x, p.y, p.z - 200});
         }
     }
 };
 
-Rigs AddRigs(Scene& s, float groundHeightAtRigs) {
+Rigs AddRigs(Scene& s, float groundHeightAtRigs, float speed = 8) {
     Rigs rigs;
+    rigs.speed = speed;
+    const float steer = speed > 10 ? 0.0f : 10.0f;
     for (int i = 0; i < kRigs; ++i) {
         GameObject* bike = s.CreateGameObject("Bike");
         float x = static_cast<float>(i % 10) * 20 - 90, z = static_cast<float>(i / 10) * 20 - 90;
@@ -84,8 +91,9 @@ Rigs AddRigs(Scene& s, float groundHeightAtRigs) {
         rb->SetDrag(0.01f);
         rb->SetAngularDrag(0);
         rb->SetMaxAngularVelocity(2);
-        AddWheel(s, bike->transform(), "Front", 0.7f, 10);
+        AddWheel(s, bike->transform(), "Front", 0.7f, steer);
         AddWheel(s, bike->transform(), "Rear", -0.7f, 0);
+        if (speed > 10) rb->SetVelocity({0, 0, speed});
         rigs.bodies.push_back(rb);
         rigs.rears.push_back(bike->transform()->Find("Rear")->gameObject()->GetComponent<WheelCollider>());
     }
@@ -95,7 +103,7 @@ Rigs AddRigs(Scene& s, float groundHeightAtRigs) {
 void RunSteps(benchmark::State& state, Engine& engine, Rigs& rigs) {
     PhysicsSystem& physics = *PhysicsSystem::Of(engine.scene());
     // Settle and get rolling first: the figure is for bikes riding, not falling into place.
-    for (int i = 0; i < 100; ++i) {
+    for (int i = 0; i < 300; ++i) {
         rigs.Drive();
         physics.OnFixedStep(0.02f);
     }
@@ -104,7 +112,10 @@ void RunSteps(benchmark::State& state, Engine& engine, Rigs& rigs) {
         physics.OnFixedStep(0.02f);
     }
     int grounded = 0;
+    float speed = 0;
     for (WheelCollider* w : rigs.rears) grounded += w->isGrounded() ? 1 : 0;
+    for (Rigidbody* b : rigs.bodies) speed += b->velocity().magnitude() / kRigs;
+    state.counters["mean_speed"] = speed;
     state.counters["rigs"] = kRigs;
     state.counters["grounded_rears"] = grounded;
     state.counters["per_rig"] = benchmark::Counter(static_cast<double>(state.iterations()) * kRigs,
@@ -115,10 +126,11 @@ void BM_PhysicsStep_100Rigs_MeshTrack(benchmark::State& state) {
     Engine engine;
     Scene& s = engine.scene();
     s.CreateGameObject("Track")->AddComponent<MeshCollider>()->sharedMesh = Track();
-    Rigs rigs = AddRigs(s, 0.3f);
+    // 8 m/s in circles, or 40 m/s straight (fast enough that every body is swept for walls).
+    Rigs rigs = AddRigs(s, 0.3f, static_cast<float>(state.range(0)));
     RunSteps(state, engine, rigs);
 }
-BENCHMARK(BM_PhysicsStep_100Rigs_MeshTrack)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PhysicsStep_100Rigs_MeshTrack)->Arg(8)->Arg(40)->ArgName("speed")->Unit(benchmark::kMillisecond);
 
 void BM_PhysicsStep_100Rigs_Terrain(benchmark::State& state) {
     Engine engine;

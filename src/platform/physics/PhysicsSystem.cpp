@@ -138,10 +138,6 @@ void PhysicsSystem::Unlink(Rigidbody* b) {
     l.layer = -1;
 }
 
-void PhysicsSystem::OnObjectDestroyed(GameObject& go) {
-    // Destroyed objects already read as gone; Sync drops them at once. Nothing else to do here:
-    // their components unregister in OnDisable.
-}
 
 // ---- keeping the world in step with the scene ----
 

@@ -38,7 +38,6 @@ public:
     uint64_t stepCount() const { return steps_; }
 
     void OnFixedStep(float dt) override;
-    void OnObjectDestroyed(GameObject& go) override;
 
     // Brings the world up to date with the scene. Done before each step; queries do it only when
     // bodies or colliders came or went since, so objects moved by code are seen by ray casts from the
