@@ -7,6 +7,7 @@
 #include "control/ControlFixture.h"
 #include "control/OpponentControl.h"
 #include "platform/physics/BoxCollider.h"
+#include "platform/physics/Collision.h"
 #include "platform/physics/Physics.h"
 #include "platform/physics/Rigidbody.h"
 #include "progress/Checkpoint.h"
@@ -270,6 +271,26 @@ TEST_F(OpponentControlTest, AnOvertakeEndsWhenTheRacerIsBehindOrAfterItsLongestT
         if (ai->aiState == OpponentControl::AiState::FollowingPath) ended = engine::Time::time() - start;
     }
     EXPECT_NEAR(ended, ai->maxOvertakeTime, 0.05f);
+}
+
+TEST_F(OpponentControlTest, BumpingARacerAheadStartsAnOvertakeButBeingHitFromBehindDoesNot) {
+    struct Case {
+        Vector3 at;
+        bool overtakes;
+    };
+    const Case cases[] = {{{-1, 0.5f, 1.5f}, true}, {{1.2f, 0.5f, 0.3f}, true}, {{0.5f, 0.5f, -1.5f}, false},
+                          {{-1.5f, 0.5f, -0.2f}, false}};
+    for (const Case& c : cases) {
+        engine::GameObject* other = OtherRacer(c.at);
+        engine::Collision bump;
+        bump.collider = other->GetComponent<engine::Collider>();
+        ai->OnCollisionEnter(bump);
+        EXPECT_EQ(ai->aiState == OpponentControl::AiState::Overtaking, c.overtakes) << c.at.x << "," << c.at.z;
+        EXPECT_EQ(ai->overtakeTarget.get() == other, c.overtakes);
+        engine::DestroyImmediate(other);
+        world.Frame();  // the routine sees its racer gone and ends the pass
+        EXPECT_EQ(ai->aiState, OpponentControl::AiState::FollowingPath);
+    }
 }
 
 TEST_F(OpponentControlTest, ARacerOnOurFrontWheelIsFollowedJustUnderItsPace) {
