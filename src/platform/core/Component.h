@@ -108,6 +108,7 @@ private:
     bool started_ = false;
     bool enabledCalled_ = false;  // OnEnable ran and OnDisable did not
     bool destroyed_ = false;
+    size_t behaviourIndex_ = static_cast<size_t>(-1);  // where the scene's component list holds it
 };
 
 }  // namespace engine

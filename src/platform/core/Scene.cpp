@@ -76,18 +76,31 @@ void Scene::RemoveRoot(GameObject* go) { std::erase(roots_, go); }
 
 void Scene::RegisterComponent(Component* c) {
     if (dormant_ || dynamic_cast<Transform*>(c)) return;
+    c->behaviourIndex_ = behaviours_.size();
     behaviours_.push_back(c);
-    typeCache_.clear();
+    TypeCacheAdd(c);
 }
 
 void Scene::UnregisterComponent(Component* c) {
-    auto it = std::find(behaviours_.begin(), behaviours_.end(), c);
+    auto it = c->behaviourIndex_ < behaviours_.size() && behaviours_[c->behaviourIndex_] == c
+                  ? behaviours_.begin() + static_cast<std::ptrdiff_t>(c->behaviourIndex_)
+                  : std::find(behaviours_.begin(), behaviours_.end(), c);
     if (it != behaviours_.end()) {
         *it = nullptr;
         compactBehaviours_ = true;
-        typeCache_.clear();
+        TypeCacheRemove(c);
     }
     std::replace(pendingStart_.begin(), pendingStart_.end(), c, static_cast<Component*>(nullptr));
+}
+
+void Scene::TypeCacheAdd(Component* c) {
+    for (auto& [key, list] : typeCache_)
+        if (list.matches(c)) list.components.push_back(c);
+}
+
+void Scene::TypeCacheRemove(Component* c) {
+    for (auto& [key, list] : typeCache_)
+        if (list.matches(c)) std::erase(list.components, c);
 }
 
 void Scene::EnterEnabled(Component* c) {
@@ -436,8 +449,8 @@ void Scene::ProcessDestroys() {
     }
     if (compactBehaviours_) {
         std::erase(behaviours_, nullptr);
+        for (size_t i = 0; i < behaviours_.size(); ++i) behaviours_[i]->behaviourIndex_ = i;
         compactBehaviours_ = false;
-        typeCache_.clear();
     }
 }
 
@@ -527,7 +540,7 @@ void Scene::MoveRootTo(GameObject* go, Scene& other) {
             if (it != behaviours_.end()) {
                 *it = nullptr;
                 compactBehaviours_ = true;
-                typeCache_.clear();
+                TypeCacheRemove(c.get());
             }
             std::replace(pendingStart_.begin(), pendingStart_.end(), c.get(), static_cast<Component*>(nullptr));
         }

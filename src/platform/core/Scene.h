@@ -130,20 +130,26 @@ private:
 
     // Components of each looked-up type, in creation order, so that finding by type costs what it
     // finds rather than a cast of every component of the scene (racers look up the terrain, the
-    // managers and each other every frame). Emptied whenever a component comes or goes.
+    // managers and each other every frame). Kept up to date as components come and go.
+    struct TypeList {
+        bool (*matches)(Component*);
+        std::vector<Component*> components;
+    };
     template <class T>
     const std::vector<Component*>& ComponentsOfType() const {
         const void* key = &typeid(T);
         auto it = typeCache_.find(key);
         if (it == typeCache_.end()) {
-            std::vector<Component*> list;
+            TypeList list{[](Component* c) { return dynamic_cast<T*>(c) != nullptr; }, {}};
             for (Component* c : behaviours_)
-                if (c && dynamic_cast<T*>(c)) list.push_back(c);
+                if (c && list.matches(c)) list.components.push_back(c);
             it = typeCache_.emplace(key, std::move(list)).first;
         }
-        return it->second;
+        return it->second.components;
     }
-    mutable std::unordered_map<const void*, std::vector<Component*>> typeCache_;
+    void TypeCacheAdd(Component* c);
+    void TypeCacheRemove(Component* c);
+    mutable std::unordered_map<const void*, TypeList> typeCache_;
     std::vector<Component*> pendingStart_;
     std::vector<GameObject*> pendingDestroy_;
     std::vector<Component*> pendingComponentDestroy_;
