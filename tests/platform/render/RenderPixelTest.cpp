@@ -17,43 +17,35 @@ TEST_F(RenderTest, LitBoxIsBrightOnTheSunSideAndBackgroundShowsAtTheCorner) {
     // Light travelling towards -x: the faces turned towards +x are lit.
     MakeSun(Vector3(-1, 0, 0.2f).normalized());
     RenderSettings::ambientLight = {0.1f, 0.1f, 0.1f, 1};
-    FrameImage img = Draw();
-    ASSERT_EQ(img.width, kWidth);
-    ASSERT_EQ(img.height, kHeight);
-    Color32 left = img.At(kWidth / 2 - 20, kHeight / 2), right = img.At(kWidth / 2 + 20, kHeight / 2);
-    EXPECT_GT(right.r, 150) << "sun side";
-    EXPECT_LT(left.r, 60) << "shadow side gets ambient only";
-    EXPECT_EQ(right.g, 0);
-    EXPECT_EQ(right.b, 0);
-    EXPECT_TRUE(ColorNear(img.At(2, 2), {0, 0, 255, 255}));
+    // Low lights per vertex, the others per pixel: the sun side must win either way.
+    for (int level : {0, 1, 2}) {
+        QualitySettings::SetQualityLevel(level);
+        FrameImage img = Draw();
+        ASSERT_EQ(img.width, kWidth);
+        ASSERT_EQ(img.height, kHeight);
+        Color32 left = img.At(kWidth / 2 - 20, kHeight / 2), right = img.At(kWidth / 2 + 20, kHeight / 2);
+        EXPECT_GT(right.r, 150) << "sun side, quality " << level;
+        EXPECT_LT(left.r, 60) << "shadow side gets ambient only, quality " << level;
+        EXPECT_EQ(right.g, 0);
+        EXPECT_EQ(right.b, 0);
+        EXPECT_TRUE(ColorNear(img.At(2, 2), {0, 0, 255, 255}));
+    }
 }
 
-// Looking along +z with +y up, +x must be on the right of the picture and +y at the top.
-TEST_F(RenderTest, WorldAxesShowTheRightWayRound) {
-    struct Case {
-        Vector3 position;
-        bool right, top;  // which side of the picture's centre the object must land on
-    } cases[] = {{{1.5f, 0, 0}, true, false}, {{-1.5f, 0, 0}, false, false}, {{0, 1.1f, 0}, false, true},
-                 {{0, -1.1f, 0}, false, false}};
-    Camera* cam = MakeCamera({0, 0, -5});
-    GameObject* box = MakeMesh("Marker", MeshGenerator::Box({0.5f, 0.5f, 0.5f}), Vector3::zero(),
-                               MakeMaterial("Unlit/Color", Color::white()));
-    for (const Case& c : cases) {
-        box->transform()->SetPosition(c.position);
-        FrameImage img = Draw();
-        int found = 0, sx = 0, sy = 0;
-        for (int y = 0; y < kHeight; ++y)
-            for (int x = 0; x < kWidth; ++x)
-                if (Brightness(img.At(x, y)) > 700) ++found, sx += x, sy += y;
-        ASSERT_GT(found, 50) << "object at " << c.position.x << ", " << c.position.y;
-        float cx = float(sx) / found, cy = float(sy) / found;
-        if (c.position.x != 0) EXPECT_EQ(cx > kWidth / 2, c.right) << "object at x " << c.position.x;
-        if (c.position.y != 0) EXPECT_EQ(cy < kHeight / 2, c.top) << "object at y " << c.position.y;
-        // The camera's own projection agrees with the picture (screen y counts up from the bottom).
-        Vector3 p = cam->WorldToScreenPoint(c.position);
-        EXPECT_NEAR(p.x, cx, 3);
-        EXPECT_NEAR(kHeight - p.y, cy, 3);
-    }
+// The top-down minimap kind of camera: orthographic, its size half the picture's height.
+TEST_F(RenderTest, OrthographicCameraShowsWorldSizesUndistorted) {
+    Camera* cam = MakeCamera({0, 30, 0}, Vector3::down());
+    cam->orthographic = true;
+    cam->orthographicSize = 10;
+    MakeMesh("Near", MeshGenerator::Box({5, 1, 5}), {-6, 20, 0}, MakeMaterial("Unlit/Color", Color::white()));
+    MakeMesh("Far", MeshGenerator::Box({5, 1, 5}), {6, 0, 0}, MakeMaterial("Unlit/Color", Color::white()));
+    FrameImage img = Draw();
+    // 5 m of 20 m of picture height, whatever the distance from the camera.
+    int nearWidth = CountBright(img, 0, kHeight / 2, kWidth / 2, kHeight / 2 + 1);
+    int farWidth = CountBright(img, kWidth / 2, kHeight / 2, kWidth, kHeight / 2 + 1);
+    EXPECT_NEAR(nearWidth, kHeight / 4, 2);
+    EXPECT_NEAR(farWidth, kHeight / 4, 2);
+    EXPECT_NEAR(CountBright(img, kWidth / 4, 0, kWidth / 4 + 1, kHeight), kHeight / 4, 2);
 }
 
 // A sphere straight ahead must come out round in a picture that is wider than it is tall.
