@@ -28,6 +28,7 @@ ScreenPlacement PlaceOnScreen(const RectTransform& rt, const Rect2D& local) {
     ScreenPlacement out;
     out.rotation = std::atan2(m.b, m.a) * Mathf::Rad2Deg;
     out.pivot = {p.x, screenH - p.y};
+    out.scale = {sx, sy};
     float left = p.x + local.x * sx, top = p.y + (local.y + local.height) * sy;
     out.rect = {left, screenH - top, local.width * sx, local.height * sy};
     return out;

@@ -34,6 +34,7 @@ struct ScreenPlacement {
     UiRect rect;
     float rotation = 0;
     Vector2 pivot;
+    Vector2 scale{1, 1};  // screen pixels per unit of the widget's own space, along its axes
 };
 ScreenPlacement PlaceOnScreen(const RectTransform& rt, const Rect2D& local);
 

@@ -38,10 +38,8 @@ void Text::Draw(UiDrawList& list) const {
     RectTransform* rt = rectTransform();
     if (!rt || text.empty()) return;
     ScreenPlacement p = PlaceOnScreen(*rt, rt->rect());
-    Canvas* c = rt->canvas();
-    float scale = c ? c->scaleFactor() : 1.0f;
-    Vector3 ls = transform()->localScale();
-    UiDrawCommand& cmd = list.Text(p.rect, text, static_cast<float>(fontSize) * scale * ls.y, drawColor(), alignment,
+    // The canvas's scale and every parent's scale make the letters bigger, as they do the box.
+    UiDrawCommand& cmd = list.Text(p.rect, text, static_cast<float>(fontSize) * p.scale.y, drawColor(), alignment,
                                    LineAlignment(alignment), font);
     cmd.rotation = p.rotation;
     cmd.pivot = p.pivot;
