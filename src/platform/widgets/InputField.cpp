@@ -83,6 +83,7 @@ void InputField::SetText(const std::string& t) {
 void InputField::ActivateInputField(bool fromTouch) {
     if (!IsInteractable()) return;
     focused_ = true;
+    Show();
     keyboardRequested_ = fromTouch || Input::touchSupported();
     // Also on the desktop: typed letters arrive through the same text input.
     Input::SetOnScreenKeyboard(true);
@@ -91,6 +92,7 @@ void InputField::ActivateInputField(bool fromTouch) {
 void InputField::DeactivateInputField() {
     if (!focused_) return;
     focused_ = false;
+    Show();
     keyboardRequested_ = false;
     Input::SetOnScreenKeyboard(false);
     onEndEdit.Invoke(text_);
@@ -130,7 +132,8 @@ void InputField::ProcessTyping(const std::string& typed) {
 }
 
 void InputField::Show() {
-    if (Text* t = textComponent.get()) t->text = text_;
+    // While typing, a bar after the last letter shows where the next one goes.
+    if (Text* t = textComponent.get()) t->text = focused_ ? text_ + "|" : text_;
     if (Graphic* p = placeholder.get()) p->SetEnabled(text_.empty());
 }
 

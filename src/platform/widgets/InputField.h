@@ -15,7 +15,7 @@ class InputField : public Selectable, public IPointerClickHandler, public IDesel
     ENGINE_COMPONENT(InputField)
 public:
     int characterLimit = 0;
-    Ref<Text> textComponent;  // shows the text
+    Ref<Text> textComponent;  // shows the text (with a caret bar while focused)
     Ref<Graphic> placeholder;  // shown while the text is empty
     UiEvent<std::string> onValueChanged;
     UiEvent<std::string> onEndEdit;

@@ -189,11 +189,13 @@ TEST_F(ControlsTest, InputFieldKeepsToItsLengthInLetters) {
     InputFeed::AddText("\bABCD");
     world.Frame();
     EXPECT_EQ(f->text(), "06ABC");
+    EXPECT_EQ(shown->text, "06ABC|");  // the caret while typing
     InputFeed::AddText("\n");
     world.Frame();
     EXPECT_FALSE(f->isFocused());
     EXPECT_FALSE(Input::onScreenKeyboardRequested());
     EXPECT_EQ(ends, (std::vector<std::string>{"06ABC"}));
+    EXPECT_EQ(shown->text, "06ABC");
     InputFeed::AddText("Z");
     world.Frame();
     EXPECT_EQ(f->text(), "06ABC");
