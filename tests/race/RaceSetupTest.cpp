@@ -206,6 +206,20 @@ TEST(RaceGrid, RandomWithoutDuplicatesUsesEveryTemplateOnce) {
     }
 }
 
+TEST(RaceGrid, NeverMoreThanAHundredRacers) {
+    RaceWorld w;
+    RaceSetup s;
+    s.spawnPoints = 120;
+    s.totalRacers = 1000000000;
+    s.playerStartRank = 1;
+    s.opponentTemplates = 2;
+    w.Build(s);
+    w.Frame();
+    EXPECT_EQ(w.race->totalRacers, RaceManager::kMaxRacers);
+    EXPECT_EQ(static_cast<int>(w.Racers().size()), RaceManager::kMaxRacers);
+    EXPECT_EQ(RankManager::instance->totalRacers, RaceManager::kMaxRacers);
+}
+
 TEST(RaceGrid, NoSpawnPointsLeavesOnlyThePlayer) {
     RaceWorld w;
     RaceSetup s;
