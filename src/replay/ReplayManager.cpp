@@ -1,6 +1,8 @@
 #include "replay/ReplayManager.h"
 
+#include "platform/physics/Rigidbody.h"
 #include "progress/Statistics.h"
+#include "vehicle/Motorbike_Controller.h"
 
 ENGINE_REGISTER_COMPONENT(ReplayManager)
 
@@ -18,7 +20,13 @@ void ReplayManager::Awake() {
 
 void ReplayManager::GetRacersAndStartRecording(const std::vector<Vorn::Statistics*>& allRacers) {
     if (racers.size() > allRacers.size()) racers.resize(allRacers.size());
-    for (size_t i = 0; i < racers.size(); ++i) racers[i].racer = allRacers[i] ? allRacers[i]->transform() : nullptr;
+    for (size_t i = 0; i < racers.size(); ++i) {
+        Racer& r = racers[i];
+        r.racer = allRacers[i] ? allRacers[i]->transform() : nullptr;
+        r.motorbikeChassis = nullptr;
+        if (allRacers[i])
+            if (auto* bike = allRacers[i]->GetComponent<Motorbike_Controller>()) r.motorbikeChassis = bike->chassis;
+    }
     replayState = ReplayState::Recording;
 }
 
@@ -43,14 +51,24 @@ void ReplayManager::FixedUpdate() {
     else if (replayState == ReplayState::Playing) PlaybackStep();
 }
 
-// Poses only so far; velocities and inputs join the frames once the bikes carry rigid bodies and
-// controllers to take them from.
 void ReplayManager::RecordStep() {
     for (Racer& r : racers) {
         engine::Transform* t = r.racer.get();
         if (!t) continue;
-        r.vehicleState.emplace_back(t->position(), t->rotation(), engine::Vector3(), engine::Vector3(), 0.0f, 0.0f,
-                                    0.0f, 0.0f);
+        engine::Vector3 velocity, spin;
+        if (auto* body = t->gameObject()->GetComponent<engine::Rigidbody>()) {
+            velocity = body->velocity();
+            spin = body->angularVelocity();
+        }
+        float throttle = 0, brake = 0, steer = 0;
+        if (auto* bike = t->gameObject()->GetComponent<Motorbike_Controller>()) {
+            throttle = bike->motorInput;
+            brake = bike->brakeInput;
+            steer = bike->steerInput;
+        }
+        r.vehicleState.emplace_back(t->position(), t->rotation(), velocity, spin, throttle, brake, 0.0f, steer);
+        if (engine::Transform* chassis = r.motorbikeChassis.get())
+            r.motorbikeChassisState.push_back(MotorbikeChassisState{t->rotation().Inverse() * chassis->rotation()});
     }
 }
 
