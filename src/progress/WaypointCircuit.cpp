@@ -44,10 +44,20 @@ void WaypointCircuit::CachePositionsAndDistances() {
 }
 
 int WaypointCircuit::FindSegmentEnd(float dist) const {
-    if (searchKeys_.empty()) return 0;
-    auto it = std::lower_bound(searchKeys_.begin(), searchKeys_.end(), dist);
-    if (it == searchKeys_.end()) --it;  // a distance past the end stays on the closing segment
-    return static_cast<int>(it - searchKeys_.begin());
+    const size_t count = searchKeys_.size();
+    if (count == 0) return 0;
+    // Binary search for the first key >= dist, written so that each halving is a conditional move
+    // rather than a jump: the jumps mispredict half the time on long routes.
+    const float* base = searchKeys_.data();
+    size_t len = count;
+    while (len > 1) {
+        const size_t half = len / 2;
+        base += (base[half - 1] < dist) ? half : 0;
+        len -= half;
+    }
+    size_t index = static_cast<size_t>(base - searchKeys_.data()) + (*base < dist ? 1 : 0);
+    if (index == count) --index;  // a distance past the end stays on the closing segment
+    return static_cast<int>(index);
 }
 
 Vector3 WaypointCircuit::GetRoutePosition(float dist) {
