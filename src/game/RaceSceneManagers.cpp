@@ -1,5 +1,7 @@
 #include "game/RaceSceneManagers.h"
 
+#include <algorithm>
+
 #include "control/InputManager.h"
 #include "game/RacerTemplates.h"
 #include "platform/assets/Resources.h"
@@ -113,6 +115,15 @@ void AddRaceManagers(Scene& scene, const RaceSceneParts& parts, const RaceDefaul
     // The HUD (with the sound manager) and the cameras are scene-file parts shared by every race.
     engine::SceneFile::LoadPart(scene, kHudPart);
     engine::SceneFile::LoadPart(scene, kCamerasPart);
+
+    // The starting-grid camera stands beside the front of the grid, looking back along it.
+    if (GameObject* gridCamera = scene.FindPath("Cameras/StartingGridCamera")) {
+        engine::Transform* pole = parts.spawnpoints->GetChild(0);
+        engine::Transform* back = parts.spawnpoints->GetChild(std::min(parts.spawnpoints->childCount() - 1, 7));
+        engine::Vector3 side = pole->right() * (parts.track->roadWidth * 0.5f + 3);
+        gridCamera->transform()->SetPosition(pole->position() + pole->forward() * 8 + side + engine::Vector3(0, 3, 0));
+        gridCamera->transform()->LookAt((pole->position() + back->position()) * 0.5f);
+    }
 }
 
 }  // namespace game

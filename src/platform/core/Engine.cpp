@@ -36,7 +36,8 @@ Engine::Engine(EngineOptions options) : options_(options) {
 Engine::~Engine() {
     scene_.reset();
     templates_.reset();
-    services_.clear();
+    // Last started, first stopped: input and sound hang on to the window the first service opened.
+    while (!services_.empty()) services_.pop_back();
     if (g_current == this) g_current = nullptr;
 }
 
