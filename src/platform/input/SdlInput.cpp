@@ -111,7 +111,10 @@ const StartupRegistration registration("input", 20, [](Engine& engine, const Sta
 
 struct SdlInput::Impl {
     int listener = 0;
-    Window* window = nullptr;  // the listener is removed in the destructor; the window outlives input
+    // The window the listener was added to. The engine may close the window before input goes
+    // (services are released in the order they were added), so it is only used while it is
+    // still the current window.
+    Window* window = nullptr;
     SDL_GameController* pad = nullptr;
     SDL_JoystickID padId = -1;
     SDL_Sensor* accel = nullptr;
@@ -165,7 +168,8 @@ SdlInput::SdlInput() : impl_(std::make_unique<Impl>()) {
 }
 
 SdlInput::~SdlInput() {
-    if (impl_->window && impl_->listener) impl_->window->RemoveEventListener(impl_->listener);
+    if (impl_->window && impl_->listener && Window::current() == impl_->window)
+        impl_->window->RemoveEventListener(impl_->listener);
     impl_->ClosePad();
     if (impl_->accel) SDL_SensorClose(impl_->accel);
     if (impl_->subsystems) SDL_QuitSubSystem(SDL_INIT_GAMECONTROLLER | SDL_INIT_SENSOR);

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdlib>
 
 #include "platform/core/Core.h"
 #include "platform/input/Input.h"
@@ -367,6 +368,39 @@ TEST_F(InputTest, GameControllerButtonsAndSticksArriveUnderTheirNames) {
         EXPECT_EQ(Input::GetAxis("RT"), 0.0f);
     }
     SDL_QuitSubSystem(SDL_INIT_GAMECONTROLLER);
+}
+
+}  // namespace
+
+#include "platform/render/RenderService.h"
+
+namespace {
+
+// The windowed path: events pushed into SDL's queue come out of the window's pump as input, and
+// the engine can close the window before the input service without harm.
+TEST(InputWindowed, EventsFromTheWindowsPumpReachInputAndShutdownIsSafe) {
+    if (!std::getenv("DISPLAY") && !std::getenv("SDL_VIDEODRIVER")) setenv("SDL_VIDEODRIVER", "offscreen", 1);
+    Input::Reset();
+    auto engine = std::make_unique<Engine>(EngineOptions{.headless = false});
+    Window::Settings ws;
+    ws.width = 320;
+    ws.height = 180;
+    ws.hidden = true;
+    auto render = std::make_unique<RenderService>(ws);
+    if (!render->window()) GTEST_SKIP() << "no window on this machine";
+    engine->AddService(std::move(render));
+    engine->AddService(std::make_unique<SdlInput>());
+    SDL_Event e{};
+    e.type = SDL_KEYDOWN;
+    e.key.keysym.scancode = SDL_SCANCODE_V;
+    SDL_PushEvent(&e);
+    engine->RunFrame();
+    EXPECT_TRUE(Input::GetKeyDown(KeyCode::V));
+    engine->RunFrame();
+    EXPECT_FALSE(Input::GetKeyDown(KeyCode::V));
+    EXPECT_TRUE(Input::GetKey(KeyCode::V));
+    engine.reset();  // the window goes first, then input
+    Input::Reset();
 }
 
 }  // namespace
