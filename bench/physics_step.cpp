@@ -3,6 +3,7 @@
 // single ray casts against that track.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cmath>
 #include <memory>
 #include <vector>
@@ -61,15 +62,27 @@ void AddWheel(Scene& s, Transform* bike, const char* name, float z, float steer)
 struct Rigs {
     std::vector<Rigidbody*> bodies;
     std::vector<WheelCollider*> rears;
+    std::vector<WheelCollider*> fronts;
     float speed = 8;  // m/s held by the rear wheels
     void Drive() {
         for (size_t i = 0; i < bodies.size(); ++i) {
             Transform* t = bodies[i]->transform();
             float v = Vector3::Dot(bodies[i]->velocity(), t->forward());
-            rears[i]->motorTorque = v < speed ? 600.0f : 0.0f;
-            // Fast rigs ride straight; bring them back before they run off the track.
+            // Within what the rear tyre carries: 600 N m would spin it and lift the front (wheelie).
+            rears[i]->motorTorque = v < speed ? 400.0f : 0.0f;
+            // Fast rigs hold their heading as a rider would, with a fraction of a degree of steer
+            // (more at 40 m/s would throw the bike out of the turn).
+            if (speed > 10) {
+                float yaw = t->eulerAngles().y;
+                if (yaw > 180) yaw -= 360;
+                float turning = bodies[i]->angularVelocity().y * 57.3f;
+                fronts[i]->steerAngle = std::clamp(-0.1f * yaw - 0.05f * turning, -0.5f, 0.5f);
+            }
+            // Fast rigs ride straight; bring them back before they run off the track, at the same
+            // height above the ground.
             Vector3 p = t->position();
-            if (p.z > 100) t->SetPosition({p.x, p.y, p.z - 200});
+            if (speed > 10 && p.z > 100)
+                t->SetPosition({p.x, p.y - Undulation(p.x, p.z) + Undulation(p.x, p.z - 200), p.z - 200});
         }
     }
 };
@@ -80,7 +93,8 @@ Rigs AddRigs(Scene& s, float groundHeightAtRigs, float speed = 8) {
     const float steer = speed > 10 ? 0.0f : 10.0f;
     for (int i = 0; i < kRigs; ++i) {
         GameObject* bike = s.CreateGameObject("Bike");
-        float x = static_cast<float>(i % 10) * 20 - 90, z = static_cast<float>(i / 10) * 20 - 90;
+        // Circles (8 m radius, turning right) stay inside the 240 m track.
+        float x = static_cast<float>(i % 10) * 20 - 100, z = static_cast<float>(i / 10) * 20 - 90;
         bike->transform()->SetPosition({x, groundHeightAtRigs + 0.3f, z});
         GameObject* shell = s.CreateGameObject("Shell", bike->transform());
         shell->transform()->SetLocalPosition({0, 0.8f, 0});
@@ -93,8 +107,8 @@ Rigs AddRigs(Scene& s, float groundHeightAtRigs, float speed = 8) {
         rb->SetMaxAngularVelocity(2);
         AddWheel(s, bike->transform(), "Front", 0.7f, steer);
         AddWheel(s, bike->transform(), "Rear", -0.7f, 0);
-        if (speed > 10) rb->SetVelocity({0, 0, speed});
         rigs.bodies.push_back(rb);
+        rigs.fronts.push_back(bike->transform()->Find("Front")->gameObject()->GetComponent<WheelCollider>());
         rigs.rears.push_back(bike->transform()->Find("Rear")->gameObject()->GetComponent<WheelCollider>());
     }
     return rigs;
@@ -103,7 +117,8 @@ Rigs AddRigs(Scene& s, float groundHeightAtRigs, float speed = 8) {
 void RunSteps(benchmark::State& state, Engine& engine, Rigs& rigs) {
     PhysicsSystem& physics = *PhysicsSystem::Of(engine.scene());
     // Settle and get rolling first: the figure is for bikes riding, not falling into place.
-    for (int i = 0; i < 300; ++i) {
+    const int warmUp = rigs.speed > 10 ? 1500 : 300;  // 400 N m takes about 25 s to 40 m/s
+    for (int i = 0; i < warmUp; ++i) {
         rigs.Drive();
         physics.OnFixedStep(0.02f);
     }
