@@ -19,7 +19,7 @@ using namespace engine;
 
 class RevDriver : public Component {
     ENGINE_COMPONENT(RevDriver)
-public:
+  public:
     float phase = 0;
     void Update() override {
         phase += Time::deltaTime();

@@ -20,8 +20,8 @@ using KeyBits = std::bitset<kKeyCodeCount>;
 
 struct RawTouch {
     Vector2 position;
-    bool began = false;   // since the last sample
-    bool ended = false;   // lifted since the last sample
+    bool began = false;  // since the last sample
+    bool ended = false;  // lifted since the last sample
     bool canceled = false;
 };
 
@@ -82,7 +82,9 @@ State& S() {
     return s;
 }
 
-int K(KeyCode k) { return static_cast<int>(k); }
+int K(KeyCode k) {
+    return static_cast<int>(k);
+}
 
 void EnsureAxes() {
     State& s = S();
@@ -181,7 +183,7 @@ std::optional<KeyCode> KeyByName(std::string_view name) {
 // Every frame is sampled even when nothing reads input in it (headless runs have no input
 // service): the smoothed axes then ramp by each frame's time, as they would with the service.
 class InputSampling : public SceneSystem {
-public:
+  public:
     void OnLateUpdate() override { SampleIfNeeded(); }
 };
 
@@ -239,7 +241,9 @@ bool Input::LoadAxes(std::string_view json, const std::string& origin) {
     return s.axes.Load(json, origin);
 }
 
-bool Input::LoadDefaultAxes() { return S().axes.LoadFile("settings/input.json"); }
+bool Input::LoadDefaultAxes() {
+    return S().axes.LoadFile("settings/input.json");
+}
 
 bool Input::GetKey(KeyCode key) {
     SampleIfNeeded();
@@ -311,9 +315,15 @@ bool ButtonState(std::string_view name, int which) {
 
 }  // namespace
 
-bool Input::GetButton(std::string_view name) { return ButtonState(name, 0); }
-bool Input::GetButtonDown(std::string_view name) { return ButtonState(name, 1); }
-bool Input::GetButtonUp(std::string_view name) { return ButtonState(name, 2); }
+bool Input::GetButton(std::string_view name) {
+    return ButtonState(name, 0);
+}
+bool Input::GetButtonDown(std::string_view name) {
+    return ButtonState(name, 1);
+}
+bool Input::GetButtonUp(std::string_view name) {
+    return ButtonState(name, 2);
+}
 
 bool Input::HasAxis(std::string_view name) {
     EnsureAxes();
@@ -338,11 +348,15 @@ bool Input::mousePresent() {
     SampleIfNeeded();
     return S().mousePresent;
 }
-bool Input::GetMouseButton(int b) { return b >= 0 && b < 3 && GetKey(static_cast<KeyCode>(K(KeyCode::Mouse0) + b)); }
+bool Input::GetMouseButton(int b) {
+    return b >= 0 && b < 3 && GetKey(static_cast<KeyCode>(K(KeyCode::Mouse0) + b));
+}
 bool Input::GetMouseButtonDown(int b) {
     return b >= 0 && b < 3 && GetKeyDown(static_cast<KeyCode>(K(KeyCode::Mouse0) + b));
 }
-bool Input::GetMouseButtonUp(int b) { return b >= 0 && b < 3 && GetKeyUp(static_cast<KeyCode>(K(KeyCode::Mouse0) + b)); }
+bool Input::GetMouseButtonUp(int b) {
+    return b >= 0 && b < 3 && GetKeyUp(static_cast<KeyCode>(K(KeyCode::Mouse0) + b));
+}
 
 int Input::touchCount() {
     SampleIfNeeded();
@@ -357,10 +371,18 @@ const std::vector<Touch>& Input::touches() {
     SampleIfNeeded();
     return S().touches;
 }
-bool Input::touchSupported() { return S().raw.touchSupported; }
-void InputFeed::SetTouchSupported(bool supported) { S().raw.touchSupported = supported; }
-bool Input::mouseAsTouch() { return S().mouseAsTouch; }
-void Input::SetMouseAsTouch(bool on) { S().mouseAsTouch = on; }
+bool Input::touchSupported() {
+    return S().raw.touchSupported;
+}
+void InputFeed::SetTouchSupported(bool supported) {
+    S().raw.touchSupported = supported;
+}
+bool Input::mouseAsTouch() {
+    return S().mouseAsTouch;
+}
+void Input::SetMouseAsTouch(bool on) {
+    S().mouseAsTouch = on;
+}
 
 Vector3 Input::acceleration() {
     SampleIfNeeded();
@@ -370,10 +392,16 @@ Vector3 Input::acceleration() {
     float x = Mathf::Clamp(s.axes.Value("Tilt", false).value_or(0.0f), -1.0f, 1.0f);
     return {x, 0, -std::sqrt(std::max(0.0f, 1.0f - x * x))};
 }
-bool Input::hasAccelerometer() { return S().raw.hasAccelerometer; }
+bool Input::hasAccelerometer() {
+    return S().raw.hasAccelerometer;
+}
 
-bool Input::gamepadConnected() { return S().raw.gamepad; }
-std::string Input::gamepadName() { return S().raw.gamepad ? S().raw.gamepadName : std::string(); }
+bool Input::gamepadConnected() {
+    return S().raw.gamepad;
+}
+std::string Input::gamepadName() {
+    return S().raw.gamepad ? S().raw.gamepadName : std::string();
+}
 float Input::GetGamepadAxis(GamepadAxis axis) {
     SampleIfNeeded();
     int i = static_cast<int>(axis);
@@ -385,8 +413,12 @@ const std::string& Input::inputString() {
     return S().text;
 }
 
-void Input::SetOnScreenKeyboard(bool visible) { S().keyboardRequested = visible; }
-bool Input::onScreenKeyboardRequested() { return S().keyboardRequested; }
+void Input::SetOnScreenKeyboard(bool visible) {
+    S().keyboardRequested = visible;
+}
+bool Input::onScreenKeyboardRequested() {
+    return S().keyboardRequested;
+}
 
 // ---- the feed ----
 
@@ -405,12 +437,16 @@ void InputFeed::MoveMouse(Vector2 position) {
     r.mouseMoved += position - r.mousePosition;
     r.mousePosition = position;
 }
-void InputFeed::SetMousePresent(bool present) { S().raw.mousePresent = present; }
+void InputFeed::SetMousePresent(bool present) {
+    S().raw.mousePresent = present;
+}
 void InputFeed::SetMouseButton(int button, bool down) {
     if (button < 0 || button > 2) return;
     SetKey(static_cast<KeyCode>(K(KeyCode::Mouse0) + button), down);
 }
-void InputFeed::Scroll(Vector2 delta) { S().raw.scroll += delta; }
+void InputFeed::Scroll(Vector2 delta) {
+    S().raw.scroll += delta;
+}
 
 void InputFeed::TouchDown(int fingerId, Vector2 position) {
     RawTouch& t = S().raw.touches[fingerId];
@@ -465,12 +501,16 @@ void InputFeed::ClearAcceleration() {
     r.acceleration = {0, 0, -1};
 }
 
-void InputFeed::AddText(std::string_view utf8) { S().raw.text += utf8; }
+void InputFeed::AddText(std::string_view utf8) {
+    S().raw.text += utf8;
+}
 
 void InputFeed::OverrideAxis(const std::string& name, float value) {
     S().axisOverrides[name] = std::isfinite(value) ? value : 0.0f;
 }
-void InputFeed::OverrideButton(const std::string& name, bool held) { S().buttonOverrides[name].next = held; }
+void InputFeed::OverrideButton(const std::string& name, bool held) {
+    S().buttonOverrides[name].next = held;
+}
 void InputFeed::ClearOverrides() {
     S().axisOverrides.clear();
     S().buttonOverrides.clear();

@@ -29,7 +29,7 @@ inline constexpr int kGamepadAxisCount = static_cast<int>(GamepadAxis::Count);
 // start of the frame (or at the first read of a frame when nothing sampled it yet, as in tests),
 // so a key is "down" in exactly one frame however often it is asked.
 class Input {
-public:
+  public:
     // Physical keys, mouse buttons (Mouse0..2) and gamepad buttons (JoystickButton0..19).
     static bool GetKey(KeyCode key);
     static bool GetKeyDown(KeyCode key);  // went down since the last frame

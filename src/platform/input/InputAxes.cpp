@@ -13,9 +13,13 @@ using Json = nlohmann::json;
 
 std::optional<InputAxes::PadSource> PadFromName(const std::string& s) {
     using P = InputAxes::PadSource;
-    static const std::pair<const char*, P> names[] = {
-        {"leftx", P::LeftX},       {"lefty", P::LeftY},         {"rightx", P::RightX},     {"righty", P::RightY},
-        {"lefttrigger", P::LeftTrigger}, {"righttrigger", P::RightTrigger}, {"triggers", P::Triggers}};
+    static const std::pair<const char*, P> names[] = {{"leftx", P::LeftX},
+                                                      {"lefty", P::LeftY},
+                                                      {"rightx", P::RightX},
+                                                      {"righty", P::RightY},
+                                                      {"lefttrigger", P::LeftTrigger},
+                                                      {"righttrigger", P::RightTrigger},
+                                                      {"triggers", P::Triggers}};
     for (auto& [n, p] : names)
         if (s == n) return p;
     return std::nullopt;
@@ -57,7 +61,8 @@ bool InputAxes::Load(std::string_view text, const std::string& origin) {
             Log::Error("Input: " + where + " " + why + "; entry skipped.");
             allOk = false;
         };
-        if (!a.is_object() || !a.contains("name") || !a["name"].is_string() || a["name"].get<std::string>().empty()) {
+        if (!a.is_object() || !a.contains("name") || !a["name"].is_string() ||
+            a["name"].get<std::string>().empty()) {
             fail("has no name");
             continue;
         }
@@ -102,16 +107,25 @@ bool InputAxes::Load(std::string_view text, const std::string& origin) {
             e.type = Type::Mouse;
             e.sensitivity = 0.1f;
             std::string axis = a.value("axis", std::string("x"));
-            if (axis == "x") e.mouseAxis = MouseAxis::X;
-            else if (axis == "y") e.mouseAxis = MouseAxis::Y;
-            else if (axis == "wheel") e.mouseAxis = MouseAxis::Wheel;
-            else { fail("field \"axis\" is not x, y or wheel"); continue; }
+            if (axis == "x")
+                e.mouseAxis = MouseAxis::X;
+            else if (axis == "y")
+                e.mouseAxis = MouseAxis::Y;
+            else if (axis == "wheel")
+                e.mouseAxis = MouseAxis::Wheel;
+            else {
+                fail("field \"axis\" is not x, y or wheel");
+                continue;
+            }
         } else if (type == "gamepad") {
             e.type = Type::Gamepad;
             e.sensitivity = 1;
             e.dead = 0.19f;
             auto pad = PadFromName(a.value("axis", std::string()));
-            if (!pad) { fail("field \"axis\" names no gamepad axis"); continue; }
+            if (!pad) {
+                fail("field \"axis\" names no gamepad axis");
+                continue;
+            }
             e.pad = *pad;
         } else {
             fail("has an unknown type \"" + type + "\"");
@@ -147,7 +161,7 @@ void InputAxes::Update(const Devices& d, float dt) {
                 break;
             }
             case Type::Mouse: {
-                float v = e.mouseAxis == MouseAxis::X ? d.mouseDelta.x
+                float v = e.mouseAxis == MouseAxis::X   ? d.mouseDelta.x
                           : e.mouseAxis == MouseAxis::Y ? d.mouseDelta.y
                                                         : d.scroll.y;
                 e.raw = e.value = v * e.sensitivity * sign;
@@ -156,14 +170,27 @@ void InputAxes::Update(const Devices& d, float dt) {
             case Type::Gamepad: {
                 float v = 0;
                 switch (e.pad) {
-                    case PadSource::LeftX: v = d.gamepadAxis(GamepadAxis::LeftX); break;
-                    case PadSource::LeftY: v = d.gamepadAxis(GamepadAxis::LeftY); break;
-                    case PadSource::RightX: v = d.gamepadAxis(GamepadAxis::RightX); break;
-                    case PadSource::RightY: v = d.gamepadAxis(GamepadAxis::RightY); break;
-                    case PadSource::LeftTrigger: v = d.gamepadAxis(GamepadAxis::LeftTrigger); break;
-                    case PadSource::RightTrigger: v = d.gamepadAxis(GamepadAxis::RightTrigger); break;
+                    case PadSource::LeftX:
+                        v = d.gamepadAxis(GamepadAxis::LeftX);
+                        break;
+                    case PadSource::LeftY:
+                        v = d.gamepadAxis(GamepadAxis::LeftY);
+                        break;
+                    case PadSource::RightX:
+                        v = d.gamepadAxis(GamepadAxis::RightX);
+                        break;
+                    case PadSource::RightY:
+                        v = d.gamepadAxis(GamepadAxis::RightY);
+                        break;
+                    case PadSource::LeftTrigger:
+                        v = d.gamepadAxis(GamepadAxis::LeftTrigger);
+                        break;
+                    case PadSource::RightTrigger:
+                        v = d.gamepadAxis(GamepadAxis::RightTrigger);
+                        break;
                     case PadSource::Triggers:
-                        v = d.gamepadAxis(GamepadAxis::RightTrigger) - d.gamepadAxis(GamepadAxis::LeftTrigger);
+                        v = d.gamepadAxis(GamepadAxis::RightTrigger) -
+                            d.gamepadAxis(GamepadAxis::LeftTrigger);
                         break;
                 }
                 e.raw = e.value = Mathf::Clamp(DeadZone(v, e.dead) * e.sensitivity * sign, -1.0f, 1.0f);

@@ -13,7 +13,7 @@ namespace engine {
 // The table of named axes and buttons and their smoothed values. One name may have several
 // entries (keys, a stick, the mouse); reading the name gives the entry furthest from zero.
 class InputAxes {
-public:
+  public:
     enum class Type { Key, Mouse, Gamepad };
     enum class MouseAxis { X, Y, Wheel };
     // Gamepad sources: one axis, or both triggers as one axis (right positive, left negative).
@@ -54,7 +54,7 @@ public:
     std::optional<std::vector<KeyCode>> PositiveKeys(std::string_view name) const;
     const std::vector<Entry>& entries() const { return entries_; }
 
-private:
+  private:
     std::vector<Entry> entries_;
 };
 

@@ -12,7 +12,7 @@ namespace engine {
 // so a press and release between two frames still counts as one "down" and one "up".
 // Positions are pixels with the origin at the bottom-left.
 class InputFeed {
-public:
+  public:
     static void SetKey(KeyCode key, bool down);
     static void Press(KeyCode key) { SetKey(key, true); }
     static void Release(KeyCode key) { SetKey(key, false); }

@@ -14,27 +14,46 @@ struct Named {
 // Only the keys without a pattern (letters, digits, F keys, mouse and joystick buttons are made
 // from their index below).
 constexpr std::array kNamed = {
-    Named{KeyCode::Space, "space"},          Named{KeyCode::Return, "return"},
-    Named{KeyCode::Escape, "escape"},        Named{KeyCode::Backspace, "backspace"},
-    Named{KeyCode::Tab, "tab"},              Named{KeyCode::Delete, "delete"},
-    Named{KeyCode::Insert, "insert"},        Named{KeyCode::Home, "home"},
-    Named{KeyCode::End, "end"},              Named{KeyCode::PageUp, "page up"},
-    Named{KeyCode::PageDown, "page down"},   Named{KeyCode::UpArrow, "up"},
-    Named{KeyCode::DownArrow, "down"},       Named{KeyCode::LeftArrow, "left"},
-    Named{KeyCode::RightArrow, "right"},     Named{KeyCode::LeftShift, "left shift"},
-    Named{KeyCode::RightShift, "right shift"}, Named{KeyCode::LeftControl, "left ctrl"},
-    Named{KeyCode::RightControl, "right ctrl"}, Named{KeyCode::LeftAlt, "left alt"},
-    Named{KeyCode::RightAlt, "right alt"},   Named{KeyCode::Minus, "-"},
-    Named{KeyCode::Equals, "="},             Named{KeyCode::Comma, ","},
-    Named{KeyCode::Period, "."},             Named{KeyCode::Slash, "/"},
-    Named{KeyCode::Semicolon, ";"},          Named{KeyCode::Quote, "'"},
-    Named{KeyCode::LeftBracket, "["},        Named{KeyCode::RightBracket, "]"},
-    Named{KeyCode::Backslash, "\\"},         Named{KeyCode::BackQuote, "`"},
-    Named{KeyCode::KeypadEnter, "enter"},    Named{KeyCode::KeypadPlus, "[+]"},
+    Named{KeyCode::Space, "space"},
+    Named{KeyCode::Return, "return"},
+    Named{KeyCode::Escape, "escape"},
+    Named{KeyCode::Backspace, "backspace"},
+    Named{KeyCode::Tab, "tab"},
+    Named{KeyCode::Delete, "delete"},
+    Named{KeyCode::Insert, "insert"},
+    Named{KeyCode::Home, "home"},
+    Named{KeyCode::End, "end"},
+    Named{KeyCode::PageUp, "page up"},
+    Named{KeyCode::PageDown, "page down"},
+    Named{KeyCode::UpArrow, "up"},
+    Named{KeyCode::DownArrow, "down"},
+    Named{KeyCode::LeftArrow, "left"},
+    Named{KeyCode::RightArrow, "right"},
+    Named{KeyCode::LeftShift, "left shift"},
+    Named{KeyCode::RightShift, "right shift"},
+    Named{KeyCode::LeftControl, "left ctrl"},
+    Named{KeyCode::RightControl, "right ctrl"},
+    Named{KeyCode::LeftAlt, "left alt"},
+    Named{KeyCode::RightAlt, "right alt"},
+    Named{KeyCode::Minus, "-"},
+    Named{KeyCode::Equals, "="},
+    Named{KeyCode::Comma, ","},
+    Named{KeyCode::Period, "."},
+    Named{KeyCode::Slash, "/"},
+    Named{KeyCode::Semicolon, ";"},
+    Named{KeyCode::Quote, "'"},
+    Named{KeyCode::LeftBracket, "["},
+    Named{KeyCode::RightBracket, "]"},
+    Named{KeyCode::Backslash, "\\"},
+    Named{KeyCode::BackQuote, "`"},
+    Named{KeyCode::KeypadEnter, "enter"},
+    Named{KeyCode::KeypadPlus, "[+]"},
     Named{KeyCode::KeypadMinus, "[-]"},
 };
 
-KeyCode Offset(KeyCode first, int i) { return static_cast<KeyCode>(static_cast<int>(first) + i); }
+KeyCode Offset(KeyCode first, int i) {
+    return static_cast<KeyCode>(static_cast<int>(first) + i);
+}
 
 std::string Lower(std::string_view s) {
     std::string out(s);
@@ -71,17 +90,21 @@ std::optional<KeyCode> KeyCodeFromName(std::string_view raw) {
     if (name.starts_with(mouse) && ParseIndex(std::string_view(name).substr(mouse.size()), 3, &i))
         return Offset(KeyCode::Mouse0, i);
     constexpr std::string_view joy = "joystick button ";
-    if (name.starts_with(joy) && ParseIndex(std::string_view(name).substr(joy.size()), kJoystickButtonCount, &i))
+    if (name.starts_with(joy) &&
+        ParseIndex(std::string_view(name).substr(joy.size()), kJoystickButtonCount, &i))
         return JoystickButton(i);
     return std::nullopt;
 }
 
 std::string KeyCodeName(KeyCode key) {
     int k = static_cast<int>(key);
-    auto in = [&](KeyCode first, KeyCode last) { return k >= static_cast<int>(first) && k <= static_cast<int>(last); };
+    auto in = [&](KeyCode first, KeyCode last) {
+        return k >= static_cast<int>(first) && k <= static_cast<int>(last);
+    };
     auto index = [&](KeyCode first) { return k - static_cast<int>(first); };
     if (in(KeyCode::A, KeyCode::Z)) return std::string(1, static_cast<char>('a' + index(KeyCode::A)));
-    if (in(KeyCode::Alpha0, KeyCode::Alpha9)) return std::string(1, static_cast<char>('0' + index(KeyCode::Alpha0)));
+    if (in(KeyCode::Alpha0, KeyCode::Alpha9))
+        return std::string(1, static_cast<char>('0' + index(KeyCode::Alpha0)));
     if (in(KeyCode::F1, KeyCode::F12)) return "f" + std::to_string(index(KeyCode::F1) + 1);
     if (in(KeyCode::Keypad0, KeyCode::Keypad9)) return "[" + std::to_string(index(KeyCode::Keypad0)) + "]";
     if (in(KeyCode::Mouse0, KeyCode::Mouse2)) return "mouse " + std::to_string(index(KeyCode::Mouse0));

@@ -23,83 +23,149 @@ KeyCode FromScancode(SDL_Scancode sc) {
     if (sc >= SDL_SCANCODE_KP_1 && sc <= SDL_SCANCODE_KP_9)
         return static_cast<KeyCode>(static_cast<int>(KeyCode::Keypad1) + (sc - SDL_SCANCODE_KP_1));
     switch (sc) {
-        case SDL_SCANCODE_0: return KeyCode::Alpha0;
-        case SDL_SCANCODE_KP_0: return KeyCode::Keypad0;
-        case SDL_SCANCODE_SPACE: return KeyCode::Space;
-        case SDL_SCANCODE_RETURN: return KeyCode::Return;
-        case SDL_SCANCODE_ESCAPE: return KeyCode::Escape;
-        case SDL_SCANCODE_BACKSPACE: return KeyCode::Backspace;
-        case SDL_SCANCODE_TAB: return KeyCode::Tab;
-        case SDL_SCANCODE_DELETE: return KeyCode::Delete;
-        case SDL_SCANCODE_INSERT: return KeyCode::Insert;
-        case SDL_SCANCODE_HOME: return KeyCode::Home;
-        case SDL_SCANCODE_END: return KeyCode::End;
-        case SDL_SCANCODE_PAGEUP: return KeyCode::PageUp;
-        case SDL_SCANCODE_PAGEDOWN: return KeyCode::PageDown;
-        case SDL_SCANCODE_UP: return KeyCode::UpArrow;
-        case SDL_SCANCODE_DOWN: return KeyCode::DownArrow;
-        case SDL_SCANCODE_LEFT: return KeyCode::LeftArrow;
-        case SDL_SCANCODE_RIGHT: return KeyCode::RightArrow;
-        case SDL_SCANCODE_LSHIFT: return KeyCode::LeftShift;
-        case SDL_SCANCODE_RSHIFT: return KeyCode::RightShift;
-        case SDL_SCANCODE_LCTRL: return KeyCode::LeftControl;
-        case SDL_SCANCODE_RCTRL: return KeyCode::RightControl;
-        case SDL_SCANCODE_LALT: return KeyCode::LeftAlt;
-        case SDL_SCANCODE_RALT: return KeyCode::RightAlt;
-        case SDL_SCANCODE_MINUS: return KeyCode::Minus;
-        case SDL_SCANCODE_EQUALS: return KeyCode::Equals;
-        case SDL_SCANCODE_COMMA: return KeyCode::Comma;
-        case SDL_SCANCODE_PERIOD: return KeyCode::Period;
-        case SDL_SCANCODE_SLASH: return KeyCode::Slash;
-        case SDL_SCANCODE_SEMICOLON: return KeyCode::Semicolon;
-        case SDL_SCANCODE_APOSTROPHE: return KeyCode::Quote;
-        case SDL_SCANCODE_LEFTBRACKET: return KeyCode::LeftBracket;
-        case SDL_SCANCODE_RIGHTBRACKET: return KeyCode::RightBracket;
-        case SDL_SCANCODE_BACKSLASH: return KeyCode::Backslash;
-        case SDL_SCANCODE_GRAVE: return KeyCode::BackQuote;
-        case SDL_SCANCODE_KP_ENTER: return KeyCode::KeypadEnter;
-        case SDL_SCANCODE_KP_PLUS: return KeyCode::KeypadPlus;
-        case SDL_SCANCODE_KP_MINUS: return KeyCode::KeypadMinus;
-        default: return KeyCode::None;
+        case SDL_SCANCODE_0:
+            return KeyCode::Alpha0;
+        case SDL_SCANCODE_KP_0:
+            return KeyCode::Keypad0;
+        case SDL_SCANCODE_SPACE:
+            return KeyCode::Space;
+        case SDL_SCANCODE_RETURN:
+            return KeyCode::Return;
+        case SDL_SCANCODE_ESCAPE:
+            return KeyCode::Escape;
+        case SDL_SCANCODE_BACKSPACE:
+            return KeyCode::Backspace;
+        case SDL_SCANCODE_TAB:
+            return KeyCode::Tab;
+        case SDL_SCANCODE_DELETE:
+            return KeyCode::Delete;
+        case SDL_SCANCODE_INSERT:
+            return KeyCode::Insert;
+        case SDL_SCANCODE_HOME:
+            return KeyCode::Home;
+        case SDL_SCANCODE_END:
+            return KeyCode::End;
+        case SDL_SCANCODE_PAGEUP:
+            return KeyCode::PageUp;
+        case SDL_SCANCODE_PAGEDOWN:
+            return KeyCode::PageDown;
+        case SDL_SCANCODE_UP:
+            return KeyCode::UpArrow;
+        case SDL_SCANCODE_DOWN:
+            return KeyCode::DownArrow;
+        case SDL_SCANCODE_LEFT:
+            return KeyCode::LeftArrow;
+        case SDL_SCANCODE_RIGHT:
+            return KeyCode::RightArrow;
+        case SDL_SCANCODE_LSHIFT:
+            return KeyCode::LeftShift;
+        case SDL_SCANCODE_RSHIFT:
+            return KeyCode::RightShift;
+        case SDL_SCANCODE_LCTRL:
+            return KeyCode::LeftControl;
+        case SDL_SCANCODE_RCTRL:
+            return KeyCode::RightControl;
+        case SDL_SCANCODE_LALT:
+            return KeyCode::LeftAlt;
+        case SDL_SCANCODE_RALT:
+            return KeyCode::RightAlt;
+        case SDL_SCANCODE_MINUS:
+            return KeyCode::Minus;
+        case SDL_SCANCODE_EQUALS:
+            return KeyCode::Equals;
+        case SDL_SCANCODE_COMMA:
+            return KeyCode::Comma;
+        case SDL_SCANCODE_PERIOD:
+            return KeyCode::Period;
+        case SDL_SCANCODE_SLASH:
+            return KeyCode::Slash;
+        case SDL_SCANCODE_SEMICOLON:
+            return KeyCode::Semicolon;
+        case SDL_SCANCODE_APOSTROPHE:
+            return KeyCode::Quote;
+        case SDL_SCANCODE_LEFTBRACKET:
+            return KeyCode::LeftBracket;
+        case SDL_SCANCODE_RIGHTBRACKET:
+            return KeyCode::RightBracket;
+        case SDL_SCANCODE_BACKSLASH:
+            return KeyCode::Backslash;
+        case SDL_SCANCODE_GRAVE:
+            return KeyCode::BackQuote;
+        case SDL_SCANCODE_KP_ENTER:
+            return KeyCode::KeypadEnter;
+        case SDL_SCANCODE_KP_PLUS:
+            return KeyCode::KeypadPlus;
+        case SDL_SCANCODE_KP_MINUS:
+            return KeyCode::KeypadMinus;
+        default:
+            return KeyCode::None;
     }
 }
 
 // SDL's controller buttons to the Xbox numbering of KeyCode::JoystickButtonN.
 int ButtonIndex(Uint8 b) {
     switch (b) {
-        case SDL_CONTROLLER_BUTTON_A: return 0;
-        case SDL_CONTROLLER_BUTTON_B: return 1;
-        case SDL_CONTROLLER_BUTTON_X: return 2;
-        case SDL_CONTROLLER_BUTTON_Y: return 3;
-        case SDL_CONTROLLER_BUTTON_LEFTSHOULDER: return 4;
-        case SDL_CONTROLLER_BUTTON_RIGHTSHOULDER: return 5;
-        case SDL_CONTROLLER_BUTTON_BACK: return 6;
-        case SDL_CONTROLLER_BUTTON_START: return 7;
-        case SDL_CONTROLLER_BUTTON_LEFTSTICK: return 8;
-        case SDL_CONTROLLER_BUTTON_RIGHTSTICK: return 9;
-        case SDL_CONTROLLER_BUTTON_GUIDE: return 10;
-        case SDL_CONTROLLER_BUTTON_DPAD_UP: return 11;
-        case SDL_CONTROLLER_BUTTON_DPAD_DOWN: return 12;
-        case SDL_CONTROLLER_BUTTON_DPAD_LEFT: return 13;
-        case SDL_CONTROLLER_BUTTON_DPAD_RIGHT: return 14;
-        case SDL_CONTROLLER_BUTTON_MISC1: return 15;
-        case SDL_CONTROLLER_BUTTON_PADDLE1: return 16;
-        case SDL_CONTROLLER_BUTTON_PADDLE2: return 17;
-        case SDL_CONTROLLER_BUTTON_PADDLE3: return 18;
-        case SDL_CONTROLLER_BUTTON_PADDLE4: return 19;
-        default: return -1;
+        case SDL_CONTROLLER_BUTTON_A:
+            return 0;
+        case SDL_CONTROLLER_BUTTON_B:
+            return 1;
+        case SDL_CONTROLLER_BUTTON_X:
+            return 2;
+        case SDL_CONTROLLER_BUTTON_Y:
+            return 3;
+        case SDL_CONTROLLER_BUTTON_LEFTSHOULDER:
+            return 4;
+        case SDL_CONTROLLER_BUTTON_RIGHTSHOULDER:
+            return 5;
+        case SDL_CONTROLLER_BUTTON_BACK:
+            return 6;
+        case SDL_CONTROLLER_BUTTON_START:
+            return 7;
+        case SDL_CONTROLLER_BUTTON_LEFTSTICK:
+            return 8;
+        case SDL_CONTROLLER_BUTTON_RIGHTSTICK:
+            return 9;
+        case SDL_CONTROLLER_BUTTON_GUIDE:
+            return 10;
+        case SDL_CONTROLLER_BUTTON_DPAD_UP:
+            return 11;
+        case SDL_CONTROLLER_BUTTON_DPAD_DOWN:
+            return 12;
+        case SDL_CONTROLLER_BUTTON_DPAD_LEFT:
+            return 13;
+        case SDL_CONTROLLER_BUTTON_DPAD_RIGHT:
+            return 14;
+        case SDL_CONTROLLER_BUTTON_MISC1:
+            return 15;
+        case SDL_CONTROLLER_BUTTON_PADDLE1:
+            return 16;
+        case SDL_CONTROLLER_BUTTON_PADDLE2:
+            return 17;
+        case SDL_CONTROLLER_BUTTON_PADDLE3:
+            return 18;
+        case SDL_CONTROLLER_BUTTON_PADDLE4:
+            return 19;
+        default:
+            return -1;
     }
 }
 
 std::optional<GamepadAxis> AxisOf(Uint8 a) {
     switch (a) {
-        case SDL_CONTROLLER_AXIS_LEFTX: return GamepadAxis::LeftX;
-        case SDL_CONTROLLER_AXIS_LEFTY: return GamepadAxis::LeftY;
-        case SDL_CONTROLLER_AXIS_RIGHTX: return GamepadAxis::RightX;
-        case SDL_CONTROLLER_AXIS_RIGHTY: return GamepadAxis::RightY;
-        case SDL_CONTROLLER_AXIS_TRIGGERLEFT: return GamepadAxis::LeftTrigger;
-        case SDL_CONTROLLER_AXIS_TRIGGERRIGHT: return GamepadAxis::RightTrigger;
-        default: return std::nullopt;
+        case SDL_CONTROLLER_AXIS_LEFTX:
+            return GamepadAxis::LeftX;
+        case SDL_CONTROLLER_AXIS_LEFTY:
+            return GamepadAxis::LeftY;
+        case SDL_CONTROLLER_AXIS_RIGHTX:
+            return GamepadAxis::RightX;
+        case SDL_CONTROLLER_AXIS_RIGHTY:
+            return GamepadAxis::RightY;
+        case SDL_CONTROLLER_AXIS_TRIGGERLEFT:
+            return GamepadAxis::LeftTrigger;
+        case SDL_CONTROLLER_AXIS_TRIGGERRIGHT:
+            return GamepadAxis::RightTrigger;
+        default:
+            return std::nullopt;
     }
 }
 
@@ -162,9 +228,11 @@ SdlInput::SdlInput() : impl_(std::make_unique<Impl>()) {
     InputFeed::SetMousePresent(true);
     // Phones and tablets report a direct touch screen; a desktop's touchpad is not one.
     for (int i = 0; i < SDL_GetNumTouchDevices(); ++i)
-        if (SDL_GetTouchDeviceType(SDL_GetTouchDevice(i)) == SDL_TOUCH_DEVICE_DIRECT) InputFeed::SetTouchSupported(true);
+        if (SDL_GetTouchDeviceType(SDL_GetTouchDevice(i)) == SDL_TOUCH_DEVICE_DIRECT)
+            InputFeed::SetTouchSupported(true);
     impl_->window = Window::current();
-    if (impl_->window) impl_->listener = impl_->window->AddEventListener([this](const void* e) { Handle(e); });
+    if (impl_->window)
+        impl_->listener = impl_->window->AddEventListener([this](const void* e) { Handle(e); });
 }
 
 SdlInput::~SdlInput() {
@@ -181,22 +249,29 @@ void SdlInput::Handle(const void* raw) {
     switch (e.type) {
         case SDL_KEYDOWN:
         case SDL_KEYUP:
-            if (e.key.repeat == 0) InputFeed::SetKey(FromScancode(e.key.keysym.scancode), e.type == SDL_KEYDOWN);
-            if (e.type == SDL_KEYDOWN && e.key.keysym.scancode == SDL_SCANCODE_BACKSPACE) InputFeed::AddText("\b");
-            if (e.type == SDL_KEYDOWN &&
-                (e.key.keysym.scancode == SDL_SCANCODE_RETURN || e.key.keysym.scancode == SDL_SCANCODE_KP_ENTER))
+            if (e.key.repeat == 0)
+                InputFeed::SetKey(FromScancode(e.key.keysym.scancode), e.type == SDL_KEYDOWN);
+            if (e.type == SDL_KEYDOWN && e.key.keysym.scancode == SDL_SCANCODE_BACKSPACE)
+                InputFeed::AddText("\b");
+            if (e.type == SDL_KEYDOWN && (e.key.keysym.scancode == SDL_SCANCODE_RETURN ||
+                                          e.key.keysym.scancode == SDL_SCANCODE_KP_ENTER))
                 InputFeed::AddText("\n");
             break;
-        case SDL_TEXTINPUT: InputFeed::AddText(e.text.text); break;
+        case SDL_TEXTINPUT:
+            InputFeed::AddText(e.text.text);
+            break;
         case SDL_MOUSEMOTION:
             // Fingers also arrive as their own touch events; their copies as mouse events are dropped.
-            if (e.motion.which != SDL_TOUCH_MOUSEID) InputFeed::MoveMouse(m.MousePoint(e.motion.x, e.motion.y));
+            if (e.motion.which != SDL_TOUCH_MOUSEID)
+                InputFeed::MoveMouse(m.MousePoint(e.motion.x, e.motion.y));
             break;
         case SDL_MOUSEBUTTONDOWN:
         case SDL_MOUSEBUTTONUP: {
             if (e.button.which == SDL_TOUCH_MOUSEID) break;
-            int b = e.button.button == SDL_BUTTON_LEFT ? 0 : e.button.button == SDL_BUTTON_RIGHT ? 1
-                    : e.button.button == SDL_BUTTON_MIDDLE ? 2 : -1;
+            int b = e.button.button == SDL_BUTTON_LEFT     ? 0
+                    : e.button.button == SDL_BUTTON_RIGHT  ? 1
+                    : e.button.button == SDL_BUTTON_MIDDLE ? 2
+                                                           : -1;
             InputFeed::MoveMouse(m.MousePoint(e.button.x, e.button.y));
             InputFeed::SetMouseButton(b, e.type == SDL_MOUSEBUTTONDOWN);
             break;
@@ -210,14 +285,20 @@ void SdlInput::Handle(const void* raw) {
         case SDL_FINGERMOTION:
         case SDL_FINGERUP: {
             // Finger positions come normalised (0..1 from the top-left).
-            Vector2 p{e.tfinger.x * static_cast<float>(Screen::width()), (1.0f - e.tfinger.y) * m.ScreenHeight()};
+            Vector2 p{e.tfinger.x * static_cast<float>(Screen::width()),
+                      (1.0f - e.tfinger.y) * m.ScreenHeight()};
             int id = static_cast<int>(e.tfinger.fingerId & 0x7fffffff);
-            if (e.type == SDL_FINGERDOWN) InputFeed::TouchDown(id, p);
-            else if (e.type == SDL_FINGERMOTION) InputFeed::TouchMove(id, p);
-            else InputFeed::TouchUp(id, p);
+            if (e.type == SDL_FINGERDOWN)
+                InputFeed::TouchDown(id, p);
+            else if (e.type == SDL_FINGERMOTION)
+                InputFeed::TouchMove(id, p);
+            else
+                InputFeed::TouchUp(id, p);
             break;
         }
-        case SDL_CONTROLLERDEVICEADDED: m.OpenPad(e.cdevice.which); break;
+        case SDL_CONTROLLERDEVICEADDED:
+            m.OpenPad(e.cdevice.which);
+            break;
         case SDL_CONTROLLERDEVICEREMOVED:
             if (e.cdevice.which == m.padId) {
                 m.ClosePad();
@@ -227,7 +308,8 @@ void SdlInput::Handle(const void* raw) {
         case SDL_CONTROLLERBUTTONDOWN:
         case SDL_CONTROLLERBUTTONUP:
             if (e.cbutton.which == m.padId)
-                InputFeed::SetGamepadButton(ButtonIndex(e.cbutton.button), e.type == SDL_CONTROLLERBUTTONDOWN);
+                InputFeed::SetGamepadButton(ButtonIndex(e.cbutton.button),
+                                            e.type == SDL_CONTROLLERBUTTONDOWN);
             break;
         case SDL_CONTROLLERAXISMOTION:
             if (e.caxis.which == m.padId) {
@@ -246,7 +328,8 @@ void SdlInput::Handle(const void* raw) {
             if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST)
                 for (int k = 1; k < kKeyCodeCount; ++k) InputFeed::SetKey(static_cast<KeyCode>(k), false);
             break;
-        default: break;
+        default:
+            break;
     }
 }
 
@@ -264,8 +347,10 @@ void SdlInput::OnBeginFrame() {
     }
     bool want = Input::onScreenKeyboardRequested();
     if (want != m.keyboardShown) {
-        if (want) SDL_StartTextInput();
-        else SDL_StopTextInput();
+        if (want)
+            SDL_StartTextInput();
+        else
+            SDL_StopTextInput();
         m.keyboardShown = want;
     }
     Input::Sample();

@@ -10,7 +10,7 @@ namespace engine {
 // keeps the first game controller and the accelerometer open, and samples Input at the start of
 // every frame. Headless runs do without it (ScriptedInput feeds Input directly).
 class SdlInput : public EngineService {
-public:
+  public:
     SdlInput();
     ~SdlInput() override;
     SdlInput(const SdlInput&) = delete;
@@ -20,7 +20,7 @@ public:
     // One SDL event (a const SDL_Event*); public so that tests can hand events in without a window.
     void Handle(const void* sdlEvent);
 
-private:
+  private:
     struct Impl;
     std::unique_ptr<Impl> impl_;
 };

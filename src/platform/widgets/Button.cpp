@@ -26,7 +26,9 @@ void Button::OnPointerUp(const PointerEventData& e) {
     if (held) onPointerUp.Invoke();
 }
 
-void Button::OnPointerClick(const PointerEventData&) { Press(); }
+void Button::OnPointerClick(const PointerEventData&) {
+    Press();
+}
 
 void Button::OnPointerHeld(const PointerEventData&) {
     if (IsInteractable() && isPressed()) whileHeld.Invoke();

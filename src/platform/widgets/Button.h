@@ -10,7 +10,7 @@ namespace engine {
 // on-screen pedal or steering key). Nothing fires while it is not interactable.
 class Button : public Selectable, public IPointerClickHandler, public IPointerHeldHandler {
     ENGINE_COMPONENT(Button)
-public:
+  public:
     UiEvent<> onClick;
     UiEvent<> onPointerDown;
     UiEvent<> onPointerUp;

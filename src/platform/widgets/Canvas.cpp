@@ -41,7 +41,8 @@ Canvas* Canvas::rootCanvas() const {
 float Canvas::scaleFactor() const {
     const Canvas* root = rootCanvas();
     if (root != this) return root->scaleFactor();
-    if (scaleMode == ScaleMode::ConstantPixelSize) return constantScaleFactor > 0 ? constantScaleFactor : 1.0f;
+    if (scaleMode == ScaleMode::ConstantPixelSize)
+        return constantScaleFactor > 0 ? constantScaleFactor : 1.0f;
     int sw = Screen::width(), sh = Screen::height();
     ScaleCache& c = scale_;
     if (c.w == sw && c.h == sh && c.reference == referenceResolution && c.match == matchWidthOrHeight &&

@@ -12,10 +12,10 @@ namespace engine {
 // A canvas below another canvas only changes the drawing order of its subtree (overrideSorting).
 class Canvas : public Component {
     ENGINE_COMPONENT(Canvas)
-public:
+  public:
     enum class ScaleMode { ConstantPixelSize, ScaleWithScreenSize };
 
-    int sortingOrder = 0;  // higher draws on top and is hit first
+    int sortingOrder = 0;          // higher draws on top and is hit first
     bool overrideSorting = false;  // nested canvases: use sortingOrder instead of the parent's order
     ScaleMode scaleMode = ScaleMode::ScaleWithScreenSize;
     Vector2 referenceResolution{1280, 720};
@@ -34,7 +34,7 @@ public:
     // The drawing order of this canvas's subtree.
     int effectiveSortingOrder() const;
 
-private:
+  private:
     // The scale is asked for by every widget's layout; it changes only with its inputs.
     struct ScaleCache {
         int w = -1, h = -1;

@@ -31,7 +31,9 @@ void Dropdown::OnDisable() {
     Hide();
 }
 
-void Dropdown::OnDestroy() { Hide(); }
+void Dropdown::OnDestroy() {
+    Hide();
+}
 
 void Dropdown::Reflect(Reflector& r) {
     Selectable::Reflect(r);
@@ -80,7 +82,8 @@ void Dropdown::ClearOptions() {
 }
 
 void Dropdown::RefreshShownValue() {
-    if (Text* t = captionText.get()) t->text = options.empty() ? std::string() : options[static_cast<size_t>(Clamped(value_))].text;
+    if (Text* t = captionText.get())
+        t->text = options.empty() ? std::string() : options[static_cast<size_t>(Clamped(value_))].text;
 }
 
 void Dropdown::OnPointerClick(const PointerEventData&) {
@@ -123,7 +126,8 @@ void Dropdown::Show() {
     list->AddComponent<Image>()->color = listColor;
 
     for (size_t i = 0; i < options.size(); ++i) {
-        GameObject* item = sc.CreateGameObject("Item " + std::to_string(i) + ": " + options[i].text, list->transform());
+        GameObject* item =
+            sc.CreateGameObject("Item " + std::to_string(i) + ": " + options[i].text, list->transform());
         auto* irt = item->AddComponent<RectTransform>();
         irt->anchorMin = {0, 1};
         irt->anchorMax = {1, 1};

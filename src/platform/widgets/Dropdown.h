@@ -14,7 +14,7 @@ namespace engine {
 // index of the chosen option, always a valid index (0 when there are no options).
 class Dropdown : public Selectable, public IPointerClickHandler {
     ENGINE_COMPONENT(Dropdown)
-public:
+  public:
     struct OptionData {
         std::string text;
         void Reflect(Reflector& r) { Field(r, "text", text); }
@@ -49,7 +49,7 @@ public:
     void Reflect(Reflector& r) override;
     void OnPointerClick(const PointerEventData& e) override;
 
-private:
+  private:
     int Clamped(int v) const;
     int value_ = 0;
     Ref<GameObject> list_;

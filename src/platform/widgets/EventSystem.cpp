@@ -18,9 +18,13 @@
 namespace engine {
 namespace {
 
-const SceneSystemRegistration registration(800, [](Scene& scene) { return std::make_unique<WidgetSystem>(scene); });
+const SceneSystemRegistration registration(800, [](Scene& scene) {
+    return std::make_unique<WidgetSystem>(scene);
+});
 
-WidgetSystem* SystemOf(Scene& scene) { return scene.GetSystem<WidgetSystem>(); }
+WidgetSystem* SystemOf(Scene& scene) {
+    return scene.GetSystem<WidgetSystem>();
+}
 WidgetSystem* ActiveSystem() {
     Engine* e = Engine::Current();
     return e ? SystemOf(e->scene()) : nullptr;
@@ -31,7 +35,8 @@ bool HasHandler(const GameObject& go) {
         Component* p = c.get();
         if (!p->enabled()) continue;
         if (dynamic_cast<IPointerDownHandler*>(p) || dynamic_cast<IPointerUpHandler*>(p) ||
-            dynamic_cast<IPointerClickHandler*>(p) || dynamic_cast<IDragHandler*>(p) || dynamic_cast<IPointerHeldHandler*>(p))
+            dynamic_cast<IPointerClickHandler*>(p) || dynamic_cast<IDragHandler*>(p) ||
+            dynamic_cast<IPointerHeldHandler*>(p))
             return true;
     }
     return false;
@@ -150,8 +155,9 @@ void EventSystem::SetSelectedGameObject(GameObject* go) {
 int EventSystem::heldPointerCount() {
     WidgetSystem* s = ActiveSystem();
     if (!s) return 0;
-    return static_cast<int>(std::count_if(s->presses.begin(), s->presses.end(),
-                                          [](const auto& kv) { return static_cast<bool>(kv.second.target); }));
+    return static_cast<int>(std::count_if(s->presses.begin(), s->presses.end(), [](const auto& kv) {
+        return static_cast<bool>(kv.second.target);
+    }));
 }
 
 void EventSystem::Process(Scene& scene) {
@@ -166,9 +172,12 @@ void EventSystem::Process(Scene& scene) {
         t.position = {m.x, m.y};
         t.fromMouse = true;
         bool held = sys->presses.count(Input::kMouseFingerId) != 0;
-        if (Input::GetMouseButtonDown(0) && !held) t.phase = TouchPhase::Began, pointers.push_back(t);
-        else if (Input::GetMouseButtonUp(0) && held) t.phase = TouchPhase::Ended, pointers.push_back(t);
-        else if (held) t.phase = TouchPhase::Moved, pointers.push_back(t);
+        if (Input::GetMouseButtonDown(0) && !held)
+            t.phase = TouchPhase::Began, pointers.push_back(t);
+        else if (Input::GetMouseButtonUp(0) && held)
+            t.phase = TouchPhase::Ended, pointers.push_back(t);
+        else if (held)
+            t.phase = TouchPhase::Moved, pointers.push_back(t);
     }
 
     std::set<int> seen;
@@ -192,7 +201,8 @@ void EventSystem::Process(Scene& scene) {
                 Select(*sys, target && target->GetComponent<Selectable>() ? target : nullptr);
                 if (target) {
                     PointerEventData e = EventFor(t.fingerId, press, t.position, {});
-                    Send<IPointerDownHandler>(target, false, [&](IPointerDownHandler& h) { h.OnPointerDown(e); });
+                    Send<IPointerDownHandler>(target, false,
+                                              [&](IPointerDownHandler& h) { h.OnPointerDown(e); });
                 }
                 break;
             }

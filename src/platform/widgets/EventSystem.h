@@ -17,7 +17,7 @@ class Scene;
 // Hidden widgets (inactive objects, disabled graphics) are never hit. The active scene's widget
 // pass runs this once a frame after LateUpdate. Points are screen pixels, origin bottom-left.
 class EventSystem {
-public:
+  public:
     static Graphic* RaycastGraphic(Vector2 screenPoint);
     // The object that takes the events at the point; null over empty space or a bare picture.
     static GameObject* Raycast(Vector2 screenPoint);

@@ -16,9 +16,13 @@ void Graphic::Reflect(Reflector& r) {
     Field(r, "raycastTarget", raycastTarget);
 }
 
-RectTransform* Graphic::rectTransform() const { return GetComponent<RectTransform>(); }
+RectTransform* Graphic::rectTransform() const {
+    return GetComponent<RectTransform>();
+}
 
-Color Graphic::drawColor() const { return {color.r * tint.r, color.g * tint.g, color.b * tint.b, color.a * tint.a}; }
+Color Graphic::drawColor() const {
+    return {color.r * tint.r, color.g * tint.g, color.b * tint.b, color.a * tint.a};
+}
 
 ScreenPlacement PlaceOnScreen(const RectTransform& rt, const Rect2D& local) {
     Affine2D m = rt.localToScreen();

@@ -11,7 +11,7 @@ namespace engine {
 // (added with it when missing); pointers hit it when raycastTarget is set, whatever its alpha,
 // so a clear image still catches taps.
 class Graphic : public Component {
-public:
+  public:
     Color color = Color::white();
     bool raycastTarget = true;
 

@@ -9,7 +9,9 @@ namespace engine {
 
 ENGINE_REGISTER_COMPONENT(Image)
 
-void Image::SetFillAmount(float v) { fillAmount_ = std::isfinite(v) ? Mathf::Clamp01(v) : 0.0f; }
+void Image::SetFillAmount(float v) {
+    fillAmount_ = std::isfinite(v) ? Mathf::Clamp01(v) : 0.0f;
+}
 
 void Image::Reflect(Reflector& r) {
     Graphic::Reflect(r);
@@ -26,8 +28,8 @@ std::shared_ptr<Texture2D> Image::RadialTexture() const {
     static const std::shared_ptr<Sprite> plain = Sprite::White();
     const Sprite* s = sprite && sprite->texture ? sprite.get() : nullptr;
     const Texture2D* src = s ? s->texture.get() : nullptr;
-    if (radial_.texture && radial_.source == src && radial_.amount == fillAmount_ && radial_.origin == fillOrigin &&
-        radial_.clockwise == fillClockwise)
+    if (radial_.texture && radial_.source == src && radial_.amount == fillAmount_ &&
+        radial_.origin == fillOrigin && radial_.clockwise == fillClockwise)
         return radial_.texture;
     // A plain image is cut from a white square big enough for a smooth edge.
     int w = src ? src->width() : 64, h = src ? src->height() : 64;
@@ -81,7 +83,9 @@ void Image::Draw(UiDrawList& list) const {
                 emit(part, tex, {0, fillOrigin == 1 ? 1 - f : 0, 1, f});
                 return;
             }
-            case FillMethod::Radial360: emit(r, f >= 1 ? tex : RadialTexture(), {0, 0, 1, 1}); return;
+            case FillMethod::Radial360:
+                emit(r, f >= 1 ? tex : RadialTexture(), {0, 0, 1, 1});
+                return;
         }
     }
     if (type == Type::Sliced && sprite && sprite->texture &&

@@ -11,7 +11,7 @@ namespace engine {
 // vertical) or a dial (radial, around the centre), fillAmount 0..1.
 class Image : public Graphic {
     ENGINE_COMPONENT(Image)
-public:
+  public:
     enum class Type { Simple, Sliced, Filled };
     enum class FillMethod { Horizontal, Vertical, Radial360 };
 
@@ -32,7 +32,7 @@ public:
     // that tests can check which part shows.
     std::shared_ptr<Texture2D> RadialTexture() const;
 
-private:
+  private:
     float fillAmount_ = 1;
     struct RadialCache {
         const Texture2D* source = nullptr;

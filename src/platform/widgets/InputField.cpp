@@ -36,7 +36,9 @@ std::string Encode(const std::vector<char32_t>& cps) {
 
 }  // namespace
 
-size_t InputField::Length(const std::string& utf8) { return Utf8::Decode(utf8).size(); }
+size_t InputField::Length(const std::string& utf8) {
+    return Utf8::Decode(utf8).size();
+}
 
 std::string InputField::Truncate(const std::string& utf8, size_t limit) {
     auto cps = Utf8::Decode(utf8);
@@ -102,7 +104,9 @@ void InputField::OnPointerClick(const PointerEventData& e) {
     if (!focused_) ActivateInputField(!e.fromMouse);
 }
 
-void InputField::OnDeselect() { DeactivateInputField(); }
+void InputField::OnDeselect() {
+    DeactivateInputField();
+}
 
 void InputField::ProcessTyping(const std::string& typed) {
     if (!focused_ || typed.empty()) return;

@@ -13,9 +13,9 @@ namespace engine {
 // edit (onEndEdit). characterLimit counts letters, not bytes, so "ş" is one; 0 means no limit.
 class InputField : public Selectable, public IPointerClickHandler, public IDeselectHandler {
     ENGINE_COMPONENT(InputField)
-public:
+  public:
     int characterLimit = 0;
-    Ref<Text> textComponent;  // shows the text (with a caret bar while focused)
+    Ref<Text> textComponent;   // shows the text (with a caret bar while focused)
     Ref<Graphic> placeholder;  // shown while the text is empty
     UiEvent<std::string> onValueChanged;
     UiEvent<std::string> onEndEdit;
@@ -43,7 +43,7 @@ public:
     static size_t Length(const std::string& utf8);
     static std::string Truncate(const std::string& utf8, size_t limit);
 
-private:
+  private:
     void Show();
     std::string text_;
     bool focused_ = false;

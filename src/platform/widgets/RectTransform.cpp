@@ -15,7 +15,9 @@ ENGINE_REGISTER_COMPONENT(RectTransform)
 
 namespace {
 
-Vector2 Mul(Vector2 a, Vector2 b) { return {a.x * b.x, a.y * b.y}; }
+Vector2 Mul(Vector2 a, Vector2 b) {
+    return {a.x * b.x, a.y * b.y};
+}
 
 float ZAngle(const Transform& t) {
     Vector3 x = t.localRotation() * Vector3{1, 0, 0};
@@ -50,14 +52,19 @@ Rect2D RectTransform::rect() const {
         return {0, 0, s.x, s.y};
     }
     RectTransform* parent = parentRect();
-    Vector2 parentSize = parent ? parent->rect().size()
-                                : Vector2{static_cast<float>(Screen::width()), static_cast<float>(Screen::height())};
+    Vector2 parentSize =
+        parent ? parent->rect().size()
+               : Vector2{static_cast<float>(Screen::width()), static_cast<float>(Screen::height())};
     Vector2 size = Mul(parentSize, anchorMax - anchorMin) + sizeDelta;
     return {-size.x * pivot.x, -size.y * pivot.y, size.x, size.y};
 }
 
-Vector2 RectTransform::offsetMin() const { return anchoredPosition - Mul(sizeDelta, pivot); }
-Vector2 RectTransform::offsetMax() const { return anchoredPosition + Mul(sizeDelta, Vector2{1, 1} - pivot); }
+Vector2 RectTransform::offsetMin() const {
+    return anchoredPosition - Mul(sizeDelta, pivot);
+}
+Vector2 RectTransform::offsetMax() const {
+    return anchoredPosition + Mul(sizeDelta, Vector2{1, 1} - pivot);
+}
 
 void RectTransform::SetOffsetMin(Vector2 v) {
     Vector2 offset = v - offsetMin();
@@ -71,7 +78,9 @@ void RectTransform::SetOffsetMax(Vector2 v) {
     anchoredPosition += Mul(offset, pivot);
 }
 
-void RectTransform::Stretch() { StretchWithInsets(0, 0, 0, 0); }
+void RectTransform::Stretch() {
+    StretchWithInsets(0, 0, 0, 0);
+}
 
 void RectTransform::StretchWithInsets(float left, float bottom, float right, float top) {
     anchorMin = {0, 0};
@@ -125,15 +134,21 @@ Rect2D RectTransform::screenRect() const {
     return {x0, y0, x1 - x0, y1 - y0};
 }
 
-Vector2 RectTransform::ScreenToLocal(Vector2 p) const { return localToScreen().Inverse().Apply(p); }
+Vector2 RectTransform::ScreenToLocal(Vector2 p) const {
+    return localToScreen().Inverse().Apply(p);
+}
 
-bool RectTransform::ContainsScreenPoint(Vector2 p) const { return rect().Contains(ScreenToLocal(p)); }
+bool RectTransform::ContainsScreenPoint(Vector2 p) const {
+    return rect().Contains(ScreenToLocal(p));
+}
 
 float RectTransform::screenRotation() const {
     Vector2 x = localToScreen().ApplyVector({1, 0});
     return std::atan2(x.y, x.x) * Mathf::Rad2Deg;
 }
 
-Canvas* RectTransform::canvas() const { return gameObject() ? gameObject()->GetComponentInParent<Canvas>() : nullptr; }
+Canvas* RectTransform::canvas() const {
+    return gameObject() ? gameObject()->GetComponentInParent<Canvas>() : nullptr;
+}
 
 }  // namespace engine

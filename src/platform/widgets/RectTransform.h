@@ -17,7 +17,7 @@ class Canvas;
 // transform()->SetLocalEulerAngles({0, 0, angle}).
 class RectTransform : public Component {
     ENGINE_COMPONENT(RectTransform)
-public:
+  public:
     Vector2 anchorMin{0.5f, 0.5f};
     Vector2 anchorMax{0.5f, 0.5f};
     Vector2 pivot{0.5f, 0.5f};

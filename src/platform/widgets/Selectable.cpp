@@ -5,8 +5,12 @@
 namespace engine {
 
 Selectable::Selectable(const Selectable& o)
-    : Component(o), interactable(o.interactable), targetGraphic(o.targetGraphic), normalColor(o.normalColor),
-      pressedColor(o.pressedColor), disabledColor(o.disabledColor) {}
+    : Component(o),
+      interactable(o.interactable),
+      targetGraphic(o.targetGraphic),
+      normalColor(o.normalColor),
+      pressedColor(o.pressedColor),
+      disabledColor(o.disabledColor) {}
 
 void Selectable::Awake() {
     if (!targetGraphic) targetGraphic = GetComponent<Graphic>();
@@ -29,7 +33,9 @@ void Selectable::OnPointerDown(const PointerEventData&) {
     if (IsInteractable()) ++pressCount_;
 }
 
-void Selectable::OnPointerUp(const PointerEventData&) { pressCount_ = std::max(0, pressCount_ - 1); }
+void Selectable::OnPointerUp(const PointerEventData&) {
+    pressCount_ = std::max(0, pressCount_ - 1);
+}
 
 void Selectable::ApplyTint() {
     Graphic* g = targetGraphic.get();

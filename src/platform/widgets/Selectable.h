@@ -12,7 +12,7 @@ namespace engine {
 // unless set). A control that is not interactable still catches pointers, so a disabled button
 // does not let a tap through to what lies below it, but it reacts to nothing.
 class Selectable : public Component, public IPointerDownHandler, public IPointerUpHandler {
-public:
+  public:
     Selectable() = default;
     Selectable(const Selectable& o);
 
@@ -37,7 +37,7 @@ public:
     // The tint for the current state, applied to the target graphic (the widget pass calls it).
     void ApplyTint();
 
-private:
+  private:
     int pressCount_ = 0;
 };
 

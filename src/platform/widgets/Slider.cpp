@@ -48,8 +48,12 @@ void Slider::Set(float v, bool notify) {
     if (notify) onValueChanged.Invoke(value_);
 }
 
-void Slider::SetValue(float v) { Set(v, true); }
-void Slider::SetValueWithoutNotify(float v) { Set(v, false); }
+void Slider::SetValue(float v) {
+    Set(v, true);
+}
+void Slider::SetValueWithoutNotify(float v) {
+    Set(v, false);
+}
 
 void Slider::SetMinValue(float v) {
     if (!std::isfinite(v)) return;
@@ -67,7 +71,9 @@ float Slider::normalizedValue() const {
     return minValue_ == maxValue_ ? 0.0f : Mathf::InverseLerp(minValue_, maxValue_, value_);
 }
 
-void Slider::SetNormalizedValue(float t) { SetValue(Mathf::Lerp(minValue_, maxValue_, t)); }
+void Slider::SetNormalizedValue(float t) {
+    SetValue(Mathf::Lerp(minValue_, maxValue_, t));
+}
 
 void Slider::OnPointerDown(const PointerEventData& e) {
     Selectable::OnPointerDown(e);
@@ -85,10 +91,18 @@ void Slider::SetFromPointer(Vector2 screenPoint) {
     Vector2 p = rt->ScreenToLocal(screenPoint);
     float t = 0;
     switch (direction) {
-        case Direction::LeftToRight: t = r.width > 0 ? (p.x - r.x) / r.width : 0; break;
-        case Direction::RightToLeft: t = r.width > 0 ? 1 - (p.x - r.x) / r.width : 0; break;
-        case Direction::BottomToTop: t = r.height > 0 ? (p.y - r.y) / r.height : 0; break;
-        case Direction::TopToBottom: t = r.height > 0 ? 1 - (p.y - r.y) / r.height : 0; break;
+        case Direction::LeftToRight:
+            t = r.width > 0 ? (p.x - r.x) / r.width : 0;
+            break;
+        case Direction::RightToLeft:
+            t = r.width > 0 ? 1 - (p.x - r.x) / r.width : 0;
+            break;
+        case Direction::BottomToTop:
+            t = r.height > 0 ? (p.y - r.y) / r.height : 0;
+            break;
+        case Direction::TopToBottom:
+            t = r.height > 0 ? 1 - (p.y - r.y) / r.height : 0;
+            break;
     }
     SetNormalizedValue(Mathf::Clamp01(t));
 }
@@ -100,13 +114,17 @@ void Slider::UpdateVisuals() {
     if (RectTransform* f = fillRect.get()) {
         f->anchorMin = {0, 0};
         f->anchorMax = {1, 1};
-        if (horizontal) (reverse ? f->anchorMin.x : f->anchorMax.x) = reverse ? 1 - t : t;
-        else (reverse ? f->anchorMin.y : f->anchorMax.y) = reverse ? 1 - t : t;
+        if (horizontal)
+            (reverse ? f->anchorMin.x : f->anchorMax.x) = reverse ? 1 - t : t;
+        else
+            (reverse ? f->anchorMin.y : f->anchorMax.y) = reverse ? 1 - t : t;
     }
     if (RectTransform* h = handleRect.get()) {
         float at = reverse ? 1 - t : t;
-        if (horizontal) h->anchorMin.x = h->anchorMax.x = at;
-        else h->anchorMin.y = h->anchorMax.y = at;
+        if (horizontal)
+            h->anchorMin.x = h->anchorMax.x = at;
+        else
+            h->anchorMin.y = h->anchorMax.y = at;
     }
 }
 

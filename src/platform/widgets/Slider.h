@@ -11,7 +11,7 @@ namespace engine {
 // onValueChanged when that changes it). `fillRect` stretches to the value, `handleRect` sits at it.
 class Slider : public Selectable, public IDragHandler {
     ENGINE_COMPONENT(Slider)
-public:
+  public:
     enum class Direction { LeftToRight, RightToLeft, BottomToTop, TopToBottom };
 
     Direction direction = Direction::LeftToRight;
@@ -36,7 +36,7 @@ public:
     void OnPointerDown(const PointerEventData& e) override;
     void OnDrag(const PointerEventData& e) override;
 
-private:
+  private:
     void Set(float v, bool notify);
     float Clamped(float v) const;
     void SetFromPointer(Vector2 screenPoint);

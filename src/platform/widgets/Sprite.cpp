@@ -9,14 +9,16 @@ namespace {
 
 // White pixels whose alpha is the coverage of the shape; `distance` is the signed distance from a
 // pixel centre to the shape's edge (negative inside), one pixel of soft edge.
-std::shared_ptr<Sprite> Shape(const std::string& name, int w, int h, const std::function<float(float, float)>& distance) {
+std::shared_ptr<Sprite> Shape(const std::string& name, int w, int h,
+                              const std::function<float(float, float)>& distance) {
     auto tex = std::make_shared<Texture2D>(w, h);
     std::vector<Color32> px(static_cast<size_t>(w) * h);
     for (int y = 0; y < h; ++y)
         for (int x = 0; x < w; ++x) {
             float d = distance(x + 0.5f, y + 0.5f);
             float a = Mathf::Clamp01(0.5f - d);
-            px[static_cast<size_t>(y) * w + x] = {255, 255, 255, static_cast<uint8_t>(std::lround(a * 255.0f))};
+            px[static_cast<size_t>(y) * w + x] = {255, 255, 255,
+                                                  static_cast<uint8_t>(std::lround(a * 255.0f))};
         }
     tex->SetPixels(std::move(px));
     tex->wrapMode = TextureWrapMode::Clamp;
@@ -36,14 +38,17 @@ std::shared_ptr<Sprite> Sprite::White() {
 
 std::shared_ptr<Sprite> Sprite::Circle(int size) {
     float r = size * 0.5f;
-    return Shape("ui/circle", size, size, [r](float x, float y) { return std::hypot(x - r, y - r) - (r - 0.5f); });
+    return Shape("ui/circle", size, size,
+                 [r](float x, float y) { return std::hypot(x - r, y - r) - (r - 0.5f); });
 }
 
 std::shared_ptr<Sprite> Sprite::Ring(float thickness, int size) {
     float r = size * 0.5f - 0.5f;
     float inner = r * (1.0f - Mathf::Clamp(thickness, 0.01f, 1.0f));
     float c = size * 0.5f;
-    std::string name = thickness == 0.25f ? "ui/ring" : thickness == 0.1f ? "ui/ring-thin" : "ui/ring@" + std::to_string(thickness);
+    std::string name = thickness == 0.25f  ? "ui/ring"
+                       : thickness == 0.1f ? "ui/ring-thin"
+                                           : "ui/ring@" + std::to_string(thickness);
     return Shape(name, size, size, [=](float x, float y) {
         float d = std::hypot(x - c, y - c);
         return std::max(d - r, inner - d);

@@ -14,7 +14,7 @@ namespace engine {
 // soft edges, so that an Image's colour tints them: "ui/white", "ui/circle", "ui/ring",
 // "ui/ring-thin", "ui/rounded" (a rounded rectangle with a 16-pixel border for sliced drawing).
 class Sprite : public Asset {
-public:
+  public:
     std::shared_ptr<Texture2D> texture;
     Vector4 border;  // left, bottom, right, top in texture pixels
 

@@ -14,17 +14,22 @@ TextAlignment LineAlignment(TextAnchor a) {
     switch (a) {
         case TextAnchor::UpperCenter:
         case TextAnchor::MiddleCenter:
-        case TextAnchor::LowerCenter: return TextAlignment::Center;
+        case TextAnchor::LowerCenter:
+            return TextAlignment::Center;
         case TextAnchor::UpperRight:
         case TextAnchor::MiddleRight:
-        case TextAnchor::LowerRight: return TextAlignment::Right;
-        default: return TextAlignment::Left;
+        case TextAnchor::LowerRight:
+            return TextAlignment::Right;
+        default:
+            return TextAlignment::Left;
     }
 }
 
 }  // namespace
 
-Text::Text() { color = {0.196f, 0.196f, 0.196f, 1}; }
+Text::Text() {
+    color = {0.196f, 0.196f, 0.196f, 1};
+}
 
 void Text::Reflect(Reflector& r) {
     Graphic::Reflect(r);
@@ -39,13 +44,17 @@ void Text::Draw(UiDrawList& list) const {
     if (!rt || text.empty()) return;
     ScreenPlacement p = PlaceOnScreen(*rt, rt->rect());
     // The canvas's scale and every parent's scale make the letters bigger, as they do the box.
-    UiDrawCommand& cmd = list.Text(p.rect, text, static_cast<float>(fontSize) * p.scale.y, drawColor(), alignment,
-                                   LineAlignment(alignment), font);
+    UiDrawCommand& cmd = list.Text(p.rect, text, static_cast<float>(fontSize) * p.scale.y, drawColor(),
+                                   alignment, LineAlignment(alignment), font);
     cmd.rotation = p.rotation;
     cmd.pivot = p.pivot;
 }
 
-float Text::preferredWidth() const { return UiDraw::MeasureText(text, static_cast<float>(fontSize), font).x; }
-float Text::preferredHeight() const { return UiDraw::MeasureText(text, static_cast<float>(fontSize), font).y; }
+float Text::preferredWidth() const {
+    return UiDraw::MeasureText(text, static_cast<float>(fontSize), font).x;
+}
+float Text::preferredHeight() const {
+    return UiDraw::MeasureText(text, static_cast<float>(fontSize), font).y;
+}
 
 }  // namespace engine

@@ -13,7 +13,7 @@ namespace engine {
 // widget's rectangle at `alignment`, fontSize in canvas units. Lines break only at '\n'.
 class Text : public Graphic {
     ENGINE_COMPONENT(Text)
-public:
+  public:
     Text();
 
     std::string text;

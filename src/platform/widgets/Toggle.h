@@ -8,7 +8,7 @@ namespace engine {
 // An on/off switch; a click flips it. `graphic` (a check mark) shows exactly while it is on.
 class Toggle : public Selectable, public IPointerClickHandler {
     ENGINE_COMPONENT(Toggle)
-public:
+  public:
     Ref<Graphic> graphic;
     UiEvent<bool> onValueChanged;
 
@@ -21,7 +21,7 @@ public:
     void Reflect(Reflector& r) override;
     void OnPointerClick(const PointerEventData& e) override;
 
-private:
+  private:
     void ShowGraphic();
     bool isOn_ = true;
 };

@@ -35,11 +35,16 @@ struct PersistentCall {
         GameObject* go = target.get();
         if (!go || method.empty()) return;
         std::any arg;
-        if (argument == "int") arg = intArgument;
-        else if (argument == "float") arg = floatArgument;
-        else if (argument == "bool") arg = boolArgument;
-        else if (argument == "string") arg = stringArgument;
-        else if (argument == "dynamic") arg = dynamicValue;
+        if (argument == "int")
+            arg = intArgument;
+        else if (argument == "float")
+            arg = floatArgument;
+        else if (argument == "bool")
+            arg = boolArgument;
+        else if (argument == "string")
+            arg = stringArgument;
+        else if (argument == "dynamic")
+            arg = dynamicValue;
         go->SendMessage(method, arg, true);
     }
 };
@@ -49,7 +54,7 @@ struct PersistentCall {
 // the code listeners, which captured the original's objects.
 template <class... Args>
 class UiEvent {
-public:
+  public:
     UiEvent() = default;
     UiEvent(const UiEvent& o) : persistentCalls(o.persistentCalls) {}
     UiEvent& operator=(const UiEvent& o) {
@@ -65,7 +70,9 @@ public:
         listeners_.push_back({id, std::move(fn)});
         return id;
     }
-    void RemoveListener(int id) { std::erase_if(listeners_, [id](const auto& l) { return l.id == id; }); }
+    void RemoveListener(int id) {
+        std::erase_if(listeners_, [id](const auto& l) { return l.id == id; });
+    }
     void RemoveAllListeners() { listeners_.clear(); }
     int listenerCount() const { return static_cast<int>(listeners_.size()); }
 
@@ -81,7 +88,7 @@ public:
 
     void Reflect(Reflector& r) { Field(r, "calls", persistentCalls); }
 
-private:
+  private:
     struct Listener {
         int id;
         std::function<void(Args...)> fn;

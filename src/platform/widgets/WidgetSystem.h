@@ -15,7 +15,7 @@ class Scene;
 // The widget pass of a scene, after LateUpdate: pointer events, control tints and typing, and
 // the scene's drawing layer for the renderer (headless keeps the tree; nothing draws).
 class WidgetSystem : public SceneSystem {
-public:
+  public:
     explicit WidgetSystem(Scene& scene);
     void OnLateUpdate() override;
 
@@ -28,7 +28,7 @@ public:
     std::map<int, Press> presses;  // by pointer id
     Ref<GameObject> selected;
 
-private:
+  private:
     Scene& scene_;  // owns this system
     UiLayerHandle layer_;
 };

@@ -15,7 +15,7 @@ using namespace engine;
 namespace {
 
 class InputTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override { Input::Reset(); }
     void TearDown() override { Input::Reset(); }
     testing_support::HeadlessWorld world;  // 60 frames a second
@@ -109,7 +109,7 @@ TEST_F(InputTest, ComponentsSeeTheSameFrameStateAsTests) {
     // A reader inside Update sees the press of this frame once, never in a later frame.
     struct Reader : Component {
         ENGINE_COMPONENT(Reader)
-    public:
+      public:
         int downs = 0;
         void Update() override { downs += Input::GetKeyDown(KeyCode::LeftShift) ? 1 : 0; }
     };
@@ -134,8 +134,8 @@ TEST_F(InputTest, GamepadNamesOfTheShippedTable) {
         float value;
     };
     const Axis axes[] = {
-        {"RT", (0.8f - 0.05f) / 0.95f}, {"LT", (0.3f - 0.05f) / 0.95f}, {"Triggers", (0.5f - 0.05f) / 0.95f},
-        {"LeftAnalogHorizontal", -1.0f}, {"LeftAnalogVertical", 0.0f}, {"RightAnalogHorizontal", 0.0f},
+        {"RT", (0.8f - 0.05f) / 0.95f},  {"LT", (0.3f - 0.05f) / 0.95f}, {"Triggers", (0.5f - 0.05f) / 0.95f},
+        {"LeftAnalogHorizontal", -1.0f}, {"LeftAnalogVertical", 0.0f},   {"RightAnalogHorizontal", 0.0f},
     };
     for (const Axis& a : axes) EXPECT_NEAR(Input::GetAxis(a.name), a.value, 1e-4f) << a.name;
     for (const char* name : {"A", "B", "Y", "Start", "Back", "LB", "RB", "RightAnalogueClick"}) {
@@ -259,9 +259,11 @@ TEST_F(InputTest, BadTableEntriesAreNamedAndSkipped) {
         {"name": "Typo", "positive": "lefft shift"},
         {"positive": "y"},
         {"name": "Pad", "type": "gamepad", "axis": "sideways"}
-    ]})", "input.json"));
+    ]})",
+                                 "input.json"));
     EXPECT_TRUE(log.Contains(LogLevel::Error,
-                             "Input: input.json: axes[1] (\"Typo\") field \"positive\" names no key: \"lefft shift\"; entry skipped."));
+                             "Input: input.json: axes[1] (\"Typo\") field \"positive\" names no key: \"lefft "
+                             "shift\"; entry skipped."));
     EXPECT_TRUE(log.Contains("Input: input.json: axes[2] has no name; entry skipped."));
     EXPECT_TRUE(Input::HasAxis("Good"));
     EXPECT_FALSE(Input::HasAxis("Typo"));

@@ -17,7 +17,8 @@ extern "C" const char* __lsan_default_suppressions() {
 namespace {
 struct KeepDriverLoaded {
     KeepDriverLoaded() {
-        for (const char* lib : {"/usr/lib/x86_64-linux-gnu/dri/swrast_dri.so", "/usr/lib/x86_64-linux-gnu/dri/kms_swrast_dri.so"})
+        for (const char* lib : {"/usr/lib/x86_64-linux-gnu/dri/swrast_dri.so",
+                                "/usr/lib/x86_64-linux-gnu/dri/kms_swrast_dri.so"})
             dlopen(lib, RTLD_NOW | RTLD_GLOBAL | RTLD_NODELETE);
     }
 } g_keep;

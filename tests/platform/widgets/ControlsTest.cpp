@@ -28,7 +28,7 @@ TEST_F(ControlsTest, SliderValuesStayInsideTheRange) {
         float set, expected;
     };
     const Case cases[] = {
-        {0, 1, false, 0.25f, 0.25f}, {0, 1, false, 1.5f, 1.0f},     {0, 1, false, -3.0f, 0.0f},
+        {0, 1, false, 0.25f, 0.25f},  {0, 1, false, 1.5f, 1.0f},    {0, 1, false, -3.0f, 0.0f},
         {0, 100, true, 41.6f, 42.0f}, {10, 20, false, 5.0f, 10.0f}, {0, 1, false, NAN, 0.0f},
     };
     for (const Case& c : cases) {

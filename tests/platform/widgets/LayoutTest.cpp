@@ -15,16 +15,46 @@ struct LayoutCase {
 
 TEST_F(LayoutTest, AnchorsPivotAndSizeScaleFromTheReferenceResolution) {
     const LayoutCase cases[] = {
-        {"centred", {0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {200, 100},
-         {540, 310, 200, 100}, {810, 465, 300, 150}},
-        {"top-left corner", {0, 1}, {0, 1}, {0, 1}, {20, -30}, {100, 40},
-         {20, 650, 100, 40}, {30, 975, 150, 60}},
-        {"bottom-right corner", {1, 0}, {1, 0}, {1, 0}, {-10, 10}, {50, 50},
-         {1220, 10, 50, 50}, {1830, 15, 75, 75}},
-        {"bar across the top", {0, 1}, {1, 1}, {0.5f, 1}, {0, 0}, {-100, 80},
-         {50, 640, 1180, 80}, {75, 960, 1770, 120}},
-        {"left column", {0, 0}, {0, 1}, {0, 0.5f}, {40, 0}, {120, -20},
-         {40, 10, 120, 700}, {60, 15, 180, 1050}},
+        {"centred",
+         {0.5f, 0.5f},
+         {0.5f, 0.5f},
+         {0.5f, 0.5f},
+         {0, 0},
+         {200, 100},
+         {540, 310, 200, 100},
+         {810, 465, 300, 150}},
+        {"top-left corner",
+         {0, 1},
+         {0, 1},
+         {0, 1},
+         {20, -30},
+         {100, 40},
+         {20, 650, 100, 40},
+         {30, 975, 150, 60}},
+        {"bottom-right corner",
+         {1, 0},
+         {1, 0},
+         {1, 0},
+         {-10, 10},
+         {50, 50},
+         {1220, 10, 50, 50},
+         {1830, 15, 75, 75}},
+        {"bar across the top",
+         {0, 1},
+         {1, 1},
+         {0.5f, 1},
+         {0, 0},
+         {-100, 80},
+         {50, 640, 1180, 80},
+         {75, 960, 1770, 120}},
+        {"left column",
+         {0, 0},
+         {0, 1},
+         {0, 0.5f},
+         {40, 0},
+         {120, -20},
+         {40, 10, 120, 700},
+         {60, 15, 180, 1050}},
     };
     for (const LayoutCase& c : cases) {
         GameObject* go = world.Create(c.what, canvas->transform());
@@ -100,7 +130,8 @@ TEST_F(LayoutTest, ARotatedNeedleTurnsAboutItsPivotAndHitsWhereItPoints) {
     UiDraw::Build(list);
     bool found = false;
     for (const UiDrawCommand& c : list.commands())
-        if (c.kind == UiDrawCommand::Kind::Image && std::fabs(c.rect.width - 10) < 1e-3f && std::fabs(c.rect.height - 100) < 1e-3f) {
+        if (c.kind == UiDrawCommand::Kind::Image && std::fabs(c.rect.width - 10) < 1e-3f &&
+            std::fabs(c.rect.height - 100) < 1e-3f) {
             found = true;
             EXPECT_NEAR(Mathf::DeltaAngle(c.rotation, -60), 0, 1e-3f);
             EXPECT_NEAR(c.pivot.x, 640, 1e-3f);

@@ -162,7 +162,7 @@ TEST_F(PointerTest, AHiddenPanelsButtonsGetNothingAndAreNotFound) {
 // A control of the game's own, handling pointers without being a Button.
 class PedalProbe : public Component, public IPointerDownHandler, public IPointerUpHandler {
     ENGINE_COMPONENT(PedalProbe)
-public:
+  public:
     std::vector<int> downs, ups;
     void OnPointerDown(const PointerEventData& e) override { downs.push_back(e.pointerId); }
     void OnPointerUp(const PointerEventData& e) override { ups.push_back(e.pointerId); }
@@ -189,7 +189,7 @@ TEST_F(PointerTest, GameComponentsReceivePointerEventsAndDestroyedTargetsAreSafe
 TEST_F(PointerTest, SceneBoundCallsReachComponentOperationsWithTheirArgument) {
     struct Receiver : Component {
         ENGINE_COMPONENT(Receiver)
-    public:
+      public:
         std::vector<int> chosen;
         bool OnMessage(const std::string& m, const std::any& a) override {
             if (m != "SelectExhaust") return false;

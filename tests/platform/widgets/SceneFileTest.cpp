@@ -6,13 +6,16 @@ namespace widgets_test {
 // Stands in for a garage screen's component whose operations the scene binds to widgets.
 class SettingsProbe : public Component {
     ENGINE_COMPONENT(SettingsProbe)
-public:
+  public:
     std::vector<int> colours;
     std::vector<float> volumes;
     bool OnMessage(const std::string& m, const std::any& a) override {
-        if (m == "SetColor") colours.push_back(std::any_cast<int>(a));
-        else if (m == "setvolume") volumes.push_back(std::any_cast<float>(a));
-        else return false;
+        if (m == "SetColor")
+            colours.push_back(std::any_cast<int>(a));
+        else if (m == "setvolume")
+            volumes.push_back(std::any_cast<float>(a));
+        else
+            return false;
         return true;
     }
 };

@@ -14,7 +14,7 @@ namespace widgets_test {
 using namespace engine;
 
 class WidgetTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         Input::Reset();
         Screen::SetSize(1280, 720);
@@ -40,7 +40,8 @@ protected:
     }
     // A button with an image as its hit area, centred at `center` (canvas units from the
     // bottom-left at 1280x720).
-    Button* MakeButton(const std::string& name, Vector2 center, Vector2 size = {100, 60}, GameObject* parent = nullptr) {
+    Button* MakeButton(const std::string& name, Vector2 center, Vector2 size = {100, 60},
+                       GameObject* parent = nullptr) {
         GameObject* go = world.Create(name, (parent ? parent : canvas)->transform());
         Place(go, {0, 0}, center, size)->pivot = {0.5f, 0.5f};
         go->AddComponent<Image>();

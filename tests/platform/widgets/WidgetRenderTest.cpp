@@ -19,9 +19,10 @@ struct Size {
 };
 
 class WidgetRenderTest : public ::testing::TestWithParam<Size> {
-protected:
+  protected:
     void SetUp() override {
-        if (!std::getenv("DISPLAY") && !std::getenv("SDL_VIDEODRIVER")) setenv("SDL_VIDEODRIVER", "offscreen", 1);
+        if (!std::getenv("DISPLAY") && !std::getenv("SDL_VIDEODRIVER"))
+            setenv("SDL_VIDEODRIVER", "offscreen", 1);
         Input::Reset();
         engine_ = std::make_unique<Engine>(EngineOptions{.headless = false});
         Window::Settings s;
@@ -88,9 +89,13 @@ TEST_P(WidgetRenderTest, APanelsTextAndHalfFilledBarAppearWhereTheLayoutPutsThem
     FrameImage img = service_->ReadFrame();
     ASSERT_FALSE(img.empty());
     if (const char* dir = std::getenv("LEANLINE_RENDER_SHOTS"))
-        WritePng(std::string(dir) + "/widgets_" + std::to_string(img.width) + "x" + std::to_string(img.height) + ".png", img);
+        WritePng(std::string(dir) + "/widgets_" + std::to_string(img.width) + "x" +
+                     std::to_string(img.height) + ".png",
+                 img);
     const float s = GetParam().w / 1280.0f;  // both sizes are 16:9
-    auto at = [&](float x, float yFromTop) { return img.At(static_cast<int>(x * s), static_cast<int>(yFromTop * s)); };
+    auto at = [&](float x, float yFromTop) {
+        return img.At(static_cast<int>(x * s), static_cast<int>(yFromTop * s));
+    };
     // The bar: from x = 70 to 530 on the layout, 180..230 from the top; green to its middle.
     Color32 filled = at(70 + 115, 205), empty = at(70 + 345, 205);
     EXPECT_GT(filled.g, 180);
@@ -120,6 +125,8 @@ TEST_P(WidgetRenderTest, APanelsTextAndHalfFilledBarAppearWhereTheLayoutPutsThem
 }
 
 INSTANTIATE_TEST_SUITE_P(TwoWindowSizes, WidgetRenderTest, ::testing::Values(Size{640, 360}, Size{960, 540}),
-                         [](const auto& info) { return std::to_string(info.param.w) + "x" + std::to_string(info.param.h); });
+                         [](const auto& info) {
+                             return std::to_string(info.param.w) + "x" + std::to_string(info.param.h);
+                         });
 
 }  // namespace
