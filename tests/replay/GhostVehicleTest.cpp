@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include "platform/core/Core.h"
+#include "platform/render/MeshRenderer.h"
+#include "platform/render/Shader.h"
 #include "progress/Statistics.h"
 #include "race/RaceManager.h"
 #include "replay/GhostVehicle.h"
@@ -100,6 +102,41 @@ TEST(GhostVehicle, TheCopyPlaysTheLapOnceWithoutCollisionsOrStatistics) {
     g.w.Frame();
     EXPECT_FALSE(first);
     EXPECT_TRUE(second);
+}
+
+TEST(GhostVehicle, SeeThroughMaterialsLeaveTheBikeAlone) {
+    struct Case {
+        bool useGhostMaterial;
+        bool ownShader;
+    };
+    for (Case c : {Case{false, false}, Case{false, true}, Case{true, false}}) {
+        GhostWorld g;
+        auto paint = std::make_shared<engine::Material>(engine::Shader::Find("Standard"));
+        paint->SetColor(engine::Color(1, 0, 0, 1));
+        auto* renderer = g.bike->transform()->GetChild(0)->gameObject()->AddComponent<engine::MeshRenderer>();
+        renderer->sharedMaterials = {paint, paint};
+        auto ghostMaterial = std::make_shared<engine::Material>(engine::Shader::Find("Transparent/Diffuse"));
+        auto ownShader = engine::Shader::Find("Unlit/Transparent");
+        g.race->useGhostMaterial = c.useGhostMaterial;
+        g.race->ghostMaterial = ghostMaterial;
+        if (c.ownShader) g.race->ghostShader = ownShader;
+        g.race->CreateGhostVehicle(g.bike);
+        auto* copyRenderer = g.race->activeGhostCar->GetComponentInChildren<engine::MeshRenderer>();
+        ASSERT_NE(copyRenderer, nullptr);
+        ASSERT_EQ(copyRenderer->sharedMaterials.size(), 2u);
+        for (const auto& m : copyRenderer->sharedMaterials) {
+            if (c.useGhostMaterial) {
+                EXPECT_EQ(m, ghostMaterial);
+                continue;
+            }
+            EXPECT_NE(m, paint);
+            EXPECT_EQ(m->shader(), c.ownShader ? ownShader : engine::Shader::Find("Transparent/Diffuse"));
+            EXPECT_FLOAT_EQ(m->color().a, 0.3f);
+            EXPECT_FLOAT_EQ(m->color().r, 1.0f);
+        }
+        EXPECT_FLOAT_EQ(paint->color().a, 1.0f);  // the player's bike keeps its look
+        EXPECT_EQ(renderer->sharedMaterials[0], paint);
+    }
 }
 
 }  // namespace
