@@ -1,14 +1,78 @@
 #include "ui/RaceUI.h"
 
+#include <cmath>
+
+#include "drift/DriftPointController.h"
+#include "platform/assets/SceneFile.h"
+#include "platform/core/GameObject.h"
+#include "platform/core/TextFormat.h"
+#include "platform/render/TextMesh.h"
+#include "platform/store/Preferences.h"
 #include "progress/RankManager.h"
+#include "progress/Statistics.h"
 #include "race/RaceManager.h"
+#include "replay/ReplayManager.h"
+#include "vehicle/Motorbike_Controller.h"
 
 ENGINE_REGISTER_COMPONENT(RaceUI)
 
 namespace {
 
 void ShowPanel(const engine::Ref<engine::GameObject>& panel, bool show) {
-    if (panel) panel->SetActive(show);
+    if (panel && panel->activeSelf() != show) panel->SetActive(show);
+}
+
+void ShowImage(UiImage& image, bool show) { image.enabled = show; }
+
+Vorn::Statistics* StatsOf(const RankManager::Ranker& entry) {
+    engine::GameObject* go = entry.racer.get();
+    return go ? go->GetComponent<Vorn::Statistics>() : nullptr;
+}
+
+template <class F>
+void ForEachLabel(RaceUI& ui, F&& f) {
+    auto rows = [&](std::vector<RacerInfoUI>& table) {
+        for (RacerInfoUI& row : table) {
+            f(row.position);
+            f(row.name);
+            f(row.vehicleName);
+            f(row.bestLapTime);
+            f(row.totalTime);
+        }
+    };
+    rows(ui.startingGrid);
+    rows(ui.racingUI.inRaceStandings);
+    rows(ui.raceResults);
+    RaceUI::RacingUI& r = ui.racingUI;
+    for (UiLabel* l : {&r.rank, &r.lap, &r.currentLapTime, &r.previousLapTime, &r.bestLapTime, &r.totalTime, &r.countdown,
+                       &r.raceInfo, &r.finishedText, &r.wrongwayText})
+        f(*l);
+    RaceUI::DriftingUI& d = ui.driftUI;
+    for (UiLabel* l : {&d.totalDriftPoints, &d.currentDriftPoints, &d.driftMultiplier, &d.driftStatus, &d.goldPoints,
+                       &d.silverPoints, &d.bronzePoints})
+        f(*l);
+    RaceUI::DriftResults& dr = ui.driftResults;
+    for (UiLabel* l : {&dr.totalPoints, &dr.driftRaceTime, &dr.bestDrift, &dr.longestDrift}) f(*l);
+    for (UiLabel* l : {&ui.vehicleUI.currentSpeed, &ui.vehicleUI.currentGear, &ui.failTitle, &ui.failReason,
+                       &ui.rewardTexts.rewardCurrency, &ui.rewardTexts.rewardVehicle, &ui.rewardTexts.rewardTrack})
+        f(*l);
+}
+
+template <class F>
+void ForEachImage(RaceUI& ui, F&& f) {
+    for (UiImage* i : {&ui.racingUI.wrongwayImage, &ui.driftResults.gold, &ui.driftResults.silver, &ui.driftResults.bronze,
+                       &ui.vehicleUI.nitroBar, &ui.progressBar, &ui.screenFade})
+        f(*i);
+}
+
+const char* SpeedUnitName(const Motorbike_Controller& bike) {
+    return bike._speedUnit == Motorbike_Controller::SpeedUnit::KPH ? "KPH" : "MPH";
+}
+
+void SetText3D(const engine::Ref<engine::GameObject>& go, const std::string& text) {
+    if (!go) return;
+    if (auto* mesh = go->GetComponent<engine::TextMesh>())
+        if (mesh->text != text) mesh->text = text;
 }
 
 }  // namespace
@@ -30,6 +94,40 @@ void RaceUI::RacingUI::Reflect(engine::Reflector& r) {
     engine::Field(r, "wrongwayImage", wrongwayImage);
 }
 
+void RaceUI::DriftingUI::Reflect(engine::Reflector& r) {
+    engine::Field(r, "driftPanel", driftPanel);
+    engine::Field(r, "totalDriftPoints", totalDriftPoints);
+    engine::Field(r, "currentDriftPoints", currentDriftPoints);
+    engine::Field(r, "driftMultiplier", driftMultiplier);
+    engine::Field(r, "driftStatus", driftStatus);
+    engine::Field(r, "goldPoints", goldPoints);
+    engine::Field(r, "silverPoints", silverPoints);
+    engine::Field(r, "bronzePoints", bronzePoints);
+}
+
+void RaceUI::DriftResults::Reflect(engine::Reflector& r) {
+    engine::Field(r, "totalPoints", totalPoints);
+    engine::Field(r, "driftRaceTime", driftRaceTime);
+    engine::Field(r, "bestDrift", bestDrift);
+    engine::Field(r, "longestDrift", longestDrift);
+    engine::Field(r, "gold", gold);
+    engine::Field(r, "silver", silver);
+    engine::Field(r, "bronze", bronze);
+}
+
+void RaceUI::VehicleUI::Reflect(engine::Reflector& r) {
+    engine::Field(r, "currentSpeed", currentSpeed);
+    engine::Field(r, "currentGear", currentGear);
+    engine::Field(r, "nitroBar", nitroBar);
+    engine::Field(r, "speedText3D", speedText3D);
+    engine::Field(r, "gearText3D", gearText3D);
+    engine::Field(r, "needle", needle);
+    engine::Field(r, "minNeedleAngle", minNeedleAngle);
+    engine::Field(r, "maxNeedleAngle", maxNeedleAngle);
+    engine::Field(r, "rotationMultiplier", rotationMultiplier);
+    engine::Field(r, "needleRotation", needleRotation);
+}
+
 void RaceUI::Rewards::Reflect(engine::Reflector& r) {
     engine::Field(r, "rewardCurrency", rewardCurrency);
     engine::Field(r, "rewardVehicle", rewardVehicle);
@@ -42,11 +140,40 @@ void RaceUI::OnDestroy() {
     if (instance.get() == this) instance = nullptr;
 }
 
+void RaceUI::PullFromWidgets() {
+    ForEachLabel(*this, [](UiLabel& l) { PullLabel(l); });
+    ForEachImage(*this, [](UiImage& i) { PullImage(i); });
+}
+
 void RaceUI::Start() {
+    // The layout's own colours and the fade image's design-time alpha are the starting values.
+    PullFromWidgets();
     if (fadeOnStart && screenFade.assigned()) StartCoroutine(ScreenFadeOut(fadeSpeed), "ScreenFadeOut");
     ClearUI();
     ConfigureUiBasedOnRaceType();
     UpdateUIPanels();
+    ApplyToWidgets();
+}
+
+void RaceUI::Update() {
+    if (player) {
+        UpdateUI();
+        VehicleGUI();
+        return;
+    }
+    engine::GameObject* found = scene()->FindWithTag("Player");
+    if (!found) return;
+    if (auto* stats = found->GetComponent<Vorn::Statistics>()) {
+        player = stats;
+        if (auto* drift = found->GetComponent<DriftPointController>()) driftpointcontroller = drift;
+    }
+}
+
+void RaceUI::LateUpdate() { ApplyToWidgets(); }
+
+void RaceUI::ApplyToWidgets() {
+    ForEachLabel(*this, [](const UiLabel& l) { ApplyLabel(l); });
+    ForEachImage(*this, [](const UiImage& i) { ApplyImage(i); });
 }
 
 void RaceUI::ClearUI() {
@@ -58,7 +185,7 @@ void RaceUI::ClearUI() {
     for (size_t i = 0; i < racingUI.inRaceStandings.size(); ++i) {
         RacerInfoUI& row = racingUI.inRaceStandings[i];
         row.position.text = std::to_string(i + 1);
-        if (row.container) row.container->SetActive(false);
+        if (engine::GameObject* c = RowContainer(row)) c->SetActive(false);
     }
     for (RacerInfoUI& row : raceResults) {
         row.position.text.clear();
@@ -79,9 +206,14 @@ void RaceUI::ConfigureUiBasedOnRaceType() {
     RaceManager* rm = RaceManager::instance.get();
     if (!rm) return;
     bool drift = rm->_raceType == RaceManager::RaceType::Drift;
-    ShowPanel(driftPanel, drift);
+    ShowPanel(driftUI.driftPanel, drift);
     ShowPanel(raceResultsPanel, !drift);
     ShowPanel(driftResultsPanel, drift);
+    if (drift) {
+        driftUI.goldPoints.text = engine::TextFormat::N0(rm->goldDriftPoints);
+        driftUI.silverPoints.text = engine::TextFormat::N0(rm->silverDriftPoints);
+        driftUI.bronzePoints.text = engine::TextFormat::N0(rm->bronzeDriftPoints);
+    }
 }
 
 void RaceUI::UpdateUIPanels() {
@@ -97,23 +229,247 @@ void RaceUI::UpdateUIPanels() {
     ShowPanel(replayPanel, s == S::Replay);
 }
 
+void RaceUI::UpdateUI() {
+    RaceManager* rm = RaceManager::instance.get();
+    if (!rm) return;
+    using T = RaceManager::RaceType;
+    switch (rm->_raceType) {
+        case T::TimeTrial: TimeTrialUI(); break;
+        case T::Checkpoints: CheckpointRaceUI(); break;
+        case T::Elimination: EliminationRaceUI(); break;
+        case T::Drift: DriftRaceUI(); break;
+        case T::Circuit:
+        case T::LapKnockout:
+        case T::SpeedTrap: DefaultUI(); break;
+    }
+    using S = RaceManager::RaceState;
+    switch (rm->_raceState) {
+        case S::StartingGrid: ShowStartingGrid(); break;
+        case S::Racing:
+            ShowInRaceStandings();
+            WrongwayUI();
+            break;
+        case S::Complete:
+            if (rm->_raceType == T::Drift)
+                ShowDriftResults();
+            else
+                ShowRaceResults();
+            break;
+        case S::Replay: ShowReplayUI(); break;
+        case S::Paused:
+        case S::KnockedOut: break;
+    }
+}
+
+namespace {
+
+std::string PositionText(const Vorn::Statistics& p) {
+    RankManager* rk = RankManager::instance.get();
+    return "Pos " + std::to_string(p.rank) + "/" + std::to_string(rk ? rk->currentRacers : 0);
+}
+
+std::string LapText(const Vorn::Statistics& p, const RaceManager& rm) {
+    return "Lap " + std::to_string(p.lap) + "/" + std::to_string(rm.totalLaps);
+}
+
+}  // namespace
+
+void RaceUI::DefaultUI() {
+    Vorn::Statistics* p = player.get();
+    RaceManager* rm = RaceManager::instance.get();
+    if (!p || !rm) return;
+    racingUI.rank.text = PositionText(*p);
+    racingUI.lap.text = LapText(*p, *rm);
+    racingUI.currentLapTime.text = "Current " + p->currentLapTime;
+    racingUI.totalTime.text = "Total " + p->totalRaceTime;
+    racingUI.previousLapTime.text = GetPrevLapTime();
+    racingUI.bestLapTime.text = GetBestLapTime();
+}
+
+void RaceUI::TimeTrialUI() {
+    DefaultUI();
+    if (Vorn::Statistics* p = player.get()) racingUI.lap.text = "Lap " + std::to_string(p->lap);
+}
+
+void RaceUI::CheckpointRaceUI() {
+    Vorn::Statistics* p = player.get();
+    RaceManager* rm = RaceManager::instance.get();
+    if (!p || !rm) return;
+    racingUI.rank.text = PositionText(*p);
+    racingUI.lap.text = "CP " + std::to_string(p->checkpoint) + "/" +
+                        std::to_string(static_cast<int>(p->checkpoints.size()) * rm->totalLaps);
+    racingUI.currentLapTime.text = "Time : " + p->currentLapTime;
+    racingUI.totalTime.text.clear();
+    racingUI.previousLapTime.text.clear();
+    racingUI.bestLapTime.text = GetBestLapTime();
+}
+
+void RaceUI::EliminationRaceUI() {
+    DefaultUI();
+    if (RaceManager* rm = RaceManager::instance.get())
+        racingUI.currentLapTime.text = "Time : " + RaceManager::FormatTime(rm->eliminationCounter);
+}
+
+void RaceUI::DriftRaceUI() {
+    DefaultUI();
+    Vorn::Statistics* p = player.get();
+    if (!p) return;
+    racingUI.rank.text.clear();
+    racingUI.currentLapTime.text = "Time " + p->currentLapTime;
+    DriftPointController* d = driftpointcontroller.get();
+    if (!d) return;
+    driftUI.totalDriftPoints.text = engine::TextFormat::N0(d->totalDriftPoints) + " Pts";
+    driftUI.currentDriftPoints.text =
+        d->currentDriftPoints > 0 ? "+ " + engine::TextFormat::N0(d->currentDriftPoints) + " Pts" : std::string();
+    driftUI.driftMultiplier.text = d->driftMultiplier >= 2 ? "x " + std::to_string(d->driftMultiplier) : std::string();
+}
+
+void RaceUI::WrongwayUI() {
+    Vorn::Statistics* p = player.get();
+    if (!p) return;
+    racingUI.wrongwayText.text = p->goingWrongway ? "Wrong Way!" : "";
+    if (racingUI.wrongwayImage.assigned()) ShowImage(racingUI.wrongwayImage, p->goingWrongway);
+}
+
+std::string RaceUI::GetPrevLapTime() const {
+    Vorn::Statistics* p = player.get();
+    if (p && !p->prevLapTime.empty()) return "Last " + p->prevLapTime;
+    return "Last --:--:--";
+}
+
+std::string RaceUI::GetBestLapTime() const {
+    std::string key = "BestTime" + scene()->name();
+    if (engine::Preferences::HasKey(key)) return "Best " + engine::Preferences::GetString(key);
+    return "Best --:--:--";
+}
+
+void RaceUI::VehicleGUI() {
+    engine::GameObject* racer = player ? player->gameObject() : nullptr;
+    Motorbike_Controller* bike = racer ? racer->GetComponent<Motorbike_Controller>() : nullptr;
+    VehicleUI& v = vehicleUI;
+    if (bike) {
+        v.currentSpeed.text = std::to_string(static_cast<int>(std::lround(bike->currentSpeed))) + SpeedUnitName(*bike);
+        v.currentGear.text = std::to_string(bike->currentGear);
+        v.nitroBar.fillAmount = std::clamp(bike->nitroCapacity, 0.0f, 1.0f);
+    }
+    if (engine::GameObject* needle = v.needle.get()) {
+        float fraction = bike && v.maxNeedleAngle != 0 ? bike->currentSpeed / v.maxNeedleAngle : 0.0f;
+        v.needleRotation = engine::Mathf::Lerp(v.minNeedleAngle, v.maxNeedleAngle, fraction * v.rotationMultiplier);
+        engine::Vector3 e = needle->transform()->localEulerAngles();
+        needle->transform()->SetLocalEulerAngles({e.x, e.y, -v.needleRotation});
+    }
+    if (!v.speedText3D)
+        if (engine::GameObject* go = scene()->Find("3DSpeedText")) v.speedText3D = go;
+    if (!v.gearText3D)
+        if (engine::GameObject* go = scene()->Find("3DGearText")) v.gearText3D = go;
+    if (bike) {
+        SetText3D(v.speedText3D, v.currentSpeed.text);
+        SetText3D(v.gearText3D, v.currentGear.text);
+    }
+}
+
 void RaceUI::DisableRacePanelChildren() {
-    if (!racePanel) return;
     engine::GameObject* keep = racingUI.finishedText.element.get();
-    std::vector<engine::GameObject*> below;
+    if (!racePanel || !keep) return;
+    // The finish text's own parents below the panel stay on too, or it would vanish with them.
+    std::vector<const engine::GameObject*> keepChain;
+    for (engine::Transform* t = keep->transform(); t; t = t->parent()) keepChain.push_back(t->gameObject());
+    auto kept = [&](const engine::GameObject* go) {
+        return std::find(keepChain.begin(), keepChain.end(), go) != keepChain.end();
+    };
+    std::vector<engine::GameObject*> hide;
     racePanel->VisitHierarchy(false, [&](const engine::GameObject& go) {
-        if (&go != racePanel.get()) below.push_back(const_cast<engine::GameObject*>(&go));
+        if (&go != racePanel.get() && !kept(&go)) hide.push_back(const_cast<engine::GameObject*>(&go));
         return true;
     });
-    for (engine::GameObject* go : below)
-        if (go != keep) go->SetActive(false);
+    for (engine::GameObject* go : hide) go->SetActive(false);
+}
+
+void RaceUI::ShowStartingGrid() {
+    RankManager* rk = RankManager::instance.get();
+    if (startingGrid.empty() || !rk) return;
+    for (int i = 0; i < rk->totalRacers && i < static_cast<int>(rk->racerRanks.size()); ++i) {
+        Vorn::Statistics* s = StatsOf(rk->racerRanks[static_cast<size_t>(i)]);
+        if (!s) break;
+        if (i >= static_cast<int>(startingGrid.size())) break;
+        RacerInfoUI& row = startingGrid[static_cast<size_t>(i)];
+        row.position.text = std::to_string(s->rank);
+        row.name.text = s->racerDetails.racerName;
+        row.vehicleName.text = s->racerDetails.vehicleName;
+    }
 }
 
 void RaceUI::RefreshInRaceStandings() {
     RankManager* rk = RankManager::instance.get();
     if (!rk || rk->totalRacers < 2) return;
     for (size_t i = 0; i < racingUI.inRaceStandings.size() && static_cast<int>(i) < rk->totalRacers; ++i)
-        if (racingUI.inRaceStandings[i].container) racingUI.inRaceStandings[i].container->SetActive(true);
+        if (engine::GameObject* c = RowContainer(racingUI.inRaceStandings[i])) c->SetActive(true);
+}
+
+namespace {
+
+std::string StandingName(const Vorn::Statistics& s, const RankManager::Ranker& entry) {
+    RaceManager* rm = RaceManager::instance.get();
+    if (rm && rm->_raceType == RaceManager::RaceType::SpeedTrap)
+        return s.racerDetails.racerName + " [" + engine::TextFormat::ToText(entry.speedRecord) + " mph]";
+    return s.racerDetails.racerName;
+}
+
+}  // namespace
+
+void RaceUI::ShowInRaceStandings() {
+    RankManager* rk = RankManager::instance.get();
+    if (racingUI.inRaceStandings.empty() || !rk || rk->totalRacers < 2) return;
+    for (int i = 0; i < rk->totalRacers && i < static_cast<int>(rk->racerRanks.size()); ++i) {
+        const RankManager::Ranker& entry = rk->racerRanks[static_cast<size_t>(i)];
+        Vorn::Statistics* s = StatsOf(entry);
+        if (!s) break;
+        if (i >= static_cast<int>(racingUI.inRaceStandings.size())) continue;
+        RacerInfoUI& row = racingUI.inRaceStandings[static_cast<size_t>(i)];
+        row.name.text = StandingName(*s, entry);
+        engine::Color c = s == player.get() ? racingUI.playerColor : racingUI.normalColor;
+        row.position.color = c;
+        row.name.color = c;
+    }
+}
+
+void RaceUI::ShowRaceResults() {
+    RankManager* rk = RankManager::instance.get();
+    if (raceResults.empty() || !rk) return;
+    for (int i = 0; i < rk->totalRacers && i < static_cast<int>(rk->racerRanks.size()); ++i) {
+        const RankManager::Ranker& entry = rk->racerRanks[static_cast<size_t>(i)];
+        Vorn::Statistics* s = StatsOf(entry);
+        if (!s) break;
+        if (i >= static_cast<int>(raceResults.size())) break;
+        RacerInfoUI& row = raceResults[static_cast<size_t>(i)];
+        row.position.text = std::to_string(s->rank);
+        row.name.text = StandingName(*s, entry);
+        if (s->knockedOut)
+            row.totalTime.text = "Knocked Out";
+        else if (s->finishedRace)
+            row.totalTime.text = s->totalRaceTime;
+        else
+            row.totalTime.text = "Running...";
+        row.bestLapTime.text = s->bestLapTime.empty() ? "--:--:--" : s->bestLapTime;
+        row.vehicleName.text = s->racerDetails.vehicleName;
+    }
+}
+
+void RaceUI::ShowDriftResults() {
+    DriftPointController* d = driftpointcontroller.get();
+    Vorn::Statistics* p = player.get();
+    if (!d || !p) return;
+    driftResults.totalPoints.text = "Total Points : " + engine::TextFormat::N0(d->totalDriftPoints);
+    driftResults.driftRaceTime.text = "Time : " + p->totalRaceTime;
+    driftResults.bestDrift.text = "Best Drift : " + engine::TextFormat::N0(d->bestDrift) + " pts";
+    driftResults.longestDrift.text = "Longest Drift : " + engine::TextFormat::Fixed(d->longestDrift, 2) + " s";
+    ShowImage(driftResults.gold, p->rank == 1);
+    ShowImage(driftResults.silver, p->rank == 2);
+    ShowImage(driftResults.bronze, p->rank > 2);
+}
+
+void RaceUI::ShowReplayUI() {
+    if (ReplayManager* replay = ReplayManager::instance.get()) progressBar.fillAmount = replay->ReplayPercent;
 }
 
 void RaceUI::SetCountDownText(const std::string& value) { racingUI.countdown.text = value; }
@@ -159,6 +515,17 @@ void RaceUI::CheckRaceInfoList() {
     StartCoroutine(RaceInfo(next, 2, engine::Color(1, 1, 1, 1)), "RaceInfo");
 }
 
+void RaceUI::ShowDriftRaceInfo(const std::string& info, engine::Color c) {
+    StartCoroutine(DriftRaceInfo(info, c), "ShowDriftRaceInfo");
+}
+
+engine::Routine RaceUI::DriftRaceInfo(std::string info, engine::Color c) {
+    driftUI.driftStatus.text = info;
+    driftUI.driftStatus.color = c;
+    co_await engine::WaitForSeconds{2};
+    driftUI.driftStatus.text.clear();
+}
+
 engine::Routine RaceUI::ScreenFadeOut(float speed) {
     if (screenFade.color.a > 0) co_return;
     screenFade.color.a = 1;
@@ -166,6 +533,21 @@ engine::Routine RaceUI::ScreenFadeOut(float speed) {
         screenFade.color.a -= speed * engine::Time::deltaTime();
         co_await engine::NextFrame{};
     }
+}
+
+engine::Routine RaceUI::ScreenFadeIn(float speed, bool /*loadScene*/, std::string sceneName) {
+    screenFade.color.a = 0;
+    while (screenFade.color.a < 1) {
+        screenFade.color.a += speed * engine::Time::deltaTime();
+        co_await engine::NextFrame{};
+    }
+    LeaveFor(sceneName);
+}
+
+void RaceUI::LeaveFor(const std::string& sceneName) {
+    if (loadRequested_) return;  // a second press while the first load is pending changes nothing
+    loadRequested_ = true;
+    if (engine::Engine* eng = engine::Engine::Current()) eng->RequestLoadScene(sceneName);
 }
 
 void RaceUI::PauseResume() {
@@ -176,20 +558,46 @@ void RaceUI::StartCountDown(float time) {
     if (RaceManager* rm = RaceManager::instance.get()) StartCoroutine(rm->Countdown(time), "Countdown");
 }
 
+void RaceUI::Restart() {
+    RaceManager* rm = RaceManager::instance.get();
+    if (rm && rm->_raceState == RaceManager::RaceState::Paused) PauseResume();
+    std::string sceneName = scene()->name();
+    if (fadeOnExit && screenFade.assigned())
+        StartCoroutine(ScreenFadeIn(fadeSpeed * 2, true, sceneName), "ScreenFadeIn");
+    else
+        LeaveFor(sceneName);
+}
+
+void RaceUI::Exit() {
+    if (!engine::SceneFile::Exists(menuScene)) {
+        engine::Log::Info("No scene '" + menuScene + "' to go back to; quitting.");
+        engine::Application::Quit();
+        return;
+    }
+    RaceManager* rm = RaceManager::instance.get();
+    if (rm && rm->_raceState == RaceManager::RaceState::Paused) PauseResume();
+    if (fadeOnExit && screenFade.assigned())
+        StartCoroutine(ScreenFadeIn(fadeSpeed * 2, true, menuScene), "ScreenFadeIn");
+    else
+        LeaveFor(menuScene);
+}
+
 void RaceUI::Reflect(engine::Reflector& r) {
     engine::Field(r, "startingGridPanel", startingGridPanel);
     engine::Field(r, "startingGrid", startingGrid);
     engine::Field(r, "racePanel", racePanel);
     engine::Field(r, "pausePanel", pausePanel);
     engine::Field(r, "racingUI", racingUI);
+    engine::Field(r, "driftUI", driftUI);
+    engine::Field(r, "vehicleUI", vehicleUI);
     engine::Field(r, "failRacePanel", failRacePanel);
     engine::Field(r, "failTitle", failTitle);
     engine::Field(r, "failReason", failReason);
     engine::Field(r, "raceCompletePanel", raceCompletePanel);
     engine::Field(r, "raceResultsPanel", raceResultsPanel);
     engine::Field(r, "driftResultsPanel", driftResultsPanel);
-    engine::Field(r, "driftPanel", driftPanel);
     engine::Field(r, "raceResults", raceResults);
+    engine::Field(r, "driftResults", driftResults);
     engine::Field(r, "rewardTexts", rewardTexts);
     engine::Field(r, "replayPanel", replayPanel);
     engine::Field(r, "progressBar", progressBar);

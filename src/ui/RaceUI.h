@@ -1,6 +1,11 @@
-// The race HUD: the panels of each race state, the countdown, finish, reward and failure texts, the
-// race message line with its queue and the screen fades. It holds no race rules: the race manager
-// tells it when the state changes and which texts to show. One per race scene, through `instance`.
+// The race HUD: the panels of each race state, the live readouts of the racing panel, the tables
+// (starting grid, standings, results), the countdown, finish, reward and failure texts, the race
+// message line with its queue and the screen fades. It holds no race rules: every frame it reads the
+// race manager, the player's statistics and bike, and rewrites its texts; the race manager tells it
+// when the state changes. One per race scene, through `instance`.
+//
+// The labels and images are records (UiElements.h) that the HUD writes; at the end of each frame
+// their values are copied onto the widgets they name, so code and tests read the records.
 #pragma once
 
 #include <string>
@@ -12,6 +17,8 @@
 namespace Vorn {
 class Statistics;
 }
+class DriftPointController;
+class Motorbike_Controller;
 
 class RaceUI : public engine::Component {
     ENGINE_COMPONENT(RaceUI)
@@ -26,6 +33,29 @@ public:
         UiImage wrongwayImage;
         void Reflect(engine::Reflector& r);
     };
+    struct DriftingUI {
+        engine::Ref<engine::GameObject> driftPanel;
+        UiLabel totalDriftPoints, currentDriftPoints, driftMultiplier, driftStatus;
+        UiLabel goldPoints, silverPoints, bronzePoints;
+        void Reflect(engine::Reflector& r);
+    };
+    struct DriftResults {
+        UiLabel totalPoints, driftRaceTime, bestDrift, longestDrift;
+        UiImage gold, silver, bronze;
+        void Reflect(engine::Reflector& r);
+    };
+    struct VehicleUI {
+        UiLabel currentSpeed, currentGear;
+        UiImage nitroBar;
+        engine::Ref<engine::GameObject> speedText3D;  // an object with a TextMesh
+        engine::Ref<engine::GameObject> gearText3D;
+        engine::Ref<engine::GameObject> needle;  // turned about its z axis
+        float minNeedleAngle = -20;
+        float maxNeedleAngle = 220;
+        float rotationMultiplier = 0.85f;
+        float needleRotation = 0;
+        void Reflect(engine::Reflector& r);
+    };
     struct Rewards {
         UiLabel rewardCurrency, rewardVehicle, rewardTrack;
         void Reflect(engine::Reflector& r);
@@ -34,19 +64,22 @@ public:
     static inline engine::Ref<RaceUI> instance;
 
     engine::Ref<Vorn::Statistics> player;  // the player's racer, looked up at run time
+    engine::Ref<DriftPointController> driftpointcontroller;
     engine::Ref<engine::GameObject> startingGridPanel;
     std::vector<RacerInfoUI> startingGrid;
     engine::Ref<engine::GameObject> racePanel;
     engine::Ref<engine::GameObject> pausePanel;
     RacingUI racingUI;
+    DriftingUI driftUI;
+    VehicleUI vehicleUI;
     engine::Ref<engine::GameObject> failRacePanel;
     UiLabel failTitle;
     UiLabel failReason;
     engine::Ref<engine::GameObject> raceCompletePanel;
     engine::Ref<engine::GameObject> raceResultsPanel;
     engine::Ref<engine::GameObject> driftResultsPanel;
-    engine::Ref<engine::GameObject> driftPanel;
     std::vector<RacerInfoUI> raceResults;
+    DriftResults driftResults;
     Rewards rewardTexts;
     engine::Ref<engine::GameObject> replayPanel;
     UiImage progressBar;
@@ -59,6 +92,8 @@ public:
 
     void Awake() override;
     void Start() override;
+    void Update() override;
+    void LateUpdate() override;
     void OnDestroy() override;
     void Reflect(engine::Reflector& r) override;
 
@@ -66,9 +101,26 @@ public:
     void ConfigureUiBasedOnRaceType();
     // Shows the panels of the race manager's current state and hides the others.
     void UpdateUIPanels();
+    void UpdateUI();
+    void VehicleGUI();
+    void DefaultUI();
+    void TimeTrialUI();
+    void CheckpointRaceUI();
+    void EliminationRaceUI();
+    void DriftRaceUI();
+    void WrongwayUI();
+    std::string GetPrevLapTime() const;
+    std::string GetBestLapTime() const;
     // Leaves only the finish text on the racing panel.
     void DisableRacePanelChildren();
+
+    void ShowStartingGrid();
     void RefreshInRaceStandings();
+    void ShowInRaceStandings();
+    void ShowRaceResults();
+    void ShowDriftResults();
+    void ShowReplayUI();
+
     void SetCountDownText(const std::string& value);
     void SetFinishedText(const std::string& word);
     void SetRewardText(const std::string& currency, const std::string& vehicleUnlock, const std::string& trackUnlock);
@@ -76,7 +128,21 @@ public:
     void ShowRaceInfo(const std::string& info, float time, engine::Color c);
     engine::Routine RaceInfo(std::string info, float time, engine::Color c);
     void CheckRaceInfoList();
+    void ShowDriftRaceInfo(const std::string& info, engine::Color c);
+    engine::Routine DriftRaceInfo(std::string info, engine::Color c);
     engine::Routine ScreenFadeOut(float speed);
+    engine::Routine ScreenFadeIn(float speed, bool loadScene, std::string scene);
     void PauseResume();
     void StartCountDown(float time);
+    void Restart();
+    // Leaves for the menu scene; while the game has no such scene it quits instead.
+    void Exit();
+
+    // Copies every record onto its widget (also run at the end of each frame).
+    void ApplyToWidgets();
+
+private:
+    void LeaveFor(const std::string& scene);
+    void PullFromWidgets();
+    bool loadRequested_ = false;
 };

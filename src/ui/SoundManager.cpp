@@ -90,6 +90,11 @@ void SoundManager::PlaySound(const std::string& name, bool sound2D) {
         if (s.soundName == name && s.sound) source->PlayOneShot(s.sound);
 }
 
+void SoundManager::PlaySoundAtLocation(const std::string& name, engine::Vector3 location) {
+    for (const AdditionalGameSounds& s : additionalGameSounds)
+        if (s.soundName == name && s.sound) PlayClip(s.sound, location, 1, 1);
+}
+
 void SoundManager::PlayClip(std::shared_ptr<engine::AudioClip> clip, engine::Vector3 position, float volume,
                             float minDistance) {
     if (!clip) return;

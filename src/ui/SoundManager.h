@@ -53,6 +53,8 @@ public:
     void NewRandomTrack();
     void PlayDefaultSound(const std::shared_ptr<engine::AudioClip>& c);
     void PlaySound(const std::string& name, bool sound2D);
+    // Every extra sound of that name once at a world point, each through a temporary source.
+    void PlaySoundAtLocation(const std::string& name, engine::Vector3 location);
     void PlayClip(std::shared_ptr<engine::AudioClip> clip, engine::Vector3 position, float volume, float minDistance) override;
 };
 

@@ -48,3 +48,14 @@ struct RacerInfoUI {
         engine::Field(r, "container", container);
     }
 };
+
+// Copies a record onto its widget: the label's Text (text and colour), the image's Image (colour,
+// fill, on/off). Elements without such a widget are left alone.
+void ApplyLabel(const UiLabel& label);
+void ApplyImage(const UiImage& image);
+// Takes the widget's design-time look into the record (colour; the text only while the record has
+// none), so the first copy back does not repaint the layout.
+void PullLabel(UiLabel& label);
+void PullImage(UiImage& image);
+// The object that shows or hides a table row: its container, or else the parent of its position label.
+engine::GameObject* RowContainer(const RacerInfoUI& row);
