@@ -46,8 +46,12 @@ class Renderer {
 public:
     explicit Renderer(const Song& song)
         : song_(song), stepSeconds_(60.0f / song.bpm / 4.0f),
-          frames_(static_cast<int64_t>(std::lround(song.bars * 16 * stepSeconds_ * kRate))),
+          frames_(FramesOf(song)),
           out_(static_cast<size_t>(frames_ * 2), 0.0f) {}
+
+    static int64_t FramesOf(const Song& song) {
+        return static_cast<int64_t>(std::lround(song.bars * 16 * (60.0f / song.bpm / 4.0f) * kRate));
+    }
 
     std::vector<float> Render() {
         D::Noise noise(song_.seed);
@@ -273,8 +277,8 @@ std::shared_ptr<AudioClip> MusicSynth::Track(int index) {
     };
     if (index < 0 || index >= kTrackCount) return nullptr;
     const Song& song = songs[index];
-    Renderer renderer(song);
-    return AudioClip::FromFloat(song.name, kSampleRate, 2, renderer.Render());
+    const int frames = static_cast<int>(Renderer::FramesOf(song));
+    return AudioClip::Deferred(song.name, kSampleRate, 2, frames, [&song] { return Renderer(song).Render(); });
 }
 
 }  // namespace engine

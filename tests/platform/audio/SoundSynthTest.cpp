@@ -136,3 +136,35 @@ TEST(MusicSynth, RaceTrackHasAKickOnTheBeat) {
 }
 
 }  // namespace
+
+#include "platform/audio/AudioSource.h"
+#include "platform/audio/AudioSystem.h"
+#include "platform/audio/SilentAudioDevice.h"
+#include "support/HeadlessWorld.h"
+
+namespace {
+
+// A minute of music costs a noticeable moment to write; a headless race on the silent device
+// never hears it, so the samples wait until something reads them.
+TEST(MusicSynth, TracksAreWrittenOnlyWhenTheirSamplesAreRead) {
+    testing_support::HeadlessWorld world;
+    engine::AudioSystem::Get().Reset();
+    engine::AudioSystem::Get().UseDevice(std::make_unique<engine::SilentAudioDevice>());
+    auto track = engine::MusicSynth::Track(1);
+    ASSERT_NE(track, nullptr);
+    EXPECT_FALSE(track->materialised());
+    EXPECT_NEAR(track->length(), 28 * 4 * 60.0f / 100.0f, 0.01f);  // 28 bars at 100 beats a minute
+    auto* music = world.Create("Background Music")->AddComponent<engine::AudioSource>();
+    music->clip = track;
+    music->Play();
+    world.Frames(30);
+    EXPECT_TRUE(music->isPlaying());
+    EXPECT_NEAR(music->time(), 29 / 60.0f, 0.02f);
+    EXPECT_FALSE(track->materialised());
+    // Read: all of it, exactly as long as promised.
+    EXPECT_EQ(track->data().size(), static_cast<size_t>(track->samples()) * 2);
+    EXPECT_TRUE(track->materialised());
+    engine::AudioSystem::Get().Reset();
+}
+
+}  // namespace
