@@ -1,8 +1,11 @@
-// The floating name tag over an opponent. The race manager makes one per opponent from a template,
-// points `target` at the racer and calls Initialize(), which attaches the tag to the racer.
+// The floating tag over an opponent: its race position, name and distance from the player. Shown
+// only while racing, when the opponent is close ahead of the player and (by default) exactly one
+// place ahead in the standings. The race manager makes one per opponent from a template, points
+// `target` at the racer and calls Initialize(), which attaches the tag to the racer.
 #pragma once
 
 #include "platform/core/Core.h"
+#include "platform/render/TextMesh.h"
 
 namespace Vorn {
 class Statistics;
@@ -16,12 +19,24 @@ public:
     DisplayMode displayMode = DisplayMode::OnlyRankAhead;
     engine::Ref<engine::Transform> target;  // the opponent racer
     engine::Ref<Vorn::Statistics> target_stats;
+    engine::Ref<engine::TextMesh> racerPosition;
+    engine::Ref<engine::TextMesh> racerName;
+    engine::Ref<engine::TextMesh> racerDistance;
     engine::Vector3 positionOffset{0, 1.5f, 0.5f};  // m, from the racer
     float visibleDistance = 30;                     // m
     engine::Ref<engine::GameObject> player;         // the racer tagged "Player"
 
     // Places the tag over the racer, turned with its heading, and makes it the racer's child.
     void Initialize();
+    // Straight-line distance in metres between the tag and the player.
+    float GetDistanceFromPlayer() const;
+    // True when the opponent is behind the player.
+    bool IsPlayerAhead() const;
+    void Display();
+    // Whether the tag's conditions hold this frame (near, in front, and the rank rule).
+    bool ShouldDisplay() const;
+
+    void Update() override;
     void Reflect(engine::Reflector& r) override;
 };
 
