@@ -342,6 +342,10 @@ void Motorbike_Controller::Traction() {
 }
 
 void Motorbike_Controller::Slipstream() {
+    // The pull needs speed and throttle whatever the ray finds, and a racer close enough to be hit;
+    // testing those first spares most bikes their ray cast in most steps.
+    if (!(currentSpeed > 40 && motorInput > 0)) return;
+    if (!RacerWithinReach()) return;
     Vector3 origin = transform()->position() + Vector3::up() * slipstreamRayHeight;
     engine::RaycastHit hit;
     // Our own colliders are left out: a ray that met the front of this bike would take it for a
@@ -354,8 +358,27 @@ void Motorbike_Controller::Slipstream() {
     const int ignoreLayer = engine::Layers::NameToLayer("IgnoreCollision");
     if (other->layer == ignoreLayer) return;
     if (!HasComponentNamed(*other->transform()->root()->gameObject(), "Vorn.Statistics")) return;
-    if (currentSpeed > 40 && motorInput > 0)
-        rigid->AddForce(transform()->forward() * slipstreamStrength, ForceMode::Acceleration);
+    rigid->AddForce(transform()->forward() * slipstreamStrength, ForceMode::Acceleration);
+}
+
+bool Motorbike_Controller::RacerWithinReach() {
+    // Racers come and go (spawned after set-up, knocked out), so the list is gathered again now and
+    // then; between gatherings destroyed ones simply read empty.
+    const float now = engine::Time::time();
+    if (now >= nextRacerScan_) {
+        nextRacerScan_ = now + 1.0f;
+        racerRoots_.clear();
+        const engine::Transform* self = transform()->root();
+        for (engine::Component* c : scene()->behaviours())
+            if (c && c->transform()->root() != self && std::strcmp(c->TypeName(), "Vorn.Statistics") == 0)
+                racerRoots_.push_back(c->transform()->root());
+    }
+    // A racer's colliders reach a few metres from its root.
+    const float reach = slipstreamRayLength + 5.0f;
+    const Vector3 here = transform()->position();
+    for (const auto& root : racerRoots_)
+        if (const engine::Transform* t = root.get(); t && (t->position() - here).sqrMagnitude() <= reach * reach) return true;
+    return false;
 }
 
 void Motorbike_Controller::Nitro() {

@@ -115,8 +115,11 @@ private:
     void WheelSpin();
     void WheelAllignment(float dt);
     bool ChassisPlayedBack() const;
+    bool RacerWithinReach();
 
     engine::Ref<engine::Component> replaySource_;  // the scene's replay, found at set-up, may be empty
+    std::vector<engine::Ref<engine::Transform>> racerRoots_;  // other racers, for the slipstream
+    float nextRacerScan_ = 0;
 };
 
 ENGINE_ENUM_NAMES(Motorbike_Controller::SpeedUnit, "MPH", "KPH")

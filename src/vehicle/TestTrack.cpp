@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "platform/all/TerrainRenderer.h"
 #include "platform/assets/Resources.h"
 #include "platform/audio/SoundSynth.h"
 #include "platform/physics/BoxCollider.h"
@@ -191,6 +192,7 @@ void BuildTestTrack(engine::Scene& scene, const char* playerBike) {
     ground->transform()->SetPosition(terrainCorner);
     ground->AddComponent<engine::Terrain>()->terrainData = data;
     ground->AddComponent<engine::TerrainCollider>()->sharedMaterial = grass;
+    ground->AddComponent<engine::TerrainRenderer>();
 
     // The road: one flat strip for drawing and for the wheels.
     auto roadMesh = engine::MeshGenerator::Ribbon(layout.centreLine, layout.roadWidth, {}, 0.1f, true);
