@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <map>
 #include <string>
 
 #include "game/RaceSimulation.h"
@@ -11,7 +12,8 @@ namespace {
 
 struct Outcome {
     game::RaceSimResult result;
-    float meanTime = 0;  // seconds, over the racers that finished
+    float meanTime = 0;                     // seconds, over the racers that finished
+    std::map<std::string, float> bikeMean;  // the same, per bike model
 };
 
 // A whole race of AI riders on the default track, headless, from a fixed seed.
@@ -32,12 +34,19 @@ Outcome RunRace(const std::string& difficulty, uint64_t seed) {
     Outcome out;
     out.result = game::RaceSimulation::Run(engine, settings);
     int n = 0;
+    std::map<std::string, int> perBike;
     for (const auto& r : out.result.standings)
         if (r.finished) {
             out.meanTime += r.totalTime;
             ++n;
+            out.bikeMean[r.bike] += r.totalTime;
+            ++perBike[r.bike];
         }
     if (n > 0) out.meanTime /= static_cast<float>(n);
+    for (auto& [bike, total] : out.bikeMean) {
+        total /= static_cast<float>(perBike[bike]);
+        std::printf("%s on %s: %d racers, mean %.2f s\n", difficulty.c_str(), bike.c_str(), perBike[bike], total);
+    }
     std::printf("%s, seed %llu: %d of %zu finished, mean %.2f s, %.1f s simulated\n%s", difficulty.c_str(),
                 static_cast<unsigned long long>(seed), out.result.finished, out.result.standings.size(),
                 out.meanTime, out.result.simulated, game::RaceSimulation::FormatStandings(out.result).c_str());
@@ -56,7 +65,8 @@ void ExpectRiddenWell(const Outcome& o, const std::string& difficulty) {
 }
 
 // Eight AI riders at each difficulty all finish three laps, none needing more than two respawns,
-// and the hard riders are faster than the easy ones.
+// and the hard riders are faster than the easy ones. The grid's bikes are drawn at random, so the
+// times are compared bike model by bike model: a grid with more fast bikes says nothing of the riders.
 TEST(AiRaceTest, EveryDifficultyFinishesThreeLapsAndHardIsFasterThanEasy) {
     Outcome easy = RunRace("Easy", 7);
     ExpectRiddenWell(easy, "Easy");
@@ -64,7 +74,18 @@ TEST(AiRaceTest, EveryDifficultyFinishesThreeLapsAndHardIsFasterThanEasy) {
     ExpectRiddenWell(medium, "Medium");
     Outcome hard = RunRace("Hard", 7);
     ExpectRiddenWell(hard, "Hard");
-    EXPECT_LT(hard.meanTime, easy.meanTime);
+    int compared = 0;
+    float hardSum = 0, easySum = 0;
+    for (const auto& [bike, hardTime] : hard.bikeMean) {
+        auto easyTime = easy.bikeMean.find(bike);
+        if (easyTime == easy.bikeMean.end()) continue;
+        EXPECT_LT(hardTime, easyTime->second) << bike;
+        hardSum += hardTime;
+        easySum += easyTime->second;
+        ++compared;
+    }
+    EXPECT_GE(compared, 2);
+    EXPECT_LT(hardSum, easySum);
 }
 
 }  // namespace
