@@ -18,6 +18,13 @@ std::string WithoutInstanceSuffix(std::string name) {
     return name;
 }
 
+// name == templateName + "(Clone)", without building the string every frame.
+bool IsCopyName(const std::string& name, const std::string& templateName) {
+    static constexpr std::string_view suffix = "(Clone)";
+    return name.size() == templateName.size() + suffix.size() && name.compare(0, templateName.size(), templateName) == 0 &&
+           name.compare(templateName.size(), suffix.size(), suffix) == 0;
+}
+
 }  // namespace
 
 void Wheels::Reflect(engine::Reflector& r) {
@@ -132,9 +139,8 @@ void Wheels::ApplySurface(const Surface& surface) {
     engine::AudioSource* source = skidAudioSource.get();
     if (source && surface.skidSound && source->clip != surface.skidSound) source->clip = surface.skidSound;
     if (const engine::GameObject* particleTemplate = surface.skidParticle.get()) {
-        const std::string childName = particleTemplate->name + "(Clone)";
         for (engine::Transform* child : transform()->children())
-            if (child->gameObject()->name == childName)
+            if (IsCopyName(child->gameObject()->name, particleTemplate->name))
                 particleToEmit = child->gameObject()->GetComponent<engine::ParticleSystem>();
     }
     if (surface.surfaceType == SurfaceManager::SurfaceType::OffRoad && source && BodySpeed() > 5.0f) {
