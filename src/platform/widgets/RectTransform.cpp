@@ -20,7 +20,9 @@ Vector2 Mul(Vector2 a, Vector2 b) {
 }
 
 float ZAngle(const Transform& t) {
-    Vector3 x = t.localRotation() * Vector3{1, 0, 0};
+    Quaternion q = t.localRotation();
+    if (q.x == 0 && q.y == 0 && q.z == 0) return 0;  // most widgets never turn
+    Vector3 x = q * Vector3{1, 0, 0};
     if (std::fabs(x.x) < 1e-7f && std::fabs(x.y) < 1e-7f) return 0;
     return std::atan2(x.y, x.x) * Mathf::Rad2Deg;
 }
@@ -47,16 +49,29 @@ RectTransform* RectTransform::parentRect() const {
 }
 
 Rect2D RectTransform::rect() const {
+    return screenFrame().rect;
+}
+
+RectTransform::ScreenFrame RectTransform::screenFrame() const {
     if (Canvas* c = RootCanvasOn(gameObject())) {
         Vector2 s = c->size();
-        return {0, 0, s.x, s.y};
+        float k = c->scaleFactor();
+        return {Affine2D::Scale(k, k), {0, 0, s.x, s.y}};
     }
+    // One walk up the parents gives both the parent's rectangle and its place on the screen.
     RectTransform* parent = parentRect();
-    Vector2 parentSize =
-        parent ? parent->rect().size()
-               : Vector2{static_cast<float>(Screen::width()), static_cast<float>(Screen::height())};
-    Vector2 size = Mul(parentSize, anchorMax - anchorMin) + sizeDelta;
-    return {-size.x * pivot.x, -size.y * pivot.y, size.x, size.y};
+    ScreenFrame p{{}, {0, 0, static_cast<float>(Screen::width()), static_cast<float>(Screen::height())}};
+    if (parent) p = parent->screenFrame();
+    Vector2 size = Mul(p.rect.size(), anchorMax - anchorMin) + sizeDelta;
+    Vector2 anchor = Vector2{Mathf::LerpUnclamped(anchorMin.x, anchorMax.x, pivot.x),
+                             Mathf::LerpUnclamped(anchorMin.y, anchorMax.y, pivot.y)};
+    Vector2 pivotPos = p.rect.min() + Mul(p.rect.size(), anchor) + anchoredPosition;
+    Vector3 scale = transform()->localScale();
+    float angle = ZAngle(*transform());
+    Affine2D local = Affine2D::Translate(pivotPos);
+    if (angle != 0) local = local * Affine2D::Rotate(angle);
+    if (scale.x != 1 || scale.y != 1) local = local * Affine2D::Scale(scale.x, scale.y);
+    return {p.toScreen * local, {-size.x * pivot.x, -size.y * pivot.y, size.x, size.y}};
 }
 
 Vector2 RectTransform::offsetMin() const {
@@ -96,28 +111,13 @@ void RectTransform::Place(Vector2 anchor, Vector2 position, Vector2 size) {
 }
 
 Affine2D RectTransform::localToScreen() const {
-    if (Canvas* c = RootCanvasOn(gameObject())) {
-        float s = c->scaleFactor();
-        return Affine2D::Scale(s, s);
-    }
-    RectTransform* parent = parentRect();
-    Affine2D parentToScreen;
-    Rect2D parentR{0, 0, static_cast<float>(Screen::width()), static_cast<float>(Screen::height())};
-    if (parent) {
-        parentToScreen = parent->localToScreen();
-        parentR = parent->rect();
-    }
-    Vector2 anchor = Vector2{Mathf::LerpUnclamped(anchorMin.x, anchorMax.x, pivot.x),
-                             Mathf::LerpUnclamped(anchorMin.y, anchorMax.y, pivot.y)};
-    Vector2 pivotPos = parentR.min() + Mul(parentR.size(), anchor) + anchoredPosition;
-    Vector3 scale = transform()->localScale();
-    return parentToScreen * Affine2D::Translate(pivotPos) * Affine2D::Rotate(ZAngle(*transform())) *
-           Affine2D::Scale(scale.x, scale.y);
+    return screenFrame().toScreen;
 }
 
 std::array<Vector2, 4> RectTransform::screenCorners() const {
-    Affine2D m = localToScreen();
-    Rect2D r = rect();
+    ScreenFrame f = screenFrame();
+    const Affine2D& m = f.toScreen;
+    const Rect2D& r = f.rect;
     return {m.Apply({r.x, r.y}), m.Apply({r.x, r.y + r.height}), m.Apply({r.x + r.width, r.y + r.height}),
             m.Apply({r.x + r.width, r.y})};
 }
@@ -139,7 +139,8 @@ Vector2 RectTransform::ScreenToLocal(Vector2 p) const {
 }
 
 bool RectTransform::ContainsScreenPoint(Vector2 p) const {
-    return rect().Contains(ScreenToLocal(p));
+    ScreenFrame f = screenFrame();
+    return f.rect.Contains(f.toScreen.Inverse().Apply(p));
 }
 
 float RectTransform::screenRotation() const {

@@ -44,6 +44,12 @@ class RectTransform : public Component {
     RectTransform* parentRect() const;
     // From this rectangle's space to screen pixels (origin bottom-left, y up).
     Affine2D localToScreen() const;
+    // Both at once (what drawing and hit tests need).
+    struct ScreenFrame {
+        Affine2D toScreen;
+        Rect2D rect;
+    };
+    ScreenFrame screenFrame() const;
     // Corners on the screen: bottom-left, top-left, top-right, bottom-right (pixels, y up).
     std::array<Vector2, 4> screenCorners() const;
     // The smallest screen rectangle holding the corners.
