@@ -5,6 +5,7 @@
 #include <cmath>
 #include <functional>
 
+#include "platform/assets/Resources.h"
 #include "platform/math/Random.h"
 #include "support/HeadlessWorld.h"
 #include "vehicle/Motorbike_Controller.h"
@@ -223,5 +224,47 @@ TEST_F(RideFixture, NitroRaisesTheTopSpeedWhileItBurnsAndRefillsAfterwards) {
     // Once the extra speed is gone the limiter brings it back to the plain top speed.
     EXPECT_NEAR(body->velocity().magnitude(), plain, 0.6f);
 }
+
+}  // namespace
+
+namespace {
+
+class EveryBike : public ::testing::TestWithParam<std::string> {};
+
+TEST_P(EveryBike, ReachesItsOwnTopSpeedStraightAndStopsUpright) {
+    testing_support::HeadlessWorld world;
+    ASSERT_TRUE(world.engine().LoadSceneNow(kTestTrackScene));
+    world.scene().DestroyImmediate(world.scene().FindWithTag("Player"));
+    engine::GameObject* t = engine::Resources::LoadTemplate("PlayerVehicles/" + GetParam());
+    ASSERT_NE(t, nullptr);
+    engine::GameObject* go = world.scene().Instantiate(*t, TestTrackGeometry().start, engine::Quaternion::identity());
+    auto* bike = go->GetComponent<Motorbike_Controller>();
+    auto* body = go->GetComponent<engine::Rigidbody>();
+    bike->controllable = true;
+    bike->motorInput = 1;
+    float worstRoll = 0, worstPitch = 0;
+    auto frames = [&](int n) {
+        for (int i = 0; i < n; ++i) {
+            world.Frame();
+            Vector3 e = go->transform()->eulerAngles();
+            worstRoll = std::max(worstRoll, std::fabs(engine::Mathf::DeltaAngle(0, e.z)));
+            worstPitch = std::max(worstPitch, std::fabs(engine::Mathf::DeltaAngle(0, e.x)));
+        }
+    };
+    frames(60 * 9);
+    EXPECT_NEAR(bike->currentSpeed, bike->topSpeed, 1.0f);
+    EXPECT_EQ(bike->currentGear, bike->numberOfGears - 1);
+    EXPECT_LT(std::fabs(go->transform()->position().x), 0.5f);
+    bike->motorInput = 0;
+    bike->brakeInput = 1;
+    frames(60 * 4);
+    EXPECT_LT(bike->currentSpeed, 12.0f);
+    EXPECT_LT(worstRoll, 1.0f);
+    EXPECT_LT(worstPitch, 5.0f);
+    EXPECT_GT(go->transform()->position().y, -0.3f);
+    EXPECT_TRUE(std::isfinite(body->velocity().magnitude()));
+}
+
+INSTANTIATE_TEST_SUITE_P(Variants, EveryBike, ::testing::Values("Strada", "Falco", "Terra"));
 
 }  // namespace
