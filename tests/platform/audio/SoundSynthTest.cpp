@@ -4,9 +4,13 @@
 #include <cstdlib>
 
 #include "platform/audio/AudioClipLoader.h"
+#include "platform/audio/AudioSource.h"
+#include "platform/audio/AudioSystem.h"
 #include "platform/audio/MusicSynth.h"
+#include "platform/audio/SilentAudioDevice.h"
 #include "platform/audio/SoundSynth.h"
 #include "platform/core/Asset.h"
+#include "support/HeadlessWorld.h"
 
 namespace {
 
@@ -137,10 +141,6 @@ TEST(MusicSynth, RaceTrackHasAKickOnTheBeat) {
 
 }  // namespace
 
-#include "platform/audio/AudioSource.h"
-#include "platform/audio/AudioSystem.h"
-#include "platform/audio/SilentAudioDevice.h"
-#include "support/HeadlessWorld.h"
 
 namespace {
 

@@ -8,6 +8,7 @@
 #include "platform/input/Input.h"
 #include "platform/input/InputFeed.h"
 #include "platform/input/SdlInput.h"
+#include "platform/render/RenderService.h"
 #include "support/HeadlessWorld.h"
 
 using namespace engine;
@@ -374,7 +375,6 @@ TEST_F(InputTest, GameControllerButtonsAndSticksArriveUnderTheirNames) {
 
 }  // namespace
 
-#include "platform/render/RenderService.h"
 
 namespace {
 
