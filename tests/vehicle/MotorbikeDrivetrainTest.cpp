@@ -234,3 +234,59 @@ TEST_F(MotorbikeRig, SteeringRangeShrinksWithSpeedAndTheRearGetsItsTraction) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(MotorbikeRig, EngineSoundFollowsSpeedAndThrottleAFrameStepAtATime) {
+    MakeBike(true);
+    world.Frame();
+    engine::AudioSource* engineSource = bike->engineAudioSource.get();
+    ASSERT_NE(engineSource, nullptr);
+    EXPECT_TRUE(engineSource->isPlaying());
+    EXPECT_TRUE(engineSource->loop);
+    EXPECT_EQ(engineSource->spatialBlend, 1);
+    EXPECT_EQ(engineSource->minDistance, 3);
+    EXPECT_EQ(engineSource->clip, bike->engineSound);
+    ASSERT_FALSE(bike->nitroAudioSource->isPlaying());
+    bike->controllable = true;
+    bike->motorInput = 1;
+    float pitch = engineSource->pitch(), volume = engineSource->volume();
+    for (int i = 0; i < 120; ++i) {
+        world.Frame();
+        EXPECT_LE(std::fabs(engineSource->pitch() - pitch), 0.05f + 1e-5f);
+        EXPECT_LE(std::fabs(engineSource->volume() - volume), 0.05f + 1e-5f);
+        pitch = engineSource->pitch();
+        volume = engineSource->volume();
+    }
+    // Throttle open: as loud as the source goes; pitch near the gear's share of its range plus one.
+    EXPECT_EQ(volume, 1.0f);
+    float target = bike->currentSpeed / bike->gearSpeeds[static_cast<size_t>(bike->currentGear)] + 1;
+    EXPECT_NEAR(pitch, target, 0.2f);
+    EXPECT_GT(pitch, 1.0f);
+}
+
+TEST_F(MotorbikeRig, VisibleWheelsSpinWithTheirCollidersAndTheFrontAndBarsSteer) {
+    MakeBike(true);
+    bike->controllable = true;
+    bike->motorInput = 1;
+    bike->steerInput = 0.5f;
+    world.Frames(40);
+    ASSERT_GT(bike->rearWheelCollider->rpm(), 10);
+    const float steer = bike->frontWheelCollider->steerAngle;
+    ASSERT_GT(steer, 5);
+    engine::Transform* front = bike->frontWheelTransform.get();
+    // Yaw of the wheel's own frame is the steer angle (its spin is about its own x).
+    Vector3 axle = front->localRotation() * Vector3::right();
+    EXPECT_NEAR(std::atan2(-axle.z, axle.x) * engine::Mathf::Rad2Deg, steer, 0.5f);
+    engine::Transform* rear = bike->rearWheelTransform.get();
+    engine::Quaternion before = rear->localRotation();
+    world.Frame();
+    EXPECT_GT(engine::Quaternion::Angle(before, rear->localRotation()), 1.0f);
+    // The bars point where the front wheel collider steers.
+    Vector3 bars = bike->handlebars->rotation() * Vector3::forward();
+    Vector3 wheel = bike->frontWheelCollider->transform()->rotation() *
+                    engine::Quaternion::AngleAxis(bike->frontWheelCollider->steerAngle, Vector3::up()) * Vector3::forward();
+    EXPECT_GT(Vector3::Dot(bars, wheel), 0.9999f);
+}
+
+}  // namespace
