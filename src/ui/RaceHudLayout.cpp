@@ -254,6 +254,10 @@ void RaceHudLayout::Build(GameObject& root, RaceUI& ui, int rows) {
             "STARTING GRID");
     GameObject* gridTable = b.Placed("GridTable", grid, {0.5f, 1}, {0, -204}, {gridWidth, 28.0f * rows});
     ui.startingGrid = Table(b, gridTable, rows, 28, 20, Columns{60, 300, 220}, false);
+    // A starting grid waits for the player; the countdown starts a second after the press.
+    b.MakeButton("StartButton", grid, {0.5f, 0}, {0, 20}, {340, 80}, "Start")->onClick.AddListener([hud] {
+        if (RaceUI* u = hud.get()) u->StartCountDown(1);
+    });
 
     // --- Pause.
     GameObject* pause = b.Stretched("PausePanel", canvasGo);

@@ -150,6 +150,8 @@ void RaceUI::Start() {
     PullFromWidgets();
     if (fadeOnStart && screenFade.assigned()) StartCoroutine(ScreenFadeOut(fadeSpeed), "ScreenFadeOut");
     ClearUI();
+    // The race manager may have counted its racers before this start-up hid every row.
+    RefreshInRaceStandings();
     ConfigureUiBasedOnRaceType();
     UpdateUIPanels();
     ApplyToWidgets();
