@@ -2,8 +2,6 @@
 
 ENGINE_REGISTER_COMPONENT(UIButton)
 
-void UIButton::Awake() {}
-
 void UIButton::OnPointerDown() { buttonPressed = true; }
 
 void UIButton::OnPointerUp() { buttonPressed = false; }

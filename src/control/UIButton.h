@@ -48,7 +48,6 @@ public:
     // One frame of the analogue value with the given frame time.
     void Step(float deltaTime);
 
-    void Awake() override;
     void Update() override;
     void Reflect(engine::Reflector& r) override;
 
