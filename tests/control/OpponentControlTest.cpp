@@ -6,6 +6,7 @@
 
 #include "control/ControlFixture.h"
 #include "control/OpponentControl.h"
+#include "control/PlayerControl.h"
 #include "platform/physics/BoxCollider.h"
 #include "platform/physics/Collision.h"
 #include "platform/physics/Physics.h"
@@ -436,6 +437,36 @@ TEST_F(OpponentControlTest, NitroBurnsFiveSecondsAndNeverForAKnockedOutRacer) {
     stats->knockedOut = true;
     ai->OnTriggerEnter(*volume);
     EXPECT_FALSE(bike->usingNitro);
+}
+
+}  // namespace
+
+namespace {
+
+// After the finish (or for an automatic time trial) the race hands the player's bike to the AI: the
+// rider added at run time finds the racer's statistics and bike by itself and rides at once.
+TEST(OpponentTakeoverTest, TheAiAddedToThePlayersBikeFindsItsPartnersAndRides) {
+    control_test::RacerFixture scene;
+    auto* player = scene.racer->AddComponent<PlayerControl>();
+    player->inputType = PlayerControl::InputTypes::Desktop;
+    engine::GameObject* lookAhead = scene.world.Create("Player Progress Tracker");
+    lookAhead->transform()->SetPosition({-10, 0, 10});
+    scene.stats->target = lookAhead->transform();
+    scene.bike->topSpeed = 150;
+    scene.world.Frame();
+
+    scene.stats->AIMode();
+    auto* ai = scene.racer->GetComponent<OpponentControl>();
+    ASSERT_NE(ai, nullptr);
+    EXPECT_FALSE(player->enabled());
+    EXPECT_TRUE(ai->enabled());
+    EXPECT_EQ(ai->stats.get(), scene.stats);
+    EXPECT_EQ(ai->bike_controller.get(), scene.bike);
+    EXPECT_GE(ai->randomValue, 0.0f);
+    EXPECT_LE(ai->randomValue, 100.0f);
+    scene.world.Frames(5);
+    EXPECT_GT(scene.bike->motorInput, 0.0f);  // full pace ahead
+    EXPECT_LT(scene.bike->steerInput, 0.0f);  // towards the look-ahead point on the left
 }
 
 }  // namespace
