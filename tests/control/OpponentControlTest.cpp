@@ -408,8 +408,12 @@ TEST_F(OpponentControlTest, NitroTriggersFireByTheDifficultysChance) {
         const int riders = 1000;
         for (int i = 0; i < riders; ++i) {
             ai->SetDifficulty(c.difficulty);
-            if (c.difficulty == Difficulty::Hard) ASSERT_GE(ai->nitroProbability, 0.5f);
-            if (c.difficulty == Difficulty::Easy) ASSERT_LE(ai->nitroProbability, 0.25f);
+            if (c.difficulty == Difficulty::Hard) {
+                ASSERT_GE(ai->nitroProbability, 0.5f);
+            }
+            if (c.difficulty == Difficulty::Easy) {
+                ASSERT_LE(ai->nitroProbability, 0.25f);
+            }
             ai->OnTriggerEnter(*volume);
             if (bike->usingNitro) ++fired;
             ai->StopCoroutine("Nitro");
