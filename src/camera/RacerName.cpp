@@ -1,6 +1,9 @@
 #include "camera/RacerName.h"
 
 #include "camera/RacerMarkers.h"
+#include <algorithm>
+
+#include "platform/render/Camera.h"
 #include "progress/Statistics.h"
 #include "race/RaceManager.h"
 
@@ -62,6 +65,19 @@ void RacerName::Update() {
         if (child->gameObject()->activeSelf() != visible) child->gameObject()->SetActive(visible);
 }
 
+void RacerName::LateUpdate() {
+    engine::Camera* viewer = engine::Camera::main();
+    if (!viewer || !target) return;
+    engine::Transform* tag = transform();
+    const engine::Vector3 fromViewer = tag->position() - viewer->transform()->position();
+    const float d = fromViewer.magnitude();
+    const float s = std::clamp(d / std::max(readableDistance, 0.01f), 1.0f, std::max(1.0f, maxScale));
+    tag->SetLocalScale(engine::Vector3(s, s, s));
+    // Upright, facing the viewer (text reads along the object's forward).
+    engine::Vector3 flat(fromViewer.x, 0, fromViewer.z);
+    if (flat.sqrMagnitude() > 1e-6f) tag->SetRotation(engine::Quaternion::LookRotation(flat.normalized()));
+}
+
 void RacerName::Reflect(engine::Reflector& r) {
     engine::Field(r, "displayMode", displayMode);
     engine::Field(r, "target", target);
@@ -72,4 +88,6 @@ void RacerName::Reflect(engine::Reflector& r) {
     engine::Field(r, "positionOffset", positionOffset);
     engine::Field(r, "visibleDistance", visibleDistance);
     engine::Field(r, "player", player);
+    engine::Field(r, "readableDistance", readableDistance);
+    engine::Field(r, "maxScale", maxScale);
 }

@@ -36,7 +36,13 @@ public:
     // Whether the tag's conditions hold this frame (near, in front, and the rank rule).
     bool ShouldDisplay() const;
 
+    // Tags far from the viewer grow (up to maxScale) so the name stays readable across the whole
+    // visible distance, and turn to face the viewer when seen from the side.
+    float readableDistance = 7;   // m from the camera at which the tag is drawn at its own size
+    float maxScale = 2.5f;
+
     void Update() override;
+    void LateUpdate() override;
     void Reflect(engine::Reflector& r) override;
 };
 

@@ -47,7 +47,7 @@ void WaypointArrow::Reflect(engine::Reflector& r) {
 void WaypointArrowModel::Awake() {
     if (GetComponent<engine::MeshFilter>()) return;
     // A flat-bottomed wedge with a raised spine, so its direction reads from behind and above.
-    const float l = length, w = length * 0.45f, h = length * 0.18f;
+    const float l = length, w = length * 0.45f, h = length * 0.3f;
     auto mesh = std::make_shared<engine::Mesh>();
     const std::vector<engine::Vector3> v = {
         {0, 0, l * 0.6f}, {w, 0, -l * 0.4f}, {0, 0, -l * 0.2f}, {-w, 0, -l * 0.4f}, {0, h, -l * 0.2f},
