@@ -146,9 +146,10 @@ void SpeedDial(Builder& b, GameObject* parent, RaceUI& ui) {
                                     {std::cos(rad) * (radius - 8), std::sin(rad) * (radius - 8)}, {14, 3});
         tick->transform()->SetLocalEulerAngles({0, 0, angle});
         b.Picture(tick, speed >= 180 ? Color{1, 0.3f, 0.2f, 1} : Color::white());
+        if (speed % 40 != 0) continue;  // numbers every 40 stay apart at the top of the dial
         b.Label("Mark " + std::to_string(speed), dial, {0.5f, 0.5f},
-                {std::cos(rad) * (radius - 30), std::sin(rad) * (radius - 30)}, {44, 20}, 15, TextAnchor::MiddleCenter,
-                {1, 1, 1, 0.8f}, std::to_string(speed));
+                {std::cos(rad) * (radius - 32), std::sin(rad) * (radius - 32)}, {44, 20}, 16, TextAnchor::MiddleCenter,
+                {1, 1, 1, 0.85f}, std::to_string(speed));
     }
     GameObject* needle = b.Placed("Needle", dial, {0.5f, 0.5f}, {0, 0}, {1, 1});
     GameObject* bar = b.Node("NeedleBar", needle);
@@ -242,8 +243,13 @@ void RaceHudLayout::Build(GameObject& root, RaceUI& ui, int rows) {
     // --- Always on screen: the countdown and the message line (both used outside the racing state).
     ui.racingUI.raceInfo =
         b.Label("RaceInfoText", canvasGo, {0.5f, 1}, {0, -128}, {800, 40}, 28, TextAnchor::MiddleCenter);
+    UiLabel countdownShadow = b.Label("CountdownShadow", canvasGo, {0.5f, 0.5f}, {4, 34}, {500, 200}, 150,
+                                      TextAnchor::MiddleCenter, {0, 0, 0, 0.6f});
     ui.racingUI.countdown =
         b.Label("CountdownText", canvasGo, {0.5f, 0.5f}, {0, 40}, {500, 200}, 150, TextAnchor::MiddleCenter, kAccent);
+    countdownShadow.element->AddComponent<LabelShadow>()->source =
+        ui.racingUI.countdown.element->GetComponent<engine::Text>();
+
 
     // --- Starting grid.
     GameObject* grid = b.Stretched("StartingGridPanel", canvasGo);

@@ -19,3 +19,18 @@ void TextAlpha::Reflect(engine::Reflector& r) {
     engine::Field(r, "fadeSpeed", fadeSpeed);
     engine::Field(r, "text", text);
 }
+
+ENGINE_REGISTER_COMPONENT(LabelShadow)
+
+void LabelShadow::LateUpdate() {
+    engine::Text* own = GetComponent<engine::Text>();
+    engine::Text* from = source.get();
+    if (!own || !from) return;
+    if (own->text != from->text) own->text = from->text;
+    own->color.a = from->color.a * opacity;
+}
+
+void LabelShadow::Reflect(engine::Reflector& r) {
+    engine::Field(r, "source", source);
+    engine::Field(r, "opacity", opacity);
+}

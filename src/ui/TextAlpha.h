@@ -18,3 +18,15 @@ public:
     void Update() override;
     void Reflect(engine::Reflector& r) override;
 };
+
+// A drop shadow for a label whose text changes: copies the source label's text every frame (its
+// own colour stays, its alpha follows the source's), so big texts over the track stay readable.
+class LabelShadow : public engine::Component {
+    ENGINE_COMPONENT(LabelShadow)
+public:
+    engine::Ref<engine::Text> source;
+    float opacity = 0.6f;
+
+    void LateUpdate() override;
+    void Reflect(engine::Reflector& r) override;
+};
