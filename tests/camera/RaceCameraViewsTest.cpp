@@ -62,6 +62,9 @@ TEST(RaceCameras, ChaseViewKeepsAClearLineAndStaysAboveGroundRoundTheCircuit) {
     const uint32_t track = engine::Layers::GetMask({"Track"});
     int checked = 0, blocked = 0, underground = 0;
     float fastest = 0;
+    // Frames (1/60 s) fall between physics steps (1/50 s): a camera that followed the bike's stepped
+    // pose instead of the drawn one would see its distance to the bike jump by a step's travel.
+    float lastGap = -1, worstGapChange = 0;
     for (int frame = 0; frame < 60 * 40; ++frame) {
         eng.RunFrame();
         if (!cam->target || !RaceManager::instance->raceStarted) continue;
@@ -71,6 +74,9 @@ TEST(RaceCameras, ChaseViewKeepsAClearLineAndStaysAboveGroundRoundTheCircuit) {
         const Vector3 bike = cam->target->transform()->position();
         physics->EndInterpolatedPoses();
         const Vector3 look = bike + Vector3(0, cam->lookAtHeight, 0);
+        const float gap = (c - look).magnitude();
+        if (lastGap >= 0) worstGapChange = std::max(worstGapChange, std::abs(gap - lastGap));
+        lastGap = gap;
         engine::RaycastHit hit;
         const Vector3 d = c - look;
         if (engine::Physics::Raycast(look, d.normalized(), hit, d.magnitude(), track, cam->target.get())) ++blocked;
@@ -80,6 +86,7 @@ TEST(RaceCameras, ChaseViewKeepsAClearLineAndStaysAboveGroundRoundTheCircuit) {
     }
     ASSERT_GT(checked, 60 * 20);
     EXPECT_GT(fastest, 25.0f) << "the bike got up to speed";
+    EXPECT_LT(worstGapChange, 0.1f) << "m per frame between the camera and the bike as drawn";
     EXPECT_EQ(blocked, 0) << "frames with scenery between the bike and the camera";
     EXPECT_EQ(underground, 0) << "frames with the camera below the ground";
 }
