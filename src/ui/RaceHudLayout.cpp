@@ -160,6 +160,7 @@ void SpeedDial(Builder& b, GameObject* parent, RaceUI& ui) {
     b.Picture(bar, {1, 0.25f, 0.15f, 1});
     b.Picture(b.Placed("Hub", dial, {0.5f, 0.5f}, {0, 0}, {22, 22}), {0.9f, 0.9f, 0.9f, 1}, Sprite::Circle());
     ui.vehicleUI.needle = needle;
+    needle->transform()->SetLocalEulerAngles({0, 0, -v.minNeedleAngle});  // at rest until the bike is read
     ui.vehicleUI.currentSpeed = b.Label("SpeedText", dial, {0.5f, 0.5f}, {0, -48}, {180, 40}, 32,
                                         TextAnchor::MiddleCenter, Color::white(), "0MPH");
     b.Picture(b.Placed("GearBack", dial, {0.5f, 0.5f}, {0, 40}, {54, 54}), {0.1f, 0.1f, 0.12f, 0.9f}, Sprite::Circle());
@@ -208,8 +209,8 @@ void RaceHudLayout::Build(GameObject& root, RaceUI& ui, int rows) {
         b.Label("BestLapTime", race, {0.5f, 1}, {0, -82}, {300, 28}, 20, TextAnchor::MiddleCenter, kAccent);
 
     Image* wrongPlate = b.Plate("WrongWayImage", race, {0.5f, 0.5f}, {0, 120}, {360, 76}, {0.85f, 0.08f, 0.05f, 0.85f});
+    wrongPlate->SetEnabled(false);  // until the rider actually turns the wrong way
     ui.racingUI.wrongwayImage = b.ImageRecord(wrongPlate);
-    ui.racingUI.wrongwayImage.enabled = false;
     ui.racingUI.wrongwayText =
         b.Label("WrongWayText", race, {0.5f, 0.5f}, {0, 120}, {360, 76}, 44, TextAnchor::MiddleCenter);
     ui.racingUI.wrongwayText.element->AddComponent<TextAlpha>();
@@ -219,6 +220,7 @@ void RaceHudLayout::Build(GameObject& root, RaceUI& ui, int rows) {
     // Drift readouts, on the right below the pause corner.
     GameObject* drift = b.Placed("DriftPanel", race, {1, 1}, {-16, -kPauseCorner}, {300, 250});
     ui.driftUI.driftPanel = drift;
+    drift->SetActive(false);  // drift races show it
     b.Picture(drift, kPlate, Sprite::RoundedRect(), true);
     ui.driftUI.totalDriftPoints =
         b.Label("TotalDriftPoints", drift, {0.5f, 1}, {0, -8}, {280, 44}, 36, TextAnchor::MiddleCenter, kAccent);
@@ -332,8 +334,8 @@ void RaceHudLayout::Build(GameObject& root, RaceUI& ui, int rows) {
         b.Picture(b.Stretched("Rim", m), {1, 1, 1, 0.6f}, Sprite::Ring(0.12f, 256));
         b.Label("Rank", m, {0.5f, 0.5f}, {0, 0}, {110, 110}, 56, TextAnchor::MiddleCenter, {0.2f, 0.15f, 0.05f, 1},
                 std::to_string(i + 1));
+        img->SetEnabled(false);
         UiImage rec = b.ImageRecord(img);
-        rec.enabled = false;
         (i == 0 ? ui.driftResults.gold : i == 1 ? ui.driftResults.silver : ui.driftResults.bronze) = rec;
     }
     ui.driftResults.totalPoints =

@@ -1,0 +1,101 @@
+// The racing panel drawn by the real renderer at both phone sizes: the position and lap texts must
+// show where the layout puts them. Under Xvfb, or SDL's offscreen driver; skipped without GL.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+
+#include "platform/core/Core.h"
+#include "platform/input/Input.h"
+#include "platform/render/Camera.h"
+#include "platform/render/RenderService.h"
+#include "platform/render/Screenshot.h"
+#include "platform/widgets/Widgets.h"
+#include "ui/RaceHudLayout.h"
+#include "ui/RaceUI.h"
+
+namespace {
+
+using namespace engine;
+
+struct Size {
+    int w, h;
+};
+
+class RaceHudRenderTest : public ::testing::TestWithParam<Size> {
+protected:
+    void SetUp() override {
+        if (!std::getenv("DISPLAY") && !std::getenv("SDL_VIDEODRIVER")) setenv("SDL_VIDEODRIVER", "offscreen", 1);
+        Input::Reset();
+        engine_ = std::make_unique<Engine>(EngineOptions{.headless = false});
+        Window::Settings s;
+        s.width = GetParam().w;
+        s.height = GetParam().h;
+        s.hidden = true;
+        s.vsync = false;
+        s.resizable = false;
+        auto service = std::make_unique<RenderService>(s);
+        if (!service->ok()) {
+            if (service->window()) FAIL() << "renderer failed on " << service->window()->glVersion();
+            GTEST_SKIP() << "no OpenGL window on this machine";
+        }
+        service_ = service.get();
+        engine_->AddService(std::move(service));
+    }
+    void TearDown() override {
+        engine_.reset();
+        Screen::SetSize(1280, 720);
+    }
+    std::unique_ptr<Engine> engine_;
+    RenderService* service_ = nullptr;
+};
+
+// Pixels of a box given in layout units (1280x720, from the top-left) that pass `test`.
+template <class F>
+int Count(const FrameImage& img, float s, float x0, float y0, float x1, float y1, F&& test) {
+    int n = 0;
+    for (int y = static_cast<int>(y0 * s); y < static_cast<int>(y1 * s); ++y)
+        for (int x = static_cast<int>(x0 * s); x < static_cast<int>(x1 * s); ++x)
+            if (test(img.At(x, y))) ++n;
+    return n;
+}
+
+TEST_P(RaceHudRenderTest, PositionAndLapShowAtTheTopLeft) {
+    Scene& scene = engine_->scene();
+    auto* cam = scene.CreateGameObject("Camera")->AddComponent<Camera>();
+    cam->clearFlags = CameraClearFlags::SolidColor;
+    cam->backgroundColor = {0.2f, 0.45f, 0.2f, 1};  // a grass-green stand-in for the track
+    GameObject* root = scene.CreateGameObject("RaceHud");
+    auto* ui = root->AddComponent<RaceUI>();
+    ui->fadeOnStart = false;
+    RaceHudLayout::Build(*root, *ui, 10);
+    ui->racePanel->SetActive(true);
+    ui->racingUI.rank.text = "Pos 3/8";
+    ui->racingUI.lap.text = "Lap 2/3";
+    engine_->RunFrames(2);
+    ui->racingUI.rank.text = "Pos 3/8";
+    ui->racingUI.lap.text = "Lap 2/3";
+    ui->ApplyToWidgets();
+    engine_->RunFrames(1);
+
+    FrameImage img = service_->ReadFrame();
+    ASSERT_FALSE(img.empty());
+    if (const char* dir = std::getenv("LEANLINE_RENDER_SHOTS"))
+        WritePng(std::string(dir) + "/racehud_" + std::to_string(img.width) + "x" + std::to_string(img.height) + ".png",
+                 img);
+    const float s = GetParam().w / 1280.0f;
+    auto white = [](Color32 p) { return p.r > 200 && p.g > 200 && p.b > 200; };
+    auto yellow = [](Color32 p) { return p.r > 190 && p.g > 140 && p.b < 110; };
+    // The position text: white glyphs in its box at the top left, none of the lap's yellow there.
+    int posWhite = Count(img, s, 26, 14, 306, 84, white);
+    EXPECT_GT(posWhite, 300 * s * s);
+    EXPECT_EQ(Count(img, s, 26, 14, 306, 84, yellow), 0);
+    // The lap text below it in yellow.
+    EXPECT_GT(Count(img, s, 28, 86, 306, 132, yellow), 150 * s * s);
+    // The middle of the screen is the track: no HUD drawn over it.
+    EXPECT_EQ(Count(img, s, 420, 200, 860, 280, white), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(PhoneSizes, RaceHudRenderTest, ::testing::Values(Size{1280, 720}, Size{1920, 1080}),
+                         [](const auto& info) { return std::to_string(info.param.w) + "x" + std::to_string(info.param.h); });
+
+}  // namespace
