@@ -2,6 +2,7 @@
 // heading, and the waypoint arrow turning towards the next route node while racing.
 #include <gtest/gtest.h>
 
+#include "camera/MinimapFollowTarget.h"
 #include "camera/RacerMarkers.h"
 #include "camera/RacerName.h"
 #include "camera/RacerPointer.h"
@@ -155,6 +156,32 @@ TEST(WaypointArrowMarker, HiddenBeforeTheStartAndAfterTheFinishTurnsTowardsTheNe
     f.w.Frame();
     EXPECT_FALSE(arrow->activeSelf()) << "after the finish";
     comp->show = false;
+}
+
+TEST(MinimapFollower, StaysAtItsHeightOverThePlayerAndTurnsWithIt) {
+    struct Case {
+        bool position, rotation;
+        Vector3 wantAt;
+        float wantHeading;
+    };
+    const Case cases[] = {{true, true, {12, 100, -7}, 135}, {true, false, {12, 100, -7}, 0}, {false, true, {0, 80, 0}, 135}};
+    for (const Case& c : cases) {
+        testing_support::HeadlessWorld w;
+        engine::GameObject* player = w.Create("Player");
+        player->tag = "Player";
+        engine::GameObject* cam = w.Create("Minimap");
+        cam->transform()->SetPositionAndRotation({0, 80, 0}, Quaternion::Euler(90, 0, 0));
+        auto* follow = cam->AddComponent<MinimapFollowTarget>();
+        follow->followPosition = c.position;
+        follow->followRotation = c.rotation;
+        player->transform()->SetPositionAndRotation({12, 3, -7}, Quaternion::Euler(10, 135, 20));
+        w.Frame();
+        const Vector3 at = cam->transform()->position();
+        EXPECT_NEAR((at - c.wantAt).magnitude(), 0, 1e-3f);
+        const Vector3 e = cam->transform()->eulerAngles();
+        EXPECT_NEAR(engine::Mathf::DeltaAngle(e.y, c.wantHeading), 0, 0.05f);
+        EXPECT_NEAR(engine::Mathf::DeltaAngle(e.x, 90), 0, 0.05f) << "still looking straight down";
+    }
 }
 
 }  // namespace
