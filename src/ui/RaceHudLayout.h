@@ -26,6 +26,6 @@ public:
 
     // Where the layout keeps free for the on-screen controls (canvas units at 1280x720, y up).
     static constexpr float kControlsHeight = 250;      // bottom band used by the control buttons
-    static constexpr float kControlsSideWidth = 380;   // each bottom corner's width
+    static constexpr float kControlsSideWidth = 440;   // each bottom corner's width
     static constexpr float kPauseCorner = 120;         // top-right square of the pause button
 };
