@@ -15,6 +15,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <type_traits>
 #include <vector>
 
 #include "platform/core/Object.h"
@@ -59,6 +60,11 @@ public:
     virtual void Reflect(Reflector& r) {}
     // A copy of this component (settings and state); made by ENGINE_COMPONENT.
     virtual std::unique_ptr<Component> Clone() const = 0;
+
+    // Which per-frame hooks the concrete class has (a bit each for Update, LateUpdate, FixedUpdate):
+    // the scene runs each phase over only the components that take part in it.
+    enum FrameHook : unsigned { kUpdateHook = 1, kLateUpdateHook = 2, kFixedUpdateHook = 4 };
+    virtual unsigned FrameHooks() const { return kUpdateHook | kLateUpdateHook | kFixedUpdateHook; }
     // Registered type name ("RaceManager", "Vorn.Statistics").
     const char* TypeName() const;
 
@@ -109,6 +115,7 @@ private:
     bool enabledCalled_ = false;  // OnEnable ran and OnDisable did not
     bool destroyed_ = false;
     size_t behaviourIndex_ = static_cast<size_t>(-1);  // where the scene's component list holds it
+    size_t phaseIndex_[3] = {static_cast<size_t>(-1), static_cast<size_t>(-1), static_cast<size_t>(-1)};
 };
 
 }  // namespace engine
@@ -118,6 +125,18 @@ private:
 public:                                                                            \
     std::unique_ptr<::engine::Component> Clone() const override {                  \
         return std::make_unique<Type>(*this);                                      \
+    }                                                                              \
+    /* A hook counts as present unless the class inherits Component's empty one. */ \
+    unsigned FrameHooks() const override {                                         \
+        using Base = ::engine::Component;                                          \
+        unsigned m = 0;                                                            \
+        if constexpr (!std::is_same_v<decltype(&Type::Update), void (Base::*)()>)  \
+            m |= Base::kUpdateHook;                                                \
+        if constexpr (!std::is_same_v<decltype(&Type::LateUpdate), void (Base::*)()>) \
+            m |= Base::kLateUpdateHook;                                            \
+        if constexpr (!std::is_same_v<decltype(&Type::FixedUpdate), void (Base::*)()>) \
+            m |= Base::kFixedUpdateHook;                                           \
+        return m;                                                                  \
     }                                                                              \
                                                                                    \
 private:

@@ -1,6 +1,7 @@
 #include "platform/core/ComponentRegistry.h"
 
 #include <map>
+#include <unordered_map>
 
 #include "platform/core/Component.h"
 
@@ -52,9 +53,16 @@ std::unique_ptr<Component> ComponentRegistry::Create(const std::string& name) {
 bool ComponentRegistry::Has(const std::string& name) { return Reg().byName.count(name) != 0; }
 
 const char* ComponentRegistry::NameOf(std::type_index type) {
+    // Asked every frame by game code that tells components apart by name; the map by type_index
+    // compares type names as strings, so answers are remembered by the address of the type's name,
+    // which is the same for every object of one type.
+    static thread_local std::unordered_map<const char*, const char*> recent;
+    if (auto hit = recent.find(type.name()); hit != recent.end()) return hit->second;
     auto& r = Reg();
     auto it = r.names.find(type);
-    return it == r.names.end() ? "Component" : it->second.c_str();
+    if (it == r.names.end()) return "Component";
+    recent.emplace(type.name(), it->second.c_str());
+    return it->second.c_str();
 }
 
 std::vector<std::string> ComponentRegistry::Names() {

@@ -48,6 +48,7 @@ Scene::~Scene() {
     routines_.Clear();
     roots_.clear();
     behaviours_.clear();
+    for (auto& phase : phases_) phase.clear();
     typeCache_.clear();
     objects_.clear();
     systems_.clear();
@@ -78,6 +79,12 @@ void Scene::RegisterComponent(Component* c) {
     if (dormant_ || dynamic_cast<Transform*>(c)) return;
     c->behaviourIndex_ = behaviours_.size();
     behaviours_.push_back(c);
+    unsigned hooks = c->FrameHooks();
+    for (int k = 0; k < 3; ++k)
+        if (hooks & (1u << k)) {
+            c->phaseIndex_[k] = phases_[k].size();
+            phases_[k].push_back(c);
+        }
     TypeCacheAdd(c);
 }
 
@@ -88,9 +95,18 @@ void Scene::UnregisterComponent(Component* c) {
     if (it != behaviours_.end()) {
         *it = nullptr;
         compactBehaviours_ = true;
+        DetachFromPhases(c);
         TypeCacheRemove(c);
     }
     std::replace(pendingStart_.begin(), pendingStart_.end(), c, static_cast<Component*>(nullptr));
+}
+
+void Scene::DetachFromPhases(Component* c) {
+    for (int k = 0; k < 3; ++k) {
+        size_t i = c->phaseIndex_[k];
+        if (i < phases_[k].size() && phases_[k][i] == c) phases_[k][i] = nullptr;
+        c->phaseIndex_[k] = static_cast<size_t>(-1);
+    }
 }
 
 void Scene::TypeCacheAdd(Component* c) {
@@ -450,6 +466,10 @@ void Scene::ProcessDestroys() {
     if (compactBehaviours_) {
         std::erase(behaviours_, nullptr);
         for (size_t i = 0; i < behaviours_.size(); ++i) behaviours_[i]->behaviourIndex_ = i;
+        for (int k = 0; k < 3; ++k) {
+            std::erase(phases_[k], nullptr);
+            for (size_t i = 0; i < phases_[k].size(); ++i) phases_[k][i]->phaseIndex_[k] = i;
+        }
         compactBehaviours_ = false;
     }
 }
@@ -468,35 +488,30 @@ void Scene::RunStarts() {
     }
 }
 
-void Scene::RunFixedUpdate() {
-    size_t n = behaviours_.size();
-    for (size_t i = 0; i < n && i < behaviours_.size(); ++i) {
-        Component* c = behaviours_[i];
-        if (c && c->started_ && c->enabledCalled_ && !c->destroyed_) c->FixedUpdate();
+void Scene::RunPhase(int phase) {
+    // Components added while the phase runs wait for the next one, as they would in creation order.
+    std::vector<Component*>& list = phases_[phase];
+    size_t n = list.size();
+    for (size_t i = 0; i < n && i < list.size(); ++i) {
+        Component* c = list[i];
+        if (!c || !c->started_ || !c->enabledCalled_ || c->destroyed_) continue;
+        if (phase == 0) c->Update();
+        else if (phase == 1) c->LateUpdate();
+        else c->FixedUpdate();
     }
 }
+
+void Scene::RunFixedUpdate() { RunPhase(2); }
 
 void Scene::RunSystemsFixedStep(float dt) {
     for (auto& s : systems_) s->OnFixedStep(dt);
 }
 
-void Scene::RunUpdate() {
-    size_t n = behaviours_.size();
-    for (size_t i = 0; i < n && i < behaviours_.size(); ++i) {
-        Component* c = behaviours_[i];
-        if (c && c->started_ && c->enabledCalled_ && !c->destroyed_) c->Update();
-    }
-}
+void Scene::RunUpdate() { RunPhase(0); }
 
 void Scene::RunRoutines() { routines_.ResumeFrame(); }
 
-void Scene::RunLateUpdate() {
-    size_t n = behaviours_.size();
-    for (size_t i = 0; i < n && i < behaviours_.size(); ++i) {
-        Component* c = behaviours_[i];
-        if (c && c->started_ && c->enabledCalled_ && !c->destroyed_) c->LateUpdate();
-    }
-}
+void Scene::RunLateUpdate() { RunPhase(1); }
 
 void Scene::RunSystemsLateUpdate() {
     for (auto& s : systems_) s->OnLateUpdate();
@@ -540,6 +555,7 @@ void Scene::MoveRootTo(GameObject* go, Scene& other) {
             if (it != behaviours_.end()) {
                 *it = nullptr;
                 compactBehaviours_ = true;
+                DetachFromPhases(c.get());
                 TypeCacheRemove(c.get());
             }
             std::replace(pendingStart_.begin(), pendingStart_.end(), c.get(), static_cast<Component*>(nullptr));

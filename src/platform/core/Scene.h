@@ -127,6 +127,11 @@ private:
     std::vector<std::unique_ptr<GameObject>> objects_;
     std::vector<GameObject*> roots_;
     std::vector<Component*> behaviours_;  // null entries are compacted at the end of the frame
+    // The components taking part in Update, LateUpdate and FixedUpdate, each in creation order
+    // (most components have none of the three; a race scene has thousands of components).
+    std::vector<Component*> phases_[3];
+    void DetachFromPhases(Component* c);
+    void RunPhase(int phase);
 
     // Components of each looked-up type, in creation order, so that finding by type costs what it
     // finds rather than a cast of every component of the scene (racers look up the terrain, the
