@@ -79,9 +79,12 @@ struct Builder {
         img->type = Image::Type::Sliced;
         img->color = {0.12f, 0.14f, 0.18f, 0.95f};
         auto* b = go->AddComponent<engine::Button>();
-        GameObject* tgo = Stretched("Text", go);
+        // The caption is a sibling drawn after the button, so the button's face never covers it; it
+        // takes no pointers, so a tap on the words still reaches the button.
+        GameObject* tgo = Placed(name + "Caption", parent, anchor, pos, size);
         auto* t = tgo->AddComponent<Text>();
         t->text = caption;
+        t->color = Color::white();  // a new Text is dark grey, unreadable on the dark face
         t->fontSize = 30;
         t->alignment = TextAnchor::MiddleCenter;
         t->raycastTarget = false;

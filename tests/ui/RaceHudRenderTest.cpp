@@ -95,6 +95,33 @@ TEST_P(RaceHudRenderTest, PositionAndLapShowAtTheTopLeft) {
     EXPECT_EQ(Count(img, s, 420, 200, 860, 280, white), 0);
 }
 
+TEST_P(RaceHudRenderTest, PausePanelDimsTheRaceAndShowsItsThreeButtons) {
+    Scene& scene = engine_->scene();
+    auto* cam = scene.CreateGameObject("Camera")->AddComponent<Camera>();
+    cam->clearFlags = CameraClearFlags::SolidColor;
+    cam->backgroundColor = {0.2f, 0.45f, 0.2f, 1};
+    GameObject* root = scene.CreateGameObject("RaceHud");
+    auto* ui = root->AddComponent<RaceUI>();
+    ui->fadeOnStart = false;
+    RaceHudLayout::Build(*root, *ui, 10);
+    ui->pausePanel->SetActive(true);
+    engine_->RunFrames(2);
+    FrameImage img = service_->ReadFrame();
+    ASSERT_FALSE(img.empty());
+    if (const char* dir = std::getenv("LEANLINE_RENDER_SHOTS"))
+        WritePng(std::string(dir) + "/racehud_pause_" + std::to_string(img.width) + ".png", img);
+    const float s = GetParam().w / 1280.0f;
+    // Dimmed: the clear colour's green is well below its undimmed 115.
+    Color32 corner = img.At(static_cast<int>(40 * s), static_cast<int>(680 * s));
+    EXPECT_LT(corner.g, 60);
+    // Each button (340x80 at the centre, 80, -20 and -120 from the middle) carries a white caption.
+    auto white = [](Color32 p) { return p.r > 200 && p.g > 200 && p.b > 200; };
+    for (float dy : {80.0f, -20.0f, -120.0f}) {
+        float top = 360 - dy - 40, bottom = 360 - dy + 40;
+        EXPECT_GT(Count(img, s, 470, top, 810, bottom, white), 100 * s * s) << dy;
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(PhoneSizes, RaceHudRenderTest, ::testing::Values(Size{1280, 720}, Size{1920, 1080}),
                          [](const auto& info) { return std::to_string(info.param.w) + "x" + std::to_string(info.param.h); });
 
