@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "camera/RacerMarkers.h"
 #include "control/InputManager.h"
 #include "game/RacerTemplates.h"
 #include "platform/assets/Resources.h"
@@ -104,6 +105,9 @@ void AddRaceManagers(Scene& scene, const RaceSceneParts& parts, const RaceDefaul
     race->spawnpointContainer = parts.spawnpoints;
     race->checkpointContainer = parts.checkpoints;
     if (player) race->playerCar = player;
+    race->racerName = engine::Resources::Load<GameObject>(Vorn::kRacerNameTemplate);
+    race->playerPointer = engine::Resources::Load<GameObject>(Vorn::kPlayerPointerTemplate);
+    race->opponentPointer = engine::Resources::Load<GameObject>(Vorn::kOpponentPointerTemplate);
     for (GameObject* t : opponents) race->opponentCars.emplace_back(t);
     managers->AddComponent<ReplayManager>();
 

@@ -7,6 +7,7 @@
 #include "control/OpponentControl.h"
 #include "control/PlayerControl.h"
 #include "game/RaceTrackScene.h"
+#include "game/RacerTemplates.h"
 #include "progress/RankManager.h"
 #include "progress/Statistics.h"
 #include "race/RaceManager.h"
@@ -105,6 +106,7 @@ bool RaceSimulation::SetUp(engine::Engine& engine, const RaceSimSettings& settin
         auto* ai = player->GetComponent<OpponentControl>();
         if (!ai) ai = player->AddComponent<OpponentControl>();
         ai->difficulty = difficulty;
+        ai->sensorHeight = kSensorHeight;
     }
     scene.EndLoad();
     return true;
@@ -145,7 +147,7 @@ RaceSimResult RaceSimulation::Run(engine::Engine& engine, const RaceSimSettings&
         r.bike = s->racerDetails.vehicleName;
         r.totalTime = s->totalTimeCounter;
         r.bestLap = s->bestLapCounter;
-        r.lap = s->lap;
+        r.lap = std::max(0, s->lap - 1);  // the lap it is on counts from 1
         r.respawns = s->respawnCount;
         r.finished = s->finishedRace;
         r.knockedOut = s->knockedOut;

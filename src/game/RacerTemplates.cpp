@@ -1,5 +1,7 @@
 #include "game/RacerTemplates.h"
 
+#include "camera/CameraMounts.h"
+#include "camera/WaypointArrow.h"
 #include "control/OpponentControl.h"
 #include "control/PlayerControl.h"
 #include "platform/assets/Resources.h"
@@ -30,12 +32,14 @@ const bool g_registered = [] {
             BuildMotorbike(root, bike);
             AddRacerRecord(root, bike);
             root.AddComponent<PlayerControl>();
+            Vorn::AddCameraMounts(root);
+            root.AddComponent<WaypointArrow>();
         });
         engine::Resources::RegisterTemplate(kOpponentFolder + v.name, [name = v.name](engine::GameObject& root) {
             const BikeVariant& bike = *FindBikeVariant(name);
             BuildMotorbike(root, bike);
             AddRacerRecord(root, bike);
-            root.AddComponent<OpponentControl>();
+            root.AddComponent<OpponentControl>()->sensorHeight = kSensorHeight;
         });
     }
     return true;

@@ -10,6 +10,10 @@ namespace game {
 inline constexpr const char* kPlayerRacerFolder = "Racers/";
 inline constexpr const char* kOpponentFolder = "Opponents/";
 
+// Height of the AI rider's sensor rays above the bike's origin: body height, so they see other bikes
+// and pass over the road on crests.
+inline constexpr float kSensorHeight = 0.8f;
+
 // The bike names, in the order of the garage (the first is the default bike).
 std::vector<std::string> RacerBikeNames();
 
