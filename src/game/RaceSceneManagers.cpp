@@ -8,6 +8,7 @@
 #include "platform/assets/Resources.h"
 #include "platform/assets/SceneFile.h"
 #include "platform/audio/AudioSource.h"
+#include "platform/input/Input.h"
 #include "platform/audio/SoundSynth.h"
 #include "platform/physics/PhysicMaterial.h"
 #include "platform/render/Material.h"
@@ -119,6 +120,10 @@ void AddRaceManagers(Scene& scene, const RaceSceneParts& parts, const RaceDefaul
     // The HUD (with the sound manager) and the cameras are scene-file parts shared by every race.
     engine::SceneFile::LoadPart(scene, kHudPart);
     engine::SceneFile::LoadPart(scene, kCamerasPart);
+    // On-screen controls are for touch screens; a desktop player rides with the keyboard or a pad.
+    engine::SceneFile::LoadPart(scene, kMobileControlsPart);
+    if (!engine::Input::touchSupported())
+        if (GameObject* mobile = scene.FindPath("MobileControlsCanvas")) mobile->SetActive(false);
 
     // The starting-grid camera stands beside the front of the grid, looking back along it.
     if (GameObject* gridCamera = scene.FindPath("Cameras/StartingGridCamera")) {

@@ -33,6 +33,7 @@ struct RaceDefaults {
 // Scene-file parts every race scene includes.
 inline constexpr const char* kHudPart = "parts/RaceHud";
 inline constexpr const char* kCamerasPart = "parts/RaceCameras";
+inline constexpr const char* kMobileControlsPart = "parts/MobileControls";
 
 void AddRaceManagers(engine::Scene& scene, const RaceSceneParts& parts, const RaceDefaults& defaults = {});
 
