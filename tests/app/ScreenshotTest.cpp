@@ -62,7 +62,15 @@ TEST(Screenshot, TheGameOpensOnTheRaceWithSkyRoadAndHud) {
     EXPECT_LT(std::abs(road.r - road.g), 25) << "the road is grey";
     EXPECT_GT(sky.Difference(road), 60);
     EXPECT_GT(hud.Difference(sky), 60);
-    EXPECT_GT(hud.Difference(road), 30);
+    // The position panel: white text on a darker panel, whatever the view shows behind it.
+    int white = 0;
+    for (int y = static_cast<int>(0.03 * h); y < static_cast<int>(0.17 * h); ++y)
+        for (int x = static_cast<int>(0.03 * w); x < static_cast<int>(0.20 * w); ++x) {
+            const unsigned char* p = px + (static_cast<size_t>(y) * w + x) * 3;
+            white += p[0] > 220 && p[1] > 220 && p[2] > 220;
+        }
+    EXPECT_GT(white, 300) << "the position and lap readout";
+    EXPECT_LT(hud.r + hud.g + hud.b, sky.r + sky.g + sky.b - 90) << "the panel behind the readout";
     stbi_image_free(px);
     std::filesystem::remove_all(dir);
 }
