@@ -2,9 +2,13 @@
 
 #include <cmath>
 
+#include <algorithm>
+
 #include "camera/CameraManager.h"
 #include "game/RaceSimulation.h"
 #include "game/RaceTrackScene.h"
+#include "platform/input/InputFeed.h"
+#include "platform/physics/Rigidbody.h"
 #include "platform/physics/Terrain.h"
 #include "platform/store/Preferences.h"
 #include "progress/ProgressTracker.h"
@@ -155,6 +159,43 @@ TEST_F(CoastCircuit, PausingFreezesClocksAndBikes) {
     RaceManager::instance->PauseRace();
     eng.RunFrames(60);
     EXPECT_GT(player->totalTimeCounter, clock);
+}
+
+}  // namespace
+
+namespace {
+
+// A rider of our own at the keys: steers for the look-ahead point of the route and keeps to a
+// speed that gets round the hairpins, braking when too fast. Only named input reaches the bike.
+TEST_F(CoastCircuit, ThePlayerRidingWithTheKeysCompletesALap) {
+    engine::Engine eng(SimOptions());
+    ASSERT_TRUE(eng.LoadSceneNow(game::DefaultTrackScene()));
+    engine::GameObject* player = eng.scene().FindWithTag("Player");
+    ASSERT_NE(player, nullptr);
+    auto* stats = player->GetComponent<Vorn::Statistics>();
+    auto* body = player->GetComponent<engine::Rigidbody>();
+    ASSERT_NE(body, nullptr);
+
+    for (int frame = 0; frame < 60 * 240 && stats->lap < 2; ++frame) {
+        float steer = 0, vertical = 0;
+        if (engine::Transform* target = stats->target.get()) {
+            engine::Vector3 to = target->position() - player->transform()->position();
+            engine::Vector3 fwd = player->transform()->forward();
+            float angle = std::atan2(fwd.z * to.x - fwd.x * to.z, fwd.x * to.x + fwd.z * to.z) * 57.2958f;
+            steer = std::clamp(angle / 25.0f, -1.0f, 1.0f);
+            float speed = body->velocity().magnitude();
+            float wanted = std::abs(angle) > 20 ? 14.0f : 24.0f;
+            vertical = speed < wanted ? 1.0f : (speed > wanted + 4 ? -1.0f : 0.0f);
+        }
+        engine::InputFeed::OverrideAxis("Horizontal", steer);
+        engine::InputFeed::OverrideAxis("Vertical", vertical);
+        eng.RunFrame();
+    }
+    engine::InputFeed::OverrideAxis("Horizontal", 0);
+    engine::InputFeed::OverrideAxis("Vertical", 0);
+    EXPECT_GE(stats->lap, 2) << "the player's first lap is counted";
+    EXPECT_GT(stats->bestLapCounter, 60) << "lap " << stats->lap << " at " << engine::Time::time() << " s";
+    EXPECT_EQ(stats->respawnCount, 0);
 }
 
 }  // namespace
