@@ -1,6 +1,7 @@
 #include "race/RaceManager.h"
 
 #include <cmath>
+#include <cstdio>
 #include <limits>
 
 #include "camera/CameraManager.h"
@@ -356,6 +357,12 @@ std::string RaceManager::FormatTime(float time) {
     int minutes = static_cast<int>(std::floor(time / 60.0f));
     int seconds = static_cast<int>(time) % 60;
     int hundredths = static_cast<int>(time * 100.0f) % 100;
+    // Every racer's clocks are formatted every frame; the common case skips the pattern parser.
+    if (minutes >= 0 && seconds >= 0 && hundredths >= 0) {
+        char text[40];
+        std::snprintf(text, sizeof text, "%02d:%02d:%02d", minutes, seconds, hundredths);
+        return text;
+    }
     return engine::TextFormat::Format("{0:00}:{1:00}:{2:00}", minutes, seconds, hundredths);
 }
 

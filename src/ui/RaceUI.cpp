@@ -360,10 +360,15 @@ void RaceUI::VehicleGUI() {
         engine::Vector3 e = needle->transform()->localEulerAngles();
         needle->transform()->SetLocalEulerAngles({e.x, e.y, -v.needleRotation});
     }
-    if (!v.speedText3D)
-        if (engine::GameObject* go = scene()->Find("3DSpeedText")) v.speedText3D = go;
-    if (!v.gearText3D)
-        if (engine::GameObject* go = scene()->Find("3DGearText")) v.gearText3D = go;
+    // The optional 3-D texts are looked for by name at most once a second: a search walks every
+    // object of the scene, and most race scenes have none.
+    if ((!v.speedText3D || !v.gearText3D) && engine::Time::unscaledTime() >= nextTextLookup_) {
+        nextTextLookup_ = engine::Time::unscaledTime() + 1.0f;
+        if (!v.speedText3D)
+            if (engine::GameObject* go = scene()->Find("3DSpeedText")) v.speedText3D = go;
+        if (!v.gearText3D)
+            if (engine::GameObject* go = scene()->Find("3DGearText")) v.gearText3D = go;
+    }
     if (bike) {
         SetText3D(v.speedText3D, v.currentSpeed.text);
         SetText3D(v.gearText3D, v.currentGear.text);

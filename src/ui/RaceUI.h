@@ -142,6 +142,7 @@ public:
     void ApplyToWidgets();
 
 private:
+    float nextTextLookup_ = 0;  // unscaled time of the next search for the optional 3-D texts
     void LeaveFor(const std::string& scene);
     void PullFromWidgets();
     bool loadRequested_ = false;
