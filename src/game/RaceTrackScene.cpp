@@ -142,7 +142,6 @@ void AddRouteFurniture(Scene& scene, engine::Transform* root, const TrackDescrip
 
     GameObject* checkpoints = scene.CreateGameObject("Checkpoints", root);
     checkpoints->AddComponent<CheckpointContainer>();
-    float previous = 0;
     for (size_t i = 0; i < plan.checkpoints.size(); ++i) {
         GameObject* cp = Gate(scene, "Checkpoint " + std::to_string(i + 1), checkpoints->transform(), curve,
                               plan.checkpoints[i], across, 3);
@@ -150,7 +149,6 @@ void AddRouteFurniture(Scene& scene, engine::Transform* root, const TrackDescrip
         // Time enough to ride to the next gate at a brisk but beatable average.
         float next = i + 1 < plan.checkpoints.size() ? plan.checkpoints[i + 1] : curve.length();
         c->timeToAdd = std::round((next - plan.checkpoints[i]) / 24.0f);
-        (void)previous;
     }
     parts.checkpoints = checkpoints->transform();
 

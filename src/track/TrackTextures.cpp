@@ -51,54 +51,35 @@ std::shared_ptr<Texture2D> Bands(int w, int h, Color32 a, Color32 b, int bands, 
     return t;
 }
 
+std::shared_ptr<Texture2D> Named(std::shared_ptr<Texture2D> t, const char* name) {
+    t->name = name;
+    return t;
+}
+
 }  // namespace
 
 std::shared_ptr<Texture2D> Asphalt() {
-    static auto t = [] {
-        auto a = Noisy(128, Color32(78, 80, 84, 255), 0.35f, 0.25f, 1);
-        a->name = "Asphalt";
-        return a;
-    }();
+    static auto t = Named(Noisy(128, Color32(78, 80, 84, 255), 0.35f, 0.25f, 1), "Asphalt");
     return t;
 }
 std::shared_ptr<Texture2D> Grass() {
-    static auto t = [] {
-        auto a = Noisy(128, Color32(74, 122, 52, 255), 0.3f, 0.45f, 2);
-        a->name = "Grass";
-        return a;
-    }();
+    static auto t = Named(Noisy(128, Color32(74, 122, 52, 255), 0.3f, 0.45f, 2), "Grass");
     return t;
 }
 std::shared_ptr<Texture2D> Gravel() {
-    static auto t = [] {
-        auto a = Noisy(128, Color32(176, 162, 134, 255), 0.6f, 0.2f, 3);
-        a->name = "Gravel";
-        return a;
-    }();
+    static auto t = Named(Noisy(128, Color32(176, 162, 134, 255), 0.6f, 0.2f, 3), "Gravel");
     return t;
 }
 std::shared_ptr<Texture2D> Dirt() {
-    static auto t = [] {
-        auto a = Noisy(128, Color32(120, 96, 68, 255), 0.4f, 0.35f, 4);
-        a->name = "Dirt";
-        return a;
-    }();
+    static auto t = Named(Noisy(128, Color32(120, 96, 68, 255), 0.4f, 0.35f, 4), "Dirt");
     return t;
 }
 std::shared_ptr<Texture2D> Kerb() {
-    static auto t = [] {
-        auto a = Bands(8, 64, Color32(214, 40, 36, 255), Color32(238, 238, 232, 255), 4, true);
-        a->name = "Kerb";
-        return a;
-    }();
+    static auto t = Named(Bands(8, 64, Color32(214, 40, 36, 255), Color32(238, 238, 232, 255), 4, true), "Kerb");
     return t;
 }
 std::shared_ptr<Texture2D> Barrier() {
-    static auto t = [] {
-        auto a = Bands(64, 16, Color32(30, 80, 180, 255), Color32(235, 235, 235, 255), 8, false);
-        a->name = "Barrier";
-        return a;
-    }();
+    static auto t = Named(Bands(64, 16, Color32(30, 80, 180, 255), Color32(235, 235, 235, 255), 8, false), "Barrier");
     return t;
 }
 std::shared_ptr<Texture2D> StartLine() {
@@ -109,8 +90,7 @@ std::shared_ptr<Texture2D> StartLine() {
             for (int x = 0; x < 16; ++x)
                 px[y * 16 + x] = ((x + y) % 2) ? Color32(20, 20, 20, 255) : Color32(240, 240, 240, 255);
         a->SetPixels(std::move(px));
-        a->name = "StartLine";
-        return a;
+        return Named(a, "StartLine");
     }();
     return t;
 }

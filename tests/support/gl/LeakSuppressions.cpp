@@ -1,6 +1,7 @@
-// The HUD render test runs real GL: the software driver, X11 and D-Bus (through SDL) keep their
+// Suites that draw with real GL: the software driver, X11 and D-Bus (through SDL) keep their
 // allocations for the whole process, which LeakSanitizer would report as leaks of ours. The driver
-// is kept loaded so its frames stay recognisable at exit.
+// is kept loaded so its frames stay recognisable at exit. Compiled into every test executable
+// (a weak hook the sanitizer looks up, so it cannot live in the support library).
 #include <dlfcn.h>
 
 extern "C" const char* __lsan_default_suppressions() {
