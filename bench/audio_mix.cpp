@@ -67,7 +67,8 @@ BENCHMARK(BM_SynthesiseEffects)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 void BM_SynthesiseMusicTrack(benchmark::State& state) {
     // data() writes the samples: what the first play of a track costs on a sound card.
-    for (auto _ : state) benchmark::DoNotOptimize(MusicSynth::Track(static_cast<int>(state.range(0)))->data().size());
+    for (auto _ : state)
+        benchmark::DoNotOptimize(MusicSynth::Track(static_cast<int>(state.range(0)))->data().size());
 }
 BENCHMARK(BM_SynthesiseMusicTrack)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(2);
 

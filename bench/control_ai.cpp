@@ -37,9 +37,9 @@ Race StartedRace(int racers, game::RaceSimSettings settings = {}) {
 
 void PerRacer(benchmark::State& state, size_t riders) {
     state.counters["racers"] = static_cast<double>(riders);
-    state.counters["per_racer"] = benchmark::Counter(static_cast<double>(riders),
-                                                     benchmark::Counter::kIsIterationInvariantRate |
-                                                         benchmark::Counter::kInvert);
+    state.counters["per_racer"] =
+        benchmark::Counter(static_cast<double>(riders),
+                           benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
 }
 
 void BM_AiPhysicsStep(benchmark::State& state) {

@@ -8,7 +8,7 @@ namespace {
 
 class Spinner : public engine::Component {
     ENGINE_COMPONENT(Spinner)
-public:
+  public:
     float angle = 0;
     void Update() override { angle += 90.0f * engine::Time::deltaTime(); }
 };

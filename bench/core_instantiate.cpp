@@ -8,7 +8,7 @@ namespace {
 
 class Part : public engine::Component {
     ENGINE_COMPONENT(Part)
-public:
+  public:
     float mass = 1;
     engine::Vector3 offset;
     std::vector<float> curve = {0, 0.5f, 1, 0.8f};
@@ -36,7 +36,8 @@ engine::GameObject* MakeTemplate(engine::Scene& store) {
         gp->next = previous;
         previous = gp;
         for (int c = 0; c < 6; ++c) {
-            engine::GameObject* child = store.CreateGameObject("Child" + std::to_string(c), group->transform());
+            engine::GameObject* child =
+                store.CreateGameObject("Child" + std::to_string(c), group->transform());
             Part* cp = child->AddComponent<Part>();
             cp->anchor = group->transform();
             cp->next = previous;
@@ -52,7 +53,8 @@ void BM_InstantiateTemplate(benchmark::State& state) {
     std::vector<engine::GameObject*> copies;
     copies.reserve(256);
     for (auto _ : state) {
-        copies.push_back(engine.scene().Instantiate(*bike, engine::Vector3{1, 0, 2}, engine::Quaternion::identity()));
+        copies.push_back(
+            engine.scene().Instantiate(*bike, engine::Vector3{1, 0, 2}, engine::Quaternion::identity()));
         if (copies.size() == 256) {
             // Keep the scene small so that every copy is made into the same conditions.
             state.PauseTiming();

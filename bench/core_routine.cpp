@@ -8,7 +8,7 @@ namespace {
 
 class Ticker : public engine::Component {
     ENGINE_COMPONENT(Ticker)
-public:
+  public:
     long long ticks = 0;
     engine::Routine Tick() {
         for (;;) {
@@ -31,7 +31,8 @@ void BM_RoutineResumesThroughScheduler(benchmark::State& state) {
             engine.scene().RunRoutines();
         }
     }
-    if (t->ticks < static_cast<long long>(state.iterations()) * kResumes) state.SkipWithError("the routine was not resumed every pass");
+    if (t->ticks < static_cast<long long>(state.iterations()) * kResumes)
+        state.SkipWithError("the routine was not resumed every pass");
     state.SetItemsProcessed(state.iterations() * kResumes);
 }
 BENCHMARK(BM_RoutineResumesThroughScheduler)->Unit(benchmark::kMillisecond);
@@ -41,7 +42,8 @@ void BM_RoutineResumesInFrames(benchmark::State& state) {
     auto* t = engine.scene().CreateGameObject("Ticker")->AddComponent<Ticker>();
     t->StartCoroutine(t->Tick(), "Tick");
     for (auto _ : state) engine.RunFrames(kResumes);
-    if (t->ticks < static_cast<long long>(state.iterations()) * kResumes) state.SkipWithError("the routine was not resumed every frame");
+    if (t->ticks < static_cast<long long>(state.iterations()) * kResumes)
+        state.SkipWithError("the routine was not resumed every frame");
     state.SetItemsProcessed(state.iterations() * kResumes);
 }
 BENCHMARK(BM_RoutineResumesInFrames)->Unit(benchmark::kMillisecond);

@@ -9,7 +9,7 @@ namespace {
 
 class Marker : public engine::Component {
     ENGINE_COMPONENT(Marker)
-public:
+  public:
     int index = 0;
     float speed = 0;
     std::string label;
@@ -42,11 +42,13 @@ std::string MakeScene(int groups, int perGroup) {
         s += (g ? "," : "") + std::string(R"({ "name": "G)") + std::to_string(g) + R"(", "children": [)";
         for (int c = 0; c < perGroup; ++c) {
             std::string next = "G" + std::to_string((g + 1) % groups) + "/N" + std::to_string(c);
-            s += (c ? "," : "") + std::string(R"({ "name": "N)") + std::to_string(c) +
-                 R"(", "position": [1, 2, 3], "rotation": [0, 45, 0], "components": [ { "type": "Marker", "fields": {)" +
-                 R"("index": )" + std::to_string(c) + R"(, "speed": 12.5, "label": "node", "offset": [0, 1, 0],)" +
-                 R"("tint": "#FF8000", "curve": [0, 0.5, 1, 0.5], "next": ")" + next + R"(", "previous": ")" + next +
-                 R"(" } } ] })";
+            s +=
+                (c ? "," : "") + std::string(R"({ "name": "N)") + std::to_string(c) +
+                R"(", "position": [1, 2, 3], "rotation": [0, 45, 0], "components": [ { "type": "Marker", "fields": {)" +
+                R"("index": )" + std::to_string(c) +
+                R"(, "speed": 12.5, "label": "node", "offset": [0, 1, 0],)" +
+                R"("tint": "#FF8000", "curve": [0, 0.5, 1, 0.5], "next": ")" + next + R"(", "previous": ")" +
+                next + R"(" } } ] })";
         }
         s += "] }";
     }

@@ -26,7 +26,9 @@ constexpr int kCells = 160;        // 160 x 160 cells, two triangles each: 51,20
 constexpr float kCellSize = 1.5f;  // 240 m across
 constexpr int kRigs = 100;
 
-float Undulation(float x, float z) { return 0.3f * std::sin(x * 0.05f) * std::cos(z * 0.07f); }
+float Undulation(float x, float z) {
+    return 0.3f * std::sin(x * 0.05f) * std::cos(z * 0.07f);
+}
 
 std::shared_ptr<TriangleMeshData> Track() {
     auto m = std::make_shared<TriangleMeshData>();
@@ -35,7 +37,8 @@ std::shared_ptr<TriangleMeshData> Track() {
     m->vertices.reserve(static_cast<size_t>(n * n));
     for (int z = 0; z < n; ++z)
         for (int x = 0; x < n; ++x) {
-            float wx = static_cast<float>(x) * kCellSize - half, wz = static_cast<float>(z) * kCellSize - half;
+            float wx = static_cast<float>(x) * kCellSize - half,
+                  wz = static_cast<float>(z) * kCellSize - half;
             m->vertices.push_back({wx, Undulation(wx, wz), wz});
         }
     for (int z = 0; z < kCells; ++z)
@@ -158,7 +161,8 @@ void BM_PhysicsStep_100Rigs_Terrain(benchmark::State& state) {
     std::vector<float> h(257 * 257);
     for (int z = 0; z < 257; ++z)
         for (int x = 0; x < 257; ++x)
-            h[static_cast<size_t>(z * 257 + x)] = 0.05f + Undulation(static_cast<float>(x), static_cast<float>(z)) / 10;
+            h[static_cast<size_t>(z * 257 + x)] =
+                0.05f + Undulation(static_cast<float>(x), static_cast<float>(z)) / 10;
     data->SetHeights(0, 0, 257, 257, h);
     t->AddComponent<Terrain>()->terrainData = data;
     t->AddComponent<TerrainCollider>();

@@ -32,7 +32,8 @@ struct Route {
 // Distances spread over the whole loop, so every segment is looked up.
 std::vector<float> Probes(float length) {
     std::vector<float> d(4096);
-    for (size_t k = 0; k < d.size(); ++k) d[k] = length * static_cast<float>((k * 2654435761u) % 4096) / 4096.0f;
+    for (size_t k = 0; k < d.size(); ++k)
+        d[k] = length * static_cast<float>((k * 2654435761u) % 4096) / 4096.0f;
     return d;
 }
 

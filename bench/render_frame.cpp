@@ -45,12 +45,14 @@ void BuildScene(Scene& scene, bool effects) {
 
     auto ground = scene.CreateGameObject("Ground");
     ground->AddComponent<MeshFilter>()->sharedMesh = MeshGenerator::Plane(400, 400, 4, 4);
-    ground->AddComponent<MeshRenderer>()->SetSharedMaterial(std::make_shared<Material>(Shader::Find("Standard")));
+    ground->AddComponent<MeshRenderer>()->SetSharedMaterial(
+        std::make_shared<Material>(Shader::Find("Standard")));
 
     auto sphere = MeshGenerator::Sphere(0.8f, 23, 12);
     for (int i = 0; i < 199; ++i) {
         auto mat = std::make_shared<Material>(Shader::Find("Standard"));
-        mat->SetColor({0.3f + 0.7f * (i % 7) / 6.0f, 0.3f + 0.7f * (i % 5) / 4.0f, 0.3f + 0.7f * (i % 3) / 2.0f, 1});
+        mat->SetColor(
+            {0.3f + 0.7f * (i % 7) / 6.0f, 0.3f + 0.7f * (i % 5) / 4.0f, 0.3f + 0.7f * (i % 3) / 2.0f, 1});
         GameObject* go = scene.CreateGameObject("Ball");
         go->transform()->SetPosition({(i % 20 - 9.5f) * 3.0f, 0.8f, (i / 20) * 6.0f + 2.0f});
         go->AddComponent<MeshFilter>()->sharedMesh = sphere;
@@ -86,7 +88,8 @@ void BM_RenderFrame(benchmark::State& state) {
     }
     // LEANLINE_BENCH_SHOT=<folder> keeps the last frame of each case to look at.
     if (const char* dir = std::getenv("LEANLINE_BENCH_SHOT"))
-        rs->SaveScreenshot(std::string(dir) + "/render_frame_" + std::to_string(quality) + (effects ? "_fx" : "") + ".png");
+        rs->SaveScreenshot(std::string(dir) + "/render_frame_" + std::to_string(quality) +
+                           (effects ? "_fx" : "") + ".png");
     state.counters["draws"] = rs->stats().drawCalls;
     state.counters["triangles"] = rs->stats().triangles;
     state.SetLabel(QualitySettings::names()[quality] + (effects ? " + bloom + shafts" : ""));

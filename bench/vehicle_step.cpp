@@ -21,8 +21,12 @@ void* operator new(std::size_t n) {
     if (void* p = std::malloc(n ? n : 1)) return p;
     throw std::bad_alloc();
 }
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
+void operator delete(void* p) noexcept {
+    std::free(p);
+}
+void operator delete(void* p, std::size_t) noexcept {
+    std::free(p);
+}
 
 namespace {
 
@@ -42,8 +46,10 @@ struct Field {
         riders.push_back(scene.FindWithTag("Player")->GetComponent<Motorbike_Controller>());
         engine::GameObject* t = engine::Resources::LoadTemplate("PlayerVehicles/Strada");
         for (int i = 1; i < bikes; ++i) {
-            Vector3 at{-40.0f + static_cast<float>(i % 20) * 4.0f, 0.05f, 40.0f + static_cast<float>(i / 20) * 8.0f};
-            auto* bike = scene.Instantiate(*t, at, engine::Quaternion::identity())->GetComponent<Motorbike_Controller>();
+            Vector3 at{-40.0f + static_cast<float>(i % 20) * 4.0f, 0.05f,
+                       40.0f + static_cast<float>(i / 20) * 8.0f};
+            auto* bike = scene.Instantiate(*t, at, engine::Quaternion::identity())
+                             ->GetComponent<Motorbike_Controller>();
             bike->controllable = true;
             riders.push_back(bike);
         }
@@ -93,7 +99,9 @@ void BM_SkidmarkMeshHundredWheels(benchmark::State& state) {
     long before = allocations.load();
     for (auto _ : state) {
         z += 1.1f;
-        for (int w = 0; w < 100; ++w) last[static_cast<size_t>(w)] = marks->AddSkidMark({w * 1.0f, 0, z}, Vector3::up(), 0.5f, last[static_cast<size_t>(w)]);
+        for (int w = 0; w < 100; ++w)
+            last[static_cast<size_t>(w)] =
+                marks->AddSkidMark({w * 1.0f, 0, z}, Vector3::up(), 0.5f, last[static_cast<size_t>(w)]);
         marks->LateUpdate();
     }
     Report(state, allocations.load() - before, 100);

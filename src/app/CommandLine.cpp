@@ -85,8 +85,8 @@ bool ParseCommandLine(const std::vector<std::string>& args, RunOptions& o, std::
             if (!value(v)) return false;
             auto x = v.find('x');
             long long w = 0, h = 0;
-            if (x == std::string::npos || !ParseInt(v.substr(0, x), w) || !ParseInt(v.substr(x + 1), h) || w < 160 ||
-                h < 120 || w > 8192 || h > 8192) {
+            if (x == std::string::npos || !ParseInt(v.substr(0, x), w) || !ParseInt(v.substr(x + 1), h) ||
+                w < 160 || h < 120 || w > 8192 || h > 8192) {
                 error = "leanline: --size takes WIDTHxHEIGHT, e.g. 1280x720, not '" + v + "'";
                 return false;
             }

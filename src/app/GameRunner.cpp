@@ -44,9 +44,9 @@ int RunGame(const RunOptions& o) {
         std::fputs(UsageText().c_str(), stdout);
         return 0;
     }
-    engine::Random::InitState(o.seed ? *o.seed
-                                     : static_cast<uint64_t>(
-                                           std::chrono::steady_clock::now().time_since_epoch().count()));
+    engine::Random::InitState(
+        o.seed ? *o.seed
+               : static_cast<uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count()));
     OpenSavedData(o.dataDir);
 
     if (o.raceSim) {

@@ -57,9 +57,10 @@ int RunRaceSimulation(const RunOptions& o) {
     }
     std::printf("race-sim: track built in %.2f s cpu; peak memory %.0f MB\n", setUp, peakKb / 1024.0);
     double rate = cpu > 0 ? settings.racers * result.simulated / cpu : 0;
-    std::printf("race-sim: racers=%d finished=%d laps=%d simulated=%.2f wall=%.2f cpu=%.2f racer_s_per_cpu_s=%lld\n",
-                settings.racers, result.finished, settings.laps, result.simulated, wall, cpu,
-                static_cast<long long>(std::llround(rate)));
+    std::printf(
+        "race-sim: racers=%d finished=%d laps=%d simulated=%.2f wall=%.2f cpu=%.2f racer_s_per_cpu_s=%lld\n",
+        settings.racers, result.finished, settings.laps, result.simulated, wall, cpu,
+        static_cast<long long>(std::llround(rate)));
     return 0;
 }
 

@@ -13,11 +13,11 @@ namespace Vorn {
 
 class CameraManager : public engine::Component {
     ENGINE_COMPONENT(CameraManager)
-public:
+  public:
     static inline engine::Ref<CameraManager> instance;
 
     std::vector<engine::Ref<engine::Camera>> cameraList;  // the switchable cameras, filled at creation
-    engine::Ref<engine::AudioListener> audioListener;      // the scene's only listener
+    engine::Ref<engine::AudioListener> audioListener;     // the scene's only listener
     engine::Ref<engine::Camera> startingGridCamera;
     engine::Ref<engine::Camera> playerCamera;
     engine::Ref<engine::Camera> cinematicCamera;
@@ -35,7 +35,7 @@ public:
     void CreateAudioListener();
     void AddCamerasToCameraList();
 
-private:
+  private:
     // Enables `camera` alone among the switchable ones; an unassigned camera changes nothing.
     void Activate(engine::Camera* camera);
 };

@@ -5,7 +5,7 @@
 
 class MinimapFollowTarget : public engine::Component {
     ENGINE_COMPONENT(MinimapFollowTarget)
-public:
+  public:
     engine::Ref<engine::GameObject> target;  // the player's racer, found by the tag "Player"
     float height = 100;                      // m, the camera's fixed height
     bool followPosition = false;

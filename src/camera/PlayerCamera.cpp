@@ -16,11 +16,13 @@
 ENGINE_REGISTER_COMPONENT(ChildCameraPosition)
 ENGINE_REGISTER_COMPONENT(PlayerCamera)
 
-using engine::Mathf::Clamp01;
 using engine::Quaternion;
 using engine::Vector3;
+using engine::Mathf::Clamp01;
 
-void ChildCameraPosition::Reflect(engine::Reflector& r) { engine::Field(r, "mode", mode); }
+void ChildCameraPosition::Reflect(engine::Reflector& r) {
+    engine::Field(r, "mode", mode);
+}
 
 void PlayerCamera::Start() {
     index = -1;
@@ -98,7 +100,8 @@ void PlayerCamera::CycleCameraPositions() {
     if (index >= 0 && index < points) {
         auto* point = fixedCamPosition[static_cast<size_t>(index)].get();
         auto* marker = point ? point->GetComponent<ChildCameraPosition>() : nullptr;
-        cameraMode = marker && marker->mode == CameraMode::FirstPerson ? CameraMode::FirstPerson : CameraMode::Fixed;
+        cameraMode =
+            marker && marker->mode == CameraMode::FirstPerson ? CameraMode::FirstPerson : CameraMode::Fixed;
         return;
     }
     cameraMode = CameraMode::Chase;
@@ -137,9 +140,15 @@ void PlayerCamera::LateUpdate() {
     if (!target) return;
     pose_ = ReadTargetPose();
     switch (cameraMode) {
-        case CameraMode::Chase: ChaseCamera(); break;
-        case CameraMode::Fixed: FixedCamera(); break;
-        case CameraMode::FirstPerson: FirstPersonCamera(); break;
+        case CameraMode::Chase:
+            ChaseCamera();
+            break;
+        case CameraMode::Fixed:
+            FixedCamera();
+            break;
+        case CameraMode::FirstPerson:
+            FirstPersonCamera();
+            break;
     }
 }
 
@@ -156,7 +165,8 @@ void PlayerCamera::ChaseCamera() {
     currentRotationAngle = cam->eulerAngles().y;
 
     if (!lookLeft && !lookRight && !lookBack) wantedRotationAngle = targetHeading;
-    currentRotationAngle = engine::Mathf::LerpAngle(currentRotationAngle, wantedRotationAngle, dt * rotationDamping);
+    currentRotationAngle =
+        engine::Mathf::LerpAngle(currentRotationAngle, wantedRotationAngle, dt * rotationDamping);
     currentHeight = engine::Mathf::Lerp(currentHeight, wantedHeight, heightDamping * dt);
 
     float wantedDistance = distance;
@@ -189,8 +199,10 @@ void PlayerCamera::ChaseCamera() {
             if (engine::Physics::Raycast(lookAt, dir, hit, reach + obstacleMargin, mask, self))
                 allowed = std::max(0.0f, hit.distance - obstacleMargin);
             if (allowed < reach - 1e-3f) {
-                obstacleDistance_ = obstacleDistance_ < 0 ? allowed : std::min(allowed,
-                    engine::Mathf::Lerp(obstacleDistance_, allowed, pullOutSpeed * dt));
+                obstacleDistance_ = obstacleDistance_ < 0
+                                        ? allowed
+                                        : std::min(allowed, engine::Mathf::Lerp(obstacleDistance_, allowed,
+                                                                                pullOutSpeed * dt));
             } else if (obstacleDistance_ >= 0) {
                 obstacleDistance_ = engine::Mathf::Lerp(obstacleDistance_, reach, pullOutSpeed * dt);
                 if (obstacleDistance_ >= reach - 0.01f) obstacleDistance_ = -1;

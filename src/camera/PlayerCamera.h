@@ -18,14 +18,14 @@ ENGINE_ENUM_NAMES(CameraMode, "Chase", "Fixed", "FirstPerson")
 // Marks a child of the motorbike as a mounted view point (its pose is the view's).
 class ChildCameraPosition : public engine::Component {
     ENGINE_COMPONENT(ChildCameraPosition)
-public:
+  public:
     CameraMode mode = CameraMode::Fixed;  // FirstPerson: the player may turn the view
     void Reflect(engine::Reflector& r) override;
 };
 
 class PlayerCamera : public engine::Component {
     ENGINE_COMPONENT(PlayerCamera)
-public:
+  public:
     using CameraMode = ::CameraMode;
 
     CameraMode cameraMode = CameraMode::Chase;
@@ -33,9 +33,9 @@ public:
     engine::Ref<engine::GameObject> target;  // the player's racer, found by the tag "Player"
 
     // Chase view.
-    float distance = 5;                // m behind at rest
-    float height = 1.5f;               // m above the target
-    float lookAtHeight = 0.5f;         // m above the target's origin that the view looks at
+    float distance = 5;         // m behind at rest
+    float height = 1.5f;        // m above the target
+    float lookAtHeight = 0.5f;  // m above the target's origin that the view looks at
     float heightDamping = 5;
     float rotationDamping = 2.5f;
     float distanceZoomSpeed = 5;
@@ -76,7 +76,7 @@ public:
     float autoSnapTimer = 0;
 
     std::vector<engine::Ref<engine::Transform>> fixedCamPosition;  // the bike's mounted view points
-    int index = -1;                                              // current mounted point; -1 in chase mode
+    int index = -1;                                                // current mounted point; -1 in chase mode
 
     void Start() override;
     void Update() override;
@@ -96,7 +96,7 @@ public:
     // Distance the chase camera is pulled in to by scenery (the full distance when clear).
     float obstacleDistance() const { return obstacleDistance_; }
 
-private:
+  private:
     // The target's pose as it is drawn this frame (between physics steps) and its velocity.
     struct TargetPose {
         engine::Vector3 position;

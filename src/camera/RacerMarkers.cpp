@@ -39,7 +39,8 @@ std::shared_ptr<engine::Mesh> ArrowMesh(float size) {
 }
 
 const bool registered = [] {
-    engine::Resources::RegisterTemplate(kRacerNameTemplate, [](engine::GameObject& root) { BuildRacerNameTag(root); });
+    engine::Resources::RegisterTemplate(kRacerNameTemplate,
+                                        [](engine::GameObject& root) { BuildRacerNameTag(root); });
     engine::Resources::RegisterTemplate(kPlayerPointerTemplate, [](engine::GameObject& root) {
         BuildRacerPointer(root, engine::Color{0.1f, 0.85f, 1.0f, 1}, 9);
     });

@@ -1,7 +1,7 @@
 #include "camera/RacerName.h"
 
-#include "camera/RacerMarkers.h"
 #include <algorithm>
+#include "camera/RacerMarkers.h"
 
 #include "platform/render/Camera.h"
 #include "progress/Statistics.h"
@@ -39,7 +39,8 @@ void RacerName::Display() {
     if (!stats) return;
     if (auto* t = racerPosition.get()) t->text = std::to_string(stats->rank);
     if (auto* t = racerName.get()) t->text = stats->racerDetails.racerName;
-    if (auto* t = racerDistance.get()) t->text = std::to_string(static_cast<long long>(GetDistanceFromPlayer())) + "M";
+    if (auto* t = racerDistance.get())
+        t->text = std::to_string(static_cast<long long>(GetDistanceFromPlayer())) + "M";
 }
 
 bool RacerName::ShouldDisplay() const {

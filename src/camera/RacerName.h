@@ -13,7 +13,7 @@ class Statistics;
 
 class RacerName : public engine::Component {
     ENGINE_COMPONENT(RacerName)
-public:
+  public:
     enum class DisplayMode { OnlyRankAhead = 0, AlwaysDisplay = 1 };
 
     DisplayMode displayMode = DisplayMode::OnlyRankAhead;
@@ -38,7 +38,7 @@ public:
 
     // Tags far from the viewer grow (up to maxScale) so the name stays readable across the whole
     // visible distance, and turn to face the viewer when seen from the side.
-    float readableDistance = 7;   // m from the camera at which the tag is drawn at its own size
+    float readableDistance = 7;  // m from the camera at which the tag is drawn at its own size
     float maxScale = 2.5f;
 
     void Update() override;

@@ -6,7 +6,7 @@
 
 class RacerPointer : public engine::Component {
     ENGINE_COMPONENT(RacerPointer)
-public:
+  public:
     engine::Ref<engine::Transform> target;  // the racer
     float height = 25;                      // m above the racer's starting height
     float wantedHeight = 0;                 // the pointer's fixed height, set before the first frame

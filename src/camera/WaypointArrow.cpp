@@ -1,11 +1,11 @@
 #include "camera/WaypointArrow.h"
 
-#include "progress/Statistics.h"
 #include "platform/render/Material.h"
 #include "platform/render/Mesh.h"
 #include "platform/render/MeshFilter.h"
 #include "platform/render/MeshRenderer.h"
 #include "platform/render/Shader.h"
+#include "progress/Statistics.h"
 #include "race/RaceManager.h"
 
 ENGINE_REGISTER_COMPONENT(WaypointArrow)
@@ -32,8 +32,8 @@ void WaypointArrow::Update() {
     const engine::Vector3 to = next->position() - t->position();
     if (to.sqrMagnitude() < 1e-8f) return;
     const engine::Quaternion wanted = engine::Quaternion::LookRotation(to);
-    const engine::Quaternion turned =
-        engine::Quaternion::Slerp(t->rotation(), wanted, engine::Mathf::Clamp01(engine::Time::deltaTime() * rotateSpeed));
+    const engine::Quaternion turned = engine::Quaternion::Slerp(
+        t->rotation(), wanted, engine::Mathf::Clamp01(engine::Time::deltaTime() * rotateSpeed));
     t->SetRotation(engine::Quaternion::Euler(0, turned.eulerAngles().y, 0));
 }
 
@@ -57,10 +57,12 @@ void WaypointArrowModel::Awake() {
     std::vector<engine::Vector3> verts;
     std::vector<int> tris;
     for (size_t i = 0; i < faces.size(); i += 3) {
-        for (int k = 0; k < 3; ++k) verts.push_back(v[static_cast<size_t>(faces[i + static_cast<size_t>(k)])]);
+        for (int k = 0; k < 3; ++k)
+            verts.push_back(v[static_cast<size_t>(faces[i + static_cast<size_t>(k)])]);
         const int b = static_cast<int>(verts.size()) - 3;
         tris.insert(tris.end(), {b, b + 1, b + 2});
-        for (int k = 2; k >= 0; --k) verts.push_back(v[static_cast<size_t>(faces[i + static_cast<size_t>(k)])]);
+        for (int k = 2; k >= 0; --k)
+            verts.push_back(v[static_cast<size_t>(faces[i + static_cast<size_t>(k)])]);
         tris.insert(tris.end(), {b + 3, b + 4, b + 5});
     }
     mesh->SetVertices(std::move(verts));

@@ -10,9 +10,9 @@ class Statistics;
 
 class WaypointArrow : public engine::Component {
     ENGINE_COMPONENT(WaypointArrow)
-public:
-    engine::Ref<Vorn::Statistics> _stats;            // the racer's own
-    engine::Ref<engine::GameObject> waypointArrow;   // the object named "WaypointArrow"
+  public:
+    engine::Ref<Vorn::Statistics> _stats;           // the racer's own
+    engine::Ref<engine::GameObject> waypointArrow;  // the object named "WaypointArrow"
     float rotateSpeed = 2;
     bool show = true;
 
@@ -24,7 +24,7 @@ public:
 // Gives the "WaypointArrow" object its look: a solid arrow pointing along the object's forward.
 class WaypointArrowModel : public engine::Component {
     ENGINE_COMPONENT(WaypointArrowModel)
-public:
+  public:
     float length = 0.6f;  // m
     engine::Color color{1.0f, 0.8f, 0.1f, 1};
 

@@ -14,39 +14,39 @@
 // Keyboard controls. Axes are the engine's named virtual axes (assets/settings/input.json binds them:
 // arrows and WASD, space); keys are physical keys, None for unbound.
 struct KeyboardInput {
-    std::string verticalAxis = "Vertical";      // throttle when positive, brake when negative
-    std::string horizontalAxis = "Horizontal";  // steering
-    std::string handbrakeAxis = "Jump";         // handbrake 0..1 (no effect on a motorbike)
-    engine::KeyCode nitroKey = engine::KeyCode::LeftShift;           // nitro while held
-    engine::KeyCode alternateNitroKey = engine::KeyCode::Space;      // nitro while held, under the thumb
-    engine::KeyCode respawnKey = engine::KeyCode::Return;            // respawn on press
-    engine::KeyCode pauseKey = engine::KeyCode::Escape;              // pause or resume on press
-    engine::KeyCode alternatePauseKey = engine::KeyCode::P;          // pause or resume on press
-    engine::KeyCode switchCamera = engine::KeyCode::V;               // next camera view
-    engine::KeyCode cameraLookLEFT = engine::KeyCode::Q;             // look left while held
-    engine::KeyCode cameraLookRIGHT = engine::KeyCode::E;            // look right while held
-    engine::KeyCode cameraLookBACK = engine::KeyCode::C;             // look back while held
-    std::string orbitXaxis = "Mouse X";         // orbiting camera, sideways
-    std::string orbitYaxis = "Mouse Y";         // orbiting camera, up and down
+    std::string verticalAxis = "Vertical";                  // throttle when positive, brake when negative
+    std::string horizontalAxis = "Horizontal";              // steering
+    std::string handbrakeAxis = "Jump";                     // handbrake 0..1 (no effect on a motorbike)
+    engine::KeyCode nitroKey = engine::KeyCode::LeftShift;  // nitro while held
+    engine::KeyCode alternateNitroKey = engine::KeyCode::Space;  // nitro while held, under the thumb
+    engine::KeyCode respawnKey = engine::KeyCode::Return;        // respawn on press
+    engine::KeyCode pauseKey = engine::KeyCode::Escape;          // pause or resume on press
+    engine::KeyCode alternatePauseKey = engine::KeyCode::P;      // pause or resume on press
+    engine::KeyCode switchCamera = engine::KeyCode::V;           // next camera view
+    engine::KeyCode cameraLookLEFT = engine::KeyCode::Q;         // look left while held
+    engine::KeyCode cameraLookRIGHT = engine::KeyCode::E;        // look right while held
+    engine::KeyCode cameraLookBACK = engine::KeyCode::C;         // look back while held
+    std::string orbitXaxis = "Mouse X";                          // orbiting camera, sideways
+    std::string orbitYaxis = "Mouse Y";                          // orbiting camera, up and down
 
     void Reflect(engine::Reflector& r);
 };
 
 // Gamepad controls: all names of engine axes or buttons (an SDL game-controller layout).
 struct XboxControllerInput {
-    std::string verticalAxis = "RT";                        // throttle
-    std::string negativeVerticalAxis = "LT";                // brake
-    std::string horizontalAxis = "LeftAnalogHorizontal";    // steering
-    std::string handbrakeButton = "B";                      // handbrake while held
-    std::string nitroButton = "A";                          // nitro while held
-    std::string respawnButton = "Y";                        // respawn while held (every frame)
-    std::string pauseButton = "Start";                      // pause or resume on press
-    std::string switchCamera = "Back";                      // next camera view
-    std::string cameraLookLEFT = "LB";                      // look left
-    std::string cameraLookRIGHT = "RB";                     // look right
-    std::string cameraLookBACK = "RightAnalogueClick";      // look back
-    std::string orbitXaxis = "RightAnalogHorizontal";       // orbiting camera, sideways
-    std::string orbitYaxis = "RightAnalogVertical";         // orbiting camera, up and down
+    std::string verticalAxis = "RT";                      // throttle
+    std::string negativeVerticalAxis = "LT";              // brake
+    std::string horizontalAxis = "LeftAnalogHorizontal";  // steering
+    std::string handbrakeButton = "B";                    // handbrake while held
+    std::string nitroButton = "A";                        // nitro while held
+    std::string respawnButton = "Y";                      // respawn while held (every frame)
+    std::string pauseButton = "Start";                    // pause or resume on press
+    std::string switchCamera = "Back";                    // next camera view
+    std::string cameraLookLEFT = "LB";                    // look left
+    std::string cameraLookRIGHT = "RB";                   // look right
+    std::string cameraLookBACK = "RightAnalogueClick";    // look back
+    std::string orbitXaxis = "RightAnalogHorizontal";     // orbiting camera, sideways
+    std::string orbitYaxis = "RightAnalogVertical";       // orbiting camera, up and down
 
     void Reflect(engine::Reflector& r);
 };
@@ -65,7 +65,7 @@ struct MobileInput {
 
 class InputManager : public engine::Component {
     ENGINE_COMPONENT(InputManager)
-public:
+  public:
     enum class InputDevice { Keyboard = 0, XboxController = 1 };
 
     static inline engine::Ref<InputManager> instance;
@@ -75,7 +75,7 @@ public:
     KeyboardInput keyboardInput;
     XboxControllerInput xboxControllerInput;
     MobileInput mobileInput;
-    bool dontDestroyOnLoad = false;                   // keep the manager alive across scene loads
+    bool dontDestroyOnLoad = false;  // keep the manager alive across scene loads
 
     // Axes whose movement counts as picking up the gamepad.
     static constexpr const char* kDetectionAxes[] = {"LeftAnalogHorizontal", "LeftAnalogVertical", "Triggers",

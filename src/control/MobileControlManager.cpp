@@ -1,9 +1,9 @@
 #include "control/MobileControlManager.h"
 
+#include "camera/PlayerCamera.h"
 #include "control/InputManager.h"
 #include "control/PlayerControl.h"
 #include "control/UIButton.h"
-#include "camera/PlayerCamera.h"
 #include "platform/store/Preferences.h"
 #include "ui/RaceUI.h"
 
@@ -40,12 +40,24 @@ void MobileControlManager::SetMobileUiButtons() {
     // Only buttons on the shown layout: the hidden panel's are inactive and not found.
     for (UIButton* button : GetComponentsInChildren<UIButton>()) {
         switch (button->buttonAction) {
-            case UIButton::ButtonAction::Accelerate: mobile.accelerate = button; break;
-            case UIButton::ButtonAction::Brake: mobile.brake = button; break;
-            case UIButton::ButtonAction::Handbrake: mobile.handBrake = button; break;
-            case UIButton::ButtonAction::SteerLeft: mobile.steerLeft = button; break;
-            case UIButton::ButtonAction::SteerRight: mobile.steerRight = button; break;
-            case UIButton::ButtonAction::Nitro: mobile.nitro = button; break;
+            case UIButton::ButtonAction::Accelerate:
+                mobile.accelerate = button;
+                break;
+            case UIButton::ButtonAction::Brake:
+                mobile.brake = button;
+                break;
+            case UIButton::ButtonAction::Handbrake:
+                mobile.handBrake = button;
+                break;
+            case UIButton::ButtonAction::SteerLeft:
+                mobile.steerLeft = button;
+                break;
+            case UIButton::ButtonAction::SteerRight:
+                mobile.steerRight = button;
+                break;
+            case UIButton::ButtonAction::Nitro:
+                mobile.nitro = button;
+                break;
             case UIButton::ButtonAction::SwitchCamera:
                 if (auto* camera = engine::FindObjectOfType<PlayerCamera>()) {
                     engine::Ref<PlayerCamera> cam(camera);
@@ -62,9 +74,10 @@ void MobileControlManager::SetMobileUiButtons() {
                 break;
             }
             case UIButton::ButtonAction::Pause:
-                if (RaceUI::instance) button->AddClickListener([] {
-                    if (RaceUI* ui = RaceUI::instance.get()) ui->PauseResume();
-                });
+                if (RaceUI::instance)
+                    button->AddClickListener([] {
+                        if (RaceUI* ui = RaceUI::instance.get()) ui->PauseResume();
+                    });
                 break;
         }
     }

@@ -9,14 +9,14 @@ class PlayerControl;
 
 class MobileControlManager : public engine::Component {
     ENGINE_COMPONENT(MobileControlManager)
-public:
+  public:
     static constexpr const char* kMobileControlTypeKey = "MobileControlType";  // "Touch" or "Tilt"
 
     static inline engine::Ref<MobileControlManager> instance;
 
-    engine::Ref<PlayerControl> playerControl;      // the player controller served, set by UpdateControls
-    engine::Ref<engine::GameObject> touchPanel;     // layout with the steer-left and steer-right buttons
-    engine::Ref<engine::GameObject> tiltPanel;      // layout for tilt steering
+    engine::Ref<PlayerControl> playerControl;    // the player controller served, set by UpdateControls
+    engine::Ref<engine::GameObject> touchPanel;  // layout with the steer-left and steer-right buttons
+    engine::Ref<engine::GameObject> tiltPanel;   // layout for tilt steering
 
     // Shows the stored layout, tells the controller how to steer and wires the buttons.
     void UpdateControls(PlayerControl& control);

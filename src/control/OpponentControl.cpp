@@ -13,17 +13,21 @@
 
 ENGINE_REGISTER_COMPONENT(OpponentControl)
 
-using engine::Mathf::Clamp;
 using engine::Vector3;
+using engine::Mathf::Clamp;
 
 namespace {
 
 // Nearest hit of a sensor ray on the default ray-cast layers, never one of the racer's own colliders.
-bool Sense(const engine::GameObject& self, Vector3 origin, Vector3 direction, float length, engine::RaycastHit& hit) {
-    return engine::Physics::Raycast(origin, direction, hit, length, engine::Physics::DefaultRaycastLayers, &self);
+bool Sense(const engine::GameObject& self, Vector3 origin, Vector3 direction, float length,
+           engine::RaycastHit& hit) {
+    return engine::Physics::Raycast(origin, direction, hit, length, engine::Physics::DefaultRaycastLayers,
+                                    &self);
 }
 
-engine::GameObject* RootObject(engine::GameObject* go) { return go ? go->transform()->root()->gameObject() : nullptr; }
+engine::GameObject* RootObject(engine::GameObject* go) {
+    return go ? go->transform()->root()->gameObject() : nullptr;
+}
 
 }  // namespace
 
@@ -65,7 +69,8 @@ void OpponentControl::Start() {
         wanderRate = engine::Random::Range(0.01f, 0.25f);
         accelerationFluctationRate = engine::Random::Range(0.1f, 1.0f);
     }
-    InvokeRepeating("SensorSweep", [this] { SensorSweep(); }, kSensorDelay, kSensorPeriod);
+    InvokeRepeating(
+        "SensorSweep", [this] { SensorSweep(); }, kSensorDelay, kSensorPeriod);
 }
 
 void OpponentControl::FixedUpdate() {
@@ -91,14 +96,17 @@ void OpponentControl::Navigate() {
     // round it, but never crawl, or a fallen rider would stop the whole pack behind it.
     if (engine::GameObject* ahead = closeAhead.get()) {
         if (auto* aheadBike = RootObject(ahead)->GetComponent<Motorbike_Controller>()) {
-            float pace = std::max(aheadBike->currentSpeed * kCloseAheadSpeedShare, topSpeed * cautionSpeed * 0.5f);
+            float pace =
+                std::max(aheadBike->currentSpeed * kCloseAheadSpeedShare, topSpeed * cautionSpeed * 0.5f);
             requiredSpeed = std::min(requiredSpeed, pace);
         }
     }
 
-    float offset = aiState == AiState::FollowingPath
-                       ? maxWanderDistance * (engine::PerlinNoise(engine::Time::time() * wanderRate, randomValue) * 2.0f - 1.0f)
-                       : avoidOffset;
+    float offset =
+        aiState == AiState::FollowingPath
+            ? maxWanderDistance *
+                  (engine::PerlinNoise(engine::Time::time() * wanderRate, randomValue) * 2.0f - 1.0f)
+            : avoidOffset;
     offsetTargetPos = target->position() + target->right() * offset;
 
     throttleSensitvity = requiredSpeed < currentSpeed ? brakeSensitivity : accelerationSensitivity;
@@ -165,8 +173,10 @@ void OpponentControl::SensorSweep() {
         }
         somethingFront = true;
     }
-    if (Sense(me, origin + right * forwardLateralDistance, forward, forwardDistance, hit)) somethingFront = true;
-    if (Sense(me, origin - right * forwardLateralDistance, forward, forwardDistance, hit)) somethingFront = true;
+    if (Sense(me, origin + right * forwardLateralDistance, forward, forwardDistance, hit))
+        somethingFront = true;
+    if (Sense(me, origin - right * forwardLateralDistance, forward, forwardDistance, hit))
+        somethingFront = true;
 
     struct SideRay {
         float degrees;  // turned about the bike's up axis, positive to the right
@@ -231,7 +241,9 @@ engine::Routine OpponentControl::Overtake() {
     }
 }
 
-void OpponentControl::StartReverse() { StartCoroutine(Reverse(), "Reverse"); }
+void OpponentControl::StartReverse() {
+    StartCoroutine(Reverse(), "Reverse");
+}
 
 engine::Routine OpponentControl::Reverse() {
     reverse = true;
@@ -256,7 +268,8 @@ void OpponentControl::StuckCheck(float deltaTime) {
     if (stuckTimer >= respawnTime) {
         stuckTimer = 0;
         if (RaceManager* race = RaceManager::instance.get())
-            race->RespawnRacer(transform(), stats ? stats->lastPassedNode.get() : nullptr, kRespawnIgnoreCollision);
+            race->RespawnRacer(transform(), stats ? stats->lastPassedNode.get() : nullptr,
+                               kRespawnIgnoreCollision);
     }
 }
 
@@ -267,7 +280,9 @@ void OpponentControl::Update() {
     StuckCheck(engine::Time::deltaTime());
 }
 
-void OpponentControl::StartNitro(float seconds) { StartCoroutine(Nitro(seconds), "Nitro"); }
+void OpponentControl::StartNitro(float seconds) {
+    StartCoroutine(Nitro(seconds), "Nitro");
+}
 
 engine::Routine OpponentControl::Nitro(float seconds) {
     if (!enabled() || (stats && stats->knockedOut)) co_return;
@@ -278,7 +293,8 @@ engine::Routine OpponentControl::Nitro(float seconds) {
 }
 
 void OpponentControl::OnTriggerEnter(engine::Collider& other) {
-    if (other.CompareTag(kNitroTriggerTag) && engine::Random::value() <= nitroProbability) StartNitro(kNitroSeconds);
+    if (other.CompareTag(kNitroTriggerTag) && engine::Random::value() <= nitroProbability)
+        StartNitro(kNitroSeconds);
     OnTriggerStay(other);
 }
 

@@ -18,18 +18,18 @@ class Statistics;
 
 class OpponentControl : public engine::Component {
     ENGINE_COMPONENT(OpponentControl)
-public:
+  public:
     enum class AiDifficulty { Custom = 0, Easy = 1, Meduim = 2, Hard = 3 };
     enum class AiState { FollowingPath = 0, Overtaking = 1 };
 
     static constexpr const char* kNitroTriggerTag = "NitroTrigger";
-    static constexpr float kStuckSpeed = 3;          // at or below this the bike counts as stuck
-    static constexpr float kReverseAfter = 3;        // seconds stuck before backing up
-    static constexpr float kReverseFor = 3;          // seconds of backing up
-    static constexpr float kNitroSeconds = 5;        // burn from a nitro trigger
+    static constexpr float kStuckSpeed = 3;    // at or below this the bike counts as stuck
+    static constexpr float kReverseAfter = 3;  // seconds stuck before backing up
+    static constexpr float kReverseFor = 3;    // seconds of backing up
+    static constexpr float kNitroSeconds = 5;  // burn from a nitro trigger
     static constexpr float kRespawnIgnoreCollision = 3;
-    static constexpr float kSensorDelay = 1;         // first sweep after the start
-    static constexpr float kSensorPeriod = 0.1f;     // then ten sweeps a second
+    static constexpr float kSensorDelay = 1;      // first sweep after the start
+    static constexpr float kSensorPeriod = 0.1f;  // then ten sweeps a second
     // A racer closer than this straight ahead is right on our front wheel: ease off while we pull
     // out, so we pass it instead of riding into its back wheel.
     static constexpr float kCloseAheadDistance = 5;
@@ -37,56 +37,56 @@ public:
 
     AiDifficulty difficulty = AiDifficulty::Meduim;  // preset applied before the first frame
     AiState aiState = AiState::FollowingPath;
-    engine::Ref<Vorn::Statistics> stats;              // the racer's statistics, found at creation
+    engine::Ref<Vorn::Statistics> stats;                // the racer's statistics, found at creation
     engine::Ref<Motorbike_Controller> bike_controller;  // the bike driven, found at creation
-    float accelerationSensitivity = 1;     // throttle per unit of speed deficit
-    float accelerationWander = 0.1f;       // depth of throttle fluctuation, 0 none .. 1 full
-    float accelerationFluctationRate = 0.5f;  // speed of throttle fluctuation
-    float brakeSensitivity = 1;            // brake per unit of speed excess
-    float steerSensitivity = 0.01f;        // steering per degree of target bearing
-    float avoidanceSensitivity = 0.1f;     // size of a swerve from a racer alongside
-    float maxWanderDistance = 3;           // largest sideways wander from the racing line, metres
-    float wanderRate = 0.1f;               // speed of the wander
-    float cautionSpeed = 0.3f;             // share of top speed at full caution
-    float overtakeStrength = 1.5f;         // sideways offset while overtaking, metres
-    float nitroProbability = 0.5f;         // chance of nitro at a nitro trigger, 0..1
-    float cautionAngle = 45;               // bend or spin angle at which caution is full, degrees
-    float cautionAmount = 30;              // degrees of caution per radian per second of spin
-    float maxOvertakeTime = 5;             // longest overtake, seconds
-    bool randomBehaviour = true;           // randomise wander and fluctuation rates before the first frame
-    float forwardDistance = 18;            // length of the three forward rays
-    float forwardLateralDistance = 1.5f;   // sideways offset of the two outer forward rays
-    float sidewayDistance = 2.5f;          // length of the two side rays
-    float angleDistance = 8;               // length of the two diagonal rays
-    float sensorHeight = 0;                // height of the ray origins above the bike's origin (track set-up)
-    float respawnTime = 10;                // seconds stuck before a respawn
+    float accelerationSensitivity = 1;                  // throttle per unit of speed deficit
+    float accelerationWander = 0.1f;                    // depth of throttle fluctuation, 0 none .. 1 full
+    float accelerationFluctationRate = 0.5f;            // speed of throttle fluctuation
+    float brakeSensitivity = 1;                         // brake per unit of speed excess
+    float steerSensitivity = 0.01f;                     // steering per degree of target bearing
+    float avoidanceSensitivity = 0.1f;                  // size of a swerve from a racer alongside
+    float maxWanderDistance = 3;          // largest sideways wander from the racing line, metres
+    float wanderRate = 0.1f;              // speed of the wander
+    float cautionSpeed = 0.3f;            // share of top speed at full caution
+    float overtakeStrength = 1.5f;        // sideways offset while overtaking, metres
+    float nitroProbability = 0.5f;        // chance of nitro at a nitro trigger, 0..1
+    float cautionAngle = 45;              // bend or spin angle at which caution is full, degrees
+    float cautionAmount = 30;             // degrees of caution per radian per second of spin
+    float maxOvertakeTime = 5;            // longest overtake, seconds
+    bool randomBehaviour = true;          // randomise wander and fluctuation rates before the first frame
+    float forwardDistance = 18;           // length of the three forward rays
+    float forwardLateralDistance = 1.5f;  // sideways offset of the two outer forward rays
+    float sidewayDistance = 2.5f;         // length of the two side rays
+    float angleDistance = 8;              // length of the two diagonal rays
+    float sensorHeight = 0;               // height of the ray origins above the bike's origin (track set-up)
+    float respawnTime = 10;               // seconds stuck before a respawn
     engine::Ref<engine::Transform> target;           // the route target point, from stats
     engine::Ref<engine::GameObject> overtakeTarget;  // racer being overtaken
-    engine::Vector3 offsetTargetPos;       // steering point: target plus sideways offset
-    engine::Vector3 steerVector;           // steering point in the bike's local frame
-    float newSteer = 0;                    // last steering value
-    float avoidanceSteer = 0;              // swerve from the side sensors
-    float avoidOffset = 0;                 // sideways offset while overtaking
-    float randomValue = 0;                 // this racer's noise seed, 0..100
-    float requiredSpeed = 0;               // speed wanted in this step
-    float aproachingAngle = 0;             // route direction at the target against the bike's heading
-    float spinningAngle = 0;               // spin rate times cautionAmount
-    float cautionRequired = 0;             // caution factor, 0..1
-    float throttleSensitvity = 0;          // gain used in this step
-    float throttle = 0;                    // combined throttle (positive) or brake (negative), -1..1
-    float targetAngle = 0;                 // bearing of the steering point
-    float stuckTimer = 0;                  // seconds at speed 3 or less
-    float reverseTimer = 0;                // seconds backing up
-    float topSpeed = 0;                    // top speed used this step
-    float currentSpeed = 0;                // the bike's speed, copied each physics step
-    float brakeSpeed = 50;                 // speed limit inside a brake zone or after a knockout
-    float overtakeCounter = 0;             // seconds in the current overtake
-    bool overtakeNow = false;              // an overtake routine is running
-    bool reverse = false;                  // backing up
-    bool somethingFront = false;           // a forward ray hit something in the last sweep
-    bool somethingLeft = false;            // a left diagonal or left side ray hit something
-    bool somethingRight = false;           // a right diagonal or right side ray hit something
-    bool brakezone = false;                // inside a brake zone
+    engine::Vector3 offsetTargetPos;                 // steering point: target plus sideways offset
+    engine::Vector3 steerVector;                     // steering point in the bike's local frame
+    float newSteer = 0;                              // last steering value
+    float avoidanceSteer = 0;                        // swerve from the side sensors
+    float avoidOffset = 0;                           // sideways offset while overtaking
+    float randomValue = 0;                           // this racer's noise seed, 0..100
+    float requiredSpeed = 0;                         // speed wanted in this step
+    float aproachingAngle = 0;     // route direction at the target against the bike's heading
+    float spinningAngle = 0;       // spin rate times cautionAmount
+    float cautionRequired = 0;     // caution factor, 0..1
+    float throttleSensitvity = 0;  // gain used in this step
+    float throttle = 0;            // combined throttle (positive) or brake (negative), -1..1
+    float targetAngle = 0;         // bearing of the steering point
+    float stuckTimer = 0;          // seconds at speed 3 or less
+    float reverseTimer = 0;        // seconds backing up
+    float topSpeed = 0;            // top speed used this step
+    float currentSpeed = 0;        // the bike's speed, copied each physics step
+    float brakeSpeed = 50;         // speed limit inside a brake zone or after a knockout
+    float overtakeCounter = 0;     // seconds in the current overtake
+    bool overtakeNow = false;      // an overtake routine is running
+    bool reverse = false;          // backing up
+    bool somethingFront = false;   // a forward ray hit something in the last sweep
+    bool somethingLeft = false;    // a left diagonal or left side ray hit something
+    bool somethingRight = false;   // a right diagonal or right side ray hit something
+    bool brakezone = false;        // inside a brake zone
 
     // The racer straight ahead within kCloseAheadDistance found by the last sweep (empty if none).
     engine::Ref<engine::GameObject> closeAhead;
@@ -98,10 +98,10 @@ public:
     void FeedInput(float motor, float brake, float steer);
 
     // The steps the engine drives, callable on their own.
-    void Navigate();          // one physics step of path following
-    void SensorSweep();       // the seven rays
+    void Navigate();                   // one physics step of path following
+    void SensorSweep();                // the seven rays
     void StuckCheck(float deltaTime);  // one frame of stuck handling
-    void StartOvertake();     // unless already overtaking
+    void StartOvertake();              // unless already overtaking
     void StartReverse();
     void StartNitro(float seconds);
 
@@ -119,7 +119,7 @@ public:
     void OnCollisionEnter(const engine::Collision& collision) override;
     void Reflect(engine::Reflector& r) override;
 
-private:
+  private:
     engine::Routine Overtake();
     engine::Routine Reverse();
     engine::Routine Nitro(float seconds);

@@ -10,17 +10,21 @@
 
 ENGINE_REGISTER_COMPONENT(PlayerControl)
 
-void PlayerControl::Awake() { bike_controller = GetComponent<Motorbike_Controller>(); }
+void PlayerControl::Awake() {
+    bike_controller = GetComponent<Motorbike_Controller>();
+}
 
 void PlayerControl::Start() {
     if (!InputManager::instance) {
         engine::Log::Error(
-            "No Input Manager Found! Please Create an Input Manager by going to Window/Vornworks/RaceComponents");
+            "No Input Manager Found! Please Create an Input Manager by going to "
+            "Window/Vornworks/RaceComponents");
         SetEnabled(false);
         return;
     }
     autoAcceleration = engine::Preferences::GetString(kAutoAccelerationKey) == "True";
-    if ((inputType == InputTypes::Mobile || inputType == InputTypes::Automatic) && MobileControlManager::instance)
+    if ((inputType == InputTypes::Mobile || inputType == InputTypes::Automatic) &&
+        MobileControlManager::instance)
         MobileControlManager::instance->UpdateControls(*this);
 }
 
@@ -47,7 +51,8 @@ void PlayerControl::DesktopControl() {
 void PlayerControl::GamepadControl() {
     using engine::Input;
     const XboxControllerInput& pad = InputManager::instance->xboxControllerInput;
-    float accel = autoAcceleration ? 1.0f : engine::Mathf::Clamp(Input::GetAxis(pad.verticalAxis), 0.0f, 1.0f);
+    float accel =
+        autoAcceleration ? 1.0f : engine::Mathf::Clamp(Input::GetAxis(pad.verticalAxis), 0.0f, 1.0f);
     float brake = engine::Mathf::Clamp(Input::GetAxis(pad.negativeVerticalAxis), 0.0f, 1.0f);
     float steer = engine::Mathf::Clamp(Input::GetAxis(pad.horizontalAxis), -1.0f, 1.0f);
     float handbrake = Input::GetButton(pad.handbrakeButton) ? 1.0f : 0.0f;
@@ -68,8 +73,7 @@ void PlayerControl::KeyboardControl() {
     float steer = engine::Mathf::Clamp(Input::GetAxis(keys.horizontalAxis), -1.0f, 1.0f);
     bool nitro = Input::GetKey(keys.nitroKey) || Input::GetKey(keys.alternateNitroKey);
     SendInputs(accel, brake, steer, handbrake, nitro);
-    if (Input::GetKeyDown(keys.pauseKey) || Input::GetKeyDown(keys.alternatePauseKey))
-        TogglePause();
+    if (Input::GetKeyDown(keys.pauseKey) || Input::GetKeyDown(keys.alternatePauseKey)) TogglePause();
     if (Input::GetKeyDown(keys.respawnKey)) Respawn();
 }
 

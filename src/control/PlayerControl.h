@@ -11,7 +11,7 @@ class Motorbike_Controller;
 
 class PlayerControl : public engine::Component {
     ENGINE_COMPONENT(PlayerControl)
-public:
+  public:
     // Desktop reads keyboard or gamepad; Mobile reads the on-screen controls; Automatic reads the
     // on-screen controls on a touch-first device (phone, tablet) and keyboard or gamepad elsewhere.
     enum class InputTypes { Desktop = 0, Mobile = 1, Automatic = 2 };
@@ -22,9 +22,9 @@ public:
     static constexpr float kRespawnIgnoreCollision = 3;
 
     InputTypes inputType = InputTypes::Automatic;
-    engine::Ref<Motorbike_Controller> bike_controller;   // the bike driven, found at creation
+    engine::Ref<Motorbike_Controller> bike_controller;               // the bike driven, found at creation
     MobileSteerType mobileSteerType = MobileSteerType::TiltToSteer;  // set by the mobile control manager
-    bool autoAcceleration = false;                       // full throttle all the time (stored choice)
+    bool autoAcceleration = false;  // full throttle all the time (stored choice)
 
     // Writes the inputs into the bike. Braking always cuts the throttle; a motorbike has no
     // handbrake, so that value is taken and dropped.
@@ -40,7 +40,7 @@ public:
     void Update() override;
     void Reflect(engine::Reflector& r) override;
 
-private:
+  private:
     void DesktopControl();
     void GamepadControl();
     void KeyboardControl();

@@ -14,7 +14,7 @@ class UIButton : public engine::Component,
                  public engine::IPointerUpHandler,
                  public engine::IPointerClickHandler {
     ENGINE_COMPONENT(UIButton)
-public:
+  public:
     enum class ButtonAction {
         Accelerate = 0,
         Brake = 1,
@@ -28,9 +28,9 @@ public:
     };
 
     ButtonAction buttonAction = ButtonAction::Accelerate;  // set in the scene
-    float inputValue = 0;           // analogue value, 0..1
-    float inputSensitivity = 1.5f;  // rise and fall rate of inputValue, per second
-    bool buttonPressed = false;     // a pointer is down on the button
+    float inputValue = 0;                                  // analogue value, 0..1
+    float inputSensitivity = 1.5f;                         // rise and fall rate of inputValue, per second
+    bool buttonPressed = false;                            // a pointer is down on the button
 
     // Pointer events of the element under the finger; each finger is its own pointer, so throttle
     // and steering can be held together.
@@ -51,7 +51,7 @@ public:
     void Update() override;
     void Reflect(engine::Reflector& r) override;
 
-private:
+  private:
     // Listeners capture the scene they were added in; a copy of the button starts without any.
     struct Listeners {
         std::vector<std::function<void()>> list;
@@ -63,5 +63,5 @@ private:
     Listeners clickListeners_;
 };
 
-ENGINE_ENUM_NAMES(UIButton::ButtonAction, "Accelerate", "Brake", "Handbrake", "SteerLeft", "SteerRight", "Nitro",
-                  "SwitchCamera", "Respawn", "Pause")
+ENGINE_ENUM_NAMES(UIButton::ButtonAction, "Accelerate", "Brake", "Handbrake", "SteerLeft", "SteerRight",
+                  "Nitro", "SwitchCamera", "Respawn", "Pause")

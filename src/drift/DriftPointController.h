@@ -7,11 +7,11 @@
 
 class DriftPointController : public engine::Component, public DriftFlagReceiver {
     ENGINE_COMPONENT(DriftPointController)
-public:
-    bool drifting = false;          // written every frame by the vehicle's controller
-    float minDriftSpeed = 10;       // mph, slowest speed that scores
-    float driftSuccessTime = 3;     // s of calm after which a drift is banked
-    float multiplyRate = 5;         // s of drift per multiplier step
+  public:
+    bool drifting = false;       // written every frame by the vehicle's controller
+    float minDriftSpeed = 10;    // mph, slowest speed that scores
+    float driftSuccessTime = 3;  // s of calm after which a drift is banked
+    float multiplyRate = 5;      // s of drift per multiplier step
     int maxMultiply = 10;
     int driftMultiplier = 1;
     float lastMultiply = 5;         // s of drift at which the next step comes

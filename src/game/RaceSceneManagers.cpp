@@ -8,8 +8,8 @@
 #include "platform/assets/Resources.h"
 #include "platform/assets/SceneFile.h"
 #include "platform/audio/AudioSource.h"
-#include "platform/input/Input.h"
 #include "platform/audio/SoundSynth.h"
+#include "platform/input/Input.h"
 #include "platform/physics/PhysicMaterial.h"
 #include "platform/render/Material.h"
 #include "platform/render/Shader.h"
@@ -87,7 +87,8 @@ void AddRaceManagers(Scene& scene, const RaceSceneParts& parts, const RaceDefaul
         player->name = bikes.front();
         player->tag = "Player";
     } else {
-        engine::Log::Error("Race scene: no racer template '" + std::string(kPlayerRacerFolder) + bikes.front() + "'");
+        engine::Log::Error("Race scene: no racer template '" + std::string(kPlayerRacerFolder) +
+                           bikes.front() + "'");
     }
 
     GameObject* managers = scene.CreateGameObject("RaceManager");
@@ -128,9 +129,11 @@ void AddRaceManagers(Scene& scene, const RaceSceneParts& parts, const RaceDefaul
     // The starting-grid camera stands beside the front of the grid, looking back along it.
     if (GameObject* gridCamera = scene.FindPath("Cameras/StartingGridCamera")) {
         engine::Transform* pole = parts.spawnpoints->GetChild(0);
-        engine::Transform* back = parts.spawnpoints->GetChild(std::min(parts.spawnpoints->childCount() - 1, 7));
+        engine::Transform* back =
+            parts.spawnpoints->GetChild(std::min(parts.spawnpoints->childCount() - 1, 7));
         engine::Vector3 side = pole->right() * (parts.track->roadWidth * 0.5f + 3);
-        gridCamera->transform()->SetPosition(pole->position() + pole->forward() * 8 + side + engine::Vector3(0, 3, 0));
+        gridCamera->transform()->SetPosition(pole->position() + pole->forward() * 8 + side +
+                                             engine::Vector3(0, 3, 0));
         gridCamera->transform()->LookAt((pole->position() + back->position()) * 0.5f);
     }
 }

@@ -8,13 +8,13 @@
 #include "control/PlayerControl.h"
 #include "game/RaceTrackScene.h"
 #include "game/RacerTemplates.h"
+#include "platform/assets/Resources.h"
 #include "progress/RankManager.h"
 #include "progress/Statistics.h"
+#include "progress/WaypointCircuit.h"
 #include "race/RaceManager.h"
 #include "track/TrackCurve.h"
 #include "track/TrackDescription.h"
-#include "platform/assets/Resources.h"
-#include "progress/WaypointCircuit.h"
 #include "vehicle/Motorbike_Controller.h"
 
 namespace game {
@@ -23,18 +23,25 @@ namespace {
 
 bool ParseDifficulty(const std::string& name, OpponentControl::AiDifficulty& out) {
     // "Meduim" is how the race menu stores it; both spellings are accepted.
-    if (name == "Easy") out = OpponentControl::AiDifficulty::Easy;
-    else if (name == "Medium" || name == "Meduim") out = OpponentControl::AiDifficulty::Meduim;
-    else if (name == "Hard") out = OpponentControl::AiDifficulty::Hard;
-    else return false;
+    if (name == "Easy")
+        out = OpponentControl::AiDifficulty::Easy;
+    else if (name == "Medium" || name == "Meduim")
+        out = OpponentControl::AiDifficulty::Meduim;
+    else if (name == "Hard")
+        out = OpponentControl::AiDifficulty::Hard;
+    else
+        return false;
     return true;
 }
 
 bool ParseRaceType(const std::string& name, RaceManager::RaceType& out) {
     static const std::pair<const char*, RaceManager::RaceType> kinds[] = {
-        {"Circuit", RaceManager::RaceType::Circuit},         {"LapKnockout", RaceManager::RaceType::LapKnockout},
-        {"TimeTrial", RaceManager::RaceType::TimeTrial},     {"SpeedTrap", RaceManager::RaceType::SpeedTrap},
-        {"Checkpoints", RaceManager::RaceType::Checkpoints}, {"Elimination", RaceManager::RaceType::Elimination},
+        {"Circuit", RaceManager::RaceType::Circuit},
+        {"LapKnockout", RaceManager::RaceType::LapKnockout},
+        {"TimeTrial", RaceManager::RaceType::TimeTrial},
+        {"SpeedTrap", RaceManager::RaceType::SpeedTrap},
+        {"Checkpoints", RaceManager::RaceType::Checkpoints},
+        {"Elimination", RaceManager::RaceType::Elimination},
         {"Drift", RaceManager::RaceType::Drift}};
     for (const auto& [n, k] : kinds)
         if (name == n) {

@@ -11,12 +11,12 @@
 namespace game {
 
 struct RaceSimSettings {
-    int racers = 8;                    // 1..100, the player's bike included
+    int racers = 8;  // 1..100, the player's bike included
     int laps = 3;
-    std::string raceType = "Circuit";  // a race kind name
-    std::string difficulty = "Medium"; // Easy, Medium, Hard
-    std::string track;                 // a track scene name; empty: the default track
-    float timeLimit = -1;              // seconds of game time; < 0: long enough for every lap
+    std::string raceType = "Circuit";   // a race kind name
+    std::string difficulty = "Medium";  // Easy, Medium, Hard
+    std::string track;                  // a track scene name; empty: the default track
+    float timeLimit = -1;               // seconds of game time; < 0: long enough for every lap
 };
 
 struct RacerResult {
@@ -39,7 +39,7 @@ struct RaceSimResult {
 };
 
 class RaceSimulation {
-public:
+  public:
     // Checks the settings and builds the race scene in `engine`. False with a one-line reason.
     static bool SetUp(engine::Engine& engine, const RaceSimSettings& settings, std::string& error);
     // Runs the race set up in `engine` to its end and gathers the standings.

@@ -37,15 +37,17 @@ using engine::Vector3;
 
 namespace {
 
-std::shared_ptr<engine::Material> Lit(std::shared_ptr<engine::Texture> texture, engine::Color color = engine::Color(1, 1, 1, 1)) {
+std::shared_ptr<engine::Material> Lit(std::shared_ptr<engine::Texture> texture,
+                                      engine::Color color = engine::Color(1, 1, 1, 1)) {
     auto m = std::make_shared<engine::Material>(engine::Shader::Find("Standard"));
     if (texture) m->SetMainTexture(std::move(texture));
     m->SetColor(color);
     return m;
 }
 
-GameObject* Drawn(Scene& scene, const std::string& name, engine::Transform* parent, std::shared_ptr<engine::Mesh> mesh,
-                  std::shared_ptr<engine::Material> material, bool castShadows = false) {
+GameObject* Drawn(Scene& scene, const std::string& name, engine::Transform* parent,
+                  std::shared_ptr<engine::Mesh> mesh, std::shared_ptr<engine::Material> material,
+                  bool castShadows = false) {
     GameObject* go = scene.CreateGameObject(name, parent);
     go->AddComponent<engine::MeshFilter>()->sharedMesh = mesh;
     auto* r = go->AddComponent<engine::MeshRenderer>();
@@ -95,21 +97,25 @@ void AddGround(Scene& scene, engine::Transform* root, const TrackDescription& tr
 
     auto kerbMaterial = Lit(TrackTextures::Kerb());
     for (size_t i = 0; i < meshes.kerbs.size(); ++i)
-        Drawn(scene, "Kerb " + std::to_string(i), road->transform(), meshes.kerbs[i], kerbMaterial)->layer = trackLayer;
-    Drawn(scene, "Start Line", road->transform(), meshes.startLine, Lit(TrackTextures::StartLine()))->layer = trackLayer;
+        Drawn(scene, "Kerb " + std::to_string(i), road->transform(), meshes.kerbs[i], kerbMaterial)->layer =
+            trackLayer;
+    Drawn(scene, "Start Line", road->transform(), meshes.startLine, Lit(TrackTextures::StartLine()))->layer =
+        trackLayer;
 
     auto barrierMaterial = Lit(TrackTextures::Barrier());
     for (int side = 0; side < 2; ++side) {
         const auto& mesh = side == 0 ? meshes.leftBarrier : meshes.rightBarrier;
-        GameObject* wall = Drawn(scene, side == 0 ? "Barrier L" : "Barrier R", root, mesh, barrierMaterial, true);
+        GameObject* wall =
+            Drawn(scene, side == 0 ? "Barrier L" : "Barrier R", root, mesh, barrierMaterial, true);
         wall->tag = "Wall";
         wall->layer = trackLayer;
         Collides(wall, *mesh, "Barrier");
     }
 }
 
-void AddRouteFurniture(Scene& scene, engine::Transform* root, const TrackDescription& track, const TrackCurve& curve,
-                       const TrackPlan& plan, const RaceSceneOptions& options, RaceSceneParts& parts) {
+void AddRouteFurniture(Scene& scene, engine::Transform* root, const TrackDescription& track,
+                       const TrackCurve& curve, const TrackPlan& plan, const RaceSceneOptions& options,
+                       RaceSceneParts& parts) {
     // The route the racers follow and are ranked on: nodes a little above the road's centre.
     GameObject* route = scene.CreateGameObject("Route", root);
     // Nodes are collected by name, so the numbers are zero-padded: text order is route order.
@@ -128,8 +134,9 @@ void AddRouteFurniture(Scene& scene, engine::Transform* root, const TrackDescrip
     for (int i = 0; i < options.spawnPoints; ++i) {
         GridSlot slot = plan.Slot(curve, i);
         GameObject* sp = scene.CreateGameObject("Spawnpoint " + std::to_string(i + 1), grid->transform());
-        sp->transform()->SetPositionAndRotation(slot.position + Vector3(0, 0.6f, 0),
-                                                Quaternion::LookRotation(Vector3(slot.forward.x, 0, slot.forward.z)));
+        sp->transform()->SetPositionAndRotation(
+            slot.position + Vector3(0, 0.6f, 0),
+            Quaternion::LookRotation(Vector3(slot.forward.x, 0, slot.forward.z)));
         container->spawnpoints.emplace_back(sp->transform());
     }
     parts.spawnpoints = grid->transform();
@@ -158,8 +165,8 @@ void AddRouteFurniture(Scene& scene, engine::Transform* root, const TrackDescrip
         const TrackZone& zone = plan.brakeZones[z];
         for (float d = zone.start; d < zone.end; d += 16) {
             float len = std::min(16.0f, zone.end - d);
-            GameObject* b = Gate(scene, "Brake Zone " + std::to_string(z + 1), brakes->transform(), curve, d + len / 2,
-                                 track.roadWidth + 6, len);
+            GameObject* b = Gate(scene, "Brake Zone " + std::to_string(z + 1), brakes->transform(), curve,
+                                 d + len / 2, track.roadWidth + 6, len);
             b->AddComponent<Brakezone>()->targetSpeed = zone.speed;  // m/s here; converted when racers exist
         }
     }
@@ -178,7 +185,8 @@ void AddRouteFurniture(Scene& scene, engine::Transform* root, const TrackDescrip
     for (size_t i = 0; i < plan.cameraPoints.size(); ++i) {
         TrackSample at = curve.Evaluate(plan.cameraPoints[i]);
         float outside = at.curvature > 0 ? -1.0f : 1.0f;
-        Vector3 pos = at.position + at.right * (outside * (at.width / 2 + track.runOff + 4)) + Vector3(0, 6, 0);
+        Vector3 pos =
+            at.position + at.right * (outside * (at.width / 2 + track.runOff + 4)) + Vector3(0, 6, 0);
         GameObject* p = scene.CreateGameObject("Camera Point " + std::to_string(i + 1), cams->transform());
         p->transform()->SetPositionAndRotation(pos, Quaternion::LookRotation(at.position - pos));
     }
@@ -224,7 +232,9 @@ bool BuildRaceTrackScene(const TrackDescription& track, Scene& scene, const Race
     return true;
 }
 
-std::string DefaultTrackScene() { return "CoastCircuit"; }
+std::string DefaultTrackScene() {
+    return "CoastCircuit";
+}
 
 namespace {
 

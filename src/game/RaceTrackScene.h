@@ -15,7 +15,8 @@ struct RaceSceneOptions {
     int spawnPoints = 100;  // the grid the race manager may fill (it uses totalRacers of them)
 };
 
-bool BuildRaceTrackScene(const TrackDescription& track, engine::Scene& scene, const RaceSceneOptions& options = {});
+bool BuildRaceTrackScene(const TrackDescription& track, engine::Scene& scene,
+                         const RaceSceneOptions& options = {});
 
 // The scene name of the track the game opens with.
 std::string DefaultTrackScene();

@@ -27,20 +27,22 @@ void AddRacerRecord(engine::GameObject& root, const BikeVariant& bike) {
 
 const bool g_registered = [] {
     for (const BikeVariant& v : BikeVariants()) {
-        engine::Resources::RegisterTemplate(kPlayerRacerFolder + v.name, [name = v.name](engine::GameObject& root) {
-            const BikeVariant& bike = *FindBikeVariant(name);
-            BuildMotorbike(root, bike);
-            AddRacerRecord(root, bike);
-            root.AddComponent<PlayerControl>();
-            Vorn::AddCameraMounts(root);
-            root.AddComponent<WaypointArrow>();
-        });
-        engine::Resources::RegisterTemplate(kOpponentFolder + v.name, [name = v.name](engine::GameObject& root) {
-            const BikeVariant& bike = *FindBikeVariant(name);
-            BuildMotorbike(root, bike);
-            AddRacerRecord(root, bike);
-            root.AddComponent<OpponentControl>()->sensorHeight = kSensorHeight;
-        });
+        engine::Resources::RegisterTemplate(kPlayerRacerFolder + v.name,
+                                            [name = v.name](engine::GameObject& root) {
+                                                const BikeVariant& bike = *FindBikeVariant(name);
+                                                BuildMotorbike(root, bike);
+                                                AddRacerRecord(root, bike);
+                                                root.AddComponent<PlayerControl>();
+                                                Vorn::AddCameraMounts(root);
+                                                root.AddComponent<WaypointArrow>();
+                                            });
+        engine::Resources::RegisterTemplate(
+            kOpponentFolder + v.name, [name = v.name](engine::GameObject& root) {
+                const BikeVariant& bike = *FindBikeVariant(name);
+                BuildMotorbike(root, bike);
+                AddRacerRecord(root, bike);
+                root.AddComponent<OpponentControl>()->sensorHeight = kSensorHeight;
+            });
     }
     return true;
 }();

@@ -35,8 +35,8 @@ std::shared_ptr<engine::Material> Plain(Color c) {
 }
 
 GameObject* Prop(engine::Scene& scene, const std::string& name, engine::Transform* parent,
-                 const std::shared_ptr<engine::Mesh>& mesh, const std::shared_ptr<engine::Material>& mat, Vector3 pos,
-                 Quaternion rot = Quaternion::identity(), Vector3 scale = Vector3::one()) {
+                 const std::shared_ptr<engine::Mesh>& mesh, const std::shared_ptr<engine::Material>& mat,
+                 Vector3 pos, Quaternion rot = Quaternion::identity(), Vector3 scale = Vector3::one()) {
     GameObject* go = scene.CreateGameObject(name, parent);
     go->transform()->SetPositionAndRotation(pos, rot);
     go->transform()->SetLocalScale(scale);
@@ -70,12 +70,14 @@ void AddTrackScenery(engine::Scene& scene, engine::Transform* parent, const Trac
     const auto& d = *terrain.data;
     int trees = 0;
     for (int attempt = 0; attempt < 2000 && trees < 140; ++attempt) {
-        const TrackSample& s = curve.samples()[static_cast<size_t>(rng.Next() * curve.samples().size()) % curve.samples().size()];
+        const TrackSample& s =
+            curve
+                .samples()[static_cast<size_t>(rng.Next() * curve.samples().size()) % curve.samples().size()];
         float side = rng.Next() < 0.5f ? -1.0f : 1.0f;
         float out = clearOf + rng.Range(0, 90);
         Vector3 p = s.position + s.right * (side * out);
-        if (p.x < terrain.corner.x + 5 || p.z < terrain.corner.z + 5 || p.x > terrain.corner.x + d.size().x - 5 ||
-            p.z > terrain.corner.z + d.size().z - 5)
+        if (p.x < terrain.corner.x + 5 || p.z < terrain.corner.z + 5 ||
+            p.x > terrain.corner.x + d.size().x - 5 || p.z > terrain.corner.z + d.size().z - 5)
             continue;
         NearestOnTrack n = nearest.Find(p.x, p.z, clearOf + 1);
         if (n.sample >= 0 && n.distance < clearOf) continue;
@@ -83,8 +85,8 @@ void AddTrackScenery(engine::Scene& scene, engine::Transform* parent, const Trac
         float size = rng.Range(0.8f, 1.5f);
         GameObject* tree = scene.CreateGameObject("Tree", root->transform());
         tree->transform()->SetPosition(Vector3(p.x, y, p.z));
-        Prop(scene, "Trunk", tree->transform(), trunk, bark, Vector3(p.x, y + 1.5f * size, p.z), Quaternion::identity(),
-             Vector3(size, size, size));
+        Prop(scene, "Trunk", tree->transform(), trunk, bark, Vector3(p.x, y + 1.5f * size, p.z),
+             Quaternion::identity(), Vector3(size, size, size));
         Prop(scene, "Crown", tree->transform(), crown, leaves[trees % 3], Vector3(p.x, y + 3.6f * size, p.z),
              Quaternion::identity(), Vector3(2.2f * size, 2.6f * size, 2.2f * size));
         ++trees;
@@ -96,8 +98,10 @@ void AddTrackScenery(engine::Scene& scene, engine::Transform* parent, const Trac
     auto seats = Plain(Color(0.15f, 0.35f, 0.75f, 1));
     for (float along : {-120.0f, -60.0f, 60.0f}) {
         TrackSample s = curve.Evaluate(along);
-        float out = meshes.leftOffset[static_cast<size_t>(engine::Mathf::Repeat(along, curve.length()) / curve.spacing()) %
-                                      meshes.leftOffset.size()] + 9;
+        float out = meshes.leftOffset[static_cast<size_t>(engine::Mathf::Repeat(along, curve.length()) /
+                                                          curve.spacing()) %
+                                      meshes.leftOffset.size()] +
+                    9;
         Vector3 base = s.position - s.right * out;
         Quaternion face = Quaternion::LookRotation(s.right);
         GameObject* g = scene.CreateGameObject("Grandstand", root->transform());
@@ -105,9 +109,11 @@ void AddTrackScenery(engine::Scene& scene, engine::Transform* parent, const Trac
         for (int step = 0; step < 5; ++step) {
             Vector3 local(0, 0.6f + step * 0.9f, -step * 1.4f);
             Vector3 world = base + face * local;
-            Prop(scene, "Tier", g->transform(), box, step % 2 ? seats : stand, world, face, Vector3(50, 1.2f, 1.6f));
+            Prop(scene, "Tier", g->transform(), box, step % 2 ? seats : stand, world, face,
+                 Vector3(50, 1.2f, 1.6f));
         }
-        Prop(scene, "Roof", g->transform(), box, stand, base + face * Vector3(0, 8.5f, -3), face, Vector3(52, 0.4f, 9));
+        Prop(scene, "Roof", g->transform(), box, stand, base + face * Vector3(0, 8.5f, -3), face,
+             Vector3(52, 0.4f, 9));
     }
 
     // A gantry over the line.
@@ -117,21 +123,24 @@ void AddTrackScenery(engine::Scene& scene, engine::Transform* parent, const Trac
     Quaternion along = Quaternion::LookRotation(Vector3(line.forward.x, 0, line.forward.z));
     for (float side : {-1.0f, 1.0f})
         Prop(scene, "Gantry Post", root->transform(), box, steel,
-             line.position + line.right * (side * (line.width / 2 + 2)) + Vector3(0, 3.5f, 0), along, Vector3(0.5f, 7, 0.5f));
+             line.position + line.right * (side * (line.width / 2 + 2)) + Vector3(0, 3.5f, 0), along,
+             Vector3(0.5f, 7, 0.5f));
     Prop(scene, "Gantry", root->transform(), box, banner, line.position + Vector3(0, 7.2f, 0), along,
          Vector3(line.width + 5, 1.4f, 0.6f));
 
     // Tyre stacks on the outside of every braking corner, and boards facing the riders on the way in.
     auto tyre = engine::MeshGenerator::Cylinder(0.45f, 0.35f, 10);
     auto rubber = Plain(Color(0.08f, 0.08f, 0.09f, 1));
-    std::shared_ptr<engine::Material> boards[] = {Plain(Color(0.95f, 0.78f, 0.10f, 1)), Plain(Color(0.10f, 0.55f, 0.85f, 1)),
+    std::shared_ptr<engine::Material> boards[] = {Plain(Color(0.95f, 0.78f, 0.10f, 1)),
+                                                  Plain(Color(0.10f, 0.55f, 0.85f, 1)),
                                                   Plain(Color(0.90f, 0.90f, 0.92f, 1))};
     int zoneIndex = 0;
     for (const auto& z : plan.brakeZones) {
         TrackSample apex = curve.Evaluate(z.end + 25);
         float outside = apex.curvature > 0 ? -1.0f : 1.0f;
         const auto& offsets = outside < 0 ? meshes.leftOffset : meshes.rightOffset;
-        size_t i = static_cast<size_t>(engine::Mathf::Repeat(z.end + 25, curve.length()) / curve.spacing()) % offsets.size();
+        size_t i = static_cast<size_t>(engine::Mathf::Repeat(z.end + 25, curve.length()) / curve.spacing()) %
+                   offsets.size();
         for (int k = -3; k <= 3; ++k) {
             TrackSample at = curve.Evaluate(z.end + 25 + k * 2.0f);
             Vector3 p = at.position + at.right * (outside * (offsets[i] + 0.8f));

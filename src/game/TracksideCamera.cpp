@@ -10,7 +10,8 @@ void TracksideCamera::Reflect(engine::Reflector& r) {
 
 void TracksideCamera::Start() {
     if (!cameraPoints)
-        if (engine::GameObject* points = scene()->Find("Cinematic Camera Points", true)) cameraPoints = points->transform();
+        if (engine::GameObject* points = scene()->Find("Cinematic Camera Points", true))
+            cameraPoints = points->transform();
 }
 
 void TracksideCamera::LateUpdate() {

@@ -6,15 +6,15 @@
 
 class TracksideCamera : public engine::Component {
     ENGINE_COMPONENT(TracksideCamera)
-public:
+  public:
     engine::Ref<engine::Transform> cameraPoints;  // parent of the points; found by name when empty
     engine::Ref<engine::Transform> target;        // the player's racer when empty
-    float switchRatio = 0.7f;                      // another point must be this much closer to take over
+    float switchRatio = 0.7f;                     // another point must be this much closer to take over
 
     void Start() override;
     void LateUpdate() override;
     void Reflect(engine::Reflector& r) override;
 
-private:
+  private:
     int current_ = -1;
 };

@@ -19,4 +19,6 @@ void SpawnpointContainer::Reflect(engine::Reflector& r) {
     engine::Field(r, "spawnpointColor", spawnpointColor);
 }
 
-void Brakezone::Reflect(engine::Reflector& r) { engine::Field(r, "targetSpeed", targetSpeed); }
+void Brakezone::Reflect(engine::Reflector& r) {
+    engine::Field(r, "targetSpeed", targetSpeed);
+}

@@ -13,7 +13,7 @@ namespace Vorn {
 // A trigger volume across the track.
 class Checkpoint : public engine::Component {
     ENGINE_COMPONENT(Checkpoint)
-public:
+  public:
     // Speed traps count only in speed-trap races, time checkpoints only in checkpoint races.
     enum class CheckpointType : int32_t { Speedtrap = 0, TimeCheckpoint = 1 };
 
@@ -36,7 +36,7 @@ class CheckpointContainer : public engine::Component {
 // is what the editor showed.
 class SpawnpointContainer : public engine::Component {
     ENGINE_COMPONENT(SpawnpointContainer)
-public:
+  public:
     std::vector<engine::Ref<engine::Transform>> spawnpoints;
     engine::Color spawnpointColor{1, 0, 0, 0.5f};  // editor display only
 
@@ -46,7 +46,7 @@ public:
 // A trigger volume before a corner: an AI racer inside it brakes down to `targetSpeed`.
 class Brakezone : public engine::Component {
     ENGINE_COMPONENT(Brakezone)
-public:
+  public:
     float targetSpeed = 50;  // in the vehicle controller's speed unit (mph or km/h)
 
     void Reflect(engine::Reflector& r) override;

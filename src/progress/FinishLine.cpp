@@ -16,4 +16,6 @@ void FinishLine::Awake() {
     box->size = size;
 }
 
-void FinishLine::Reflect(engine::Reflector& r) { engine::Field(r, "size", size); }
+void FinishLine::Reflect(engine::Reflector& r) {
+    engine::Field(r, "size", size);
+}

@@ -7,7 +7,7 @@
 
 class FinishLine : public engine::Component {
     ENGINE_COMPONENT(FinishLine)
-public:
+  public:
     engine::Vector3 size{20, 6, 2};  // metres: across the track, height, depth along the track
 
     static constexpr const char* kTag = "FinishLine";

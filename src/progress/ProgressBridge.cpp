@@ -22,15 +22,18 @@ bool SetControllable(engine::GameObject& racer, bool on) {
 }
 
 void PlayCheckpointSound() {
-    if (SoundManager* sound = SoundManager::instance.get()) sound->PlayDefaultSound(sound->defaultSounds.checkpointSound);
+    if (SoundManager* sound = SoundManager::instance.get())
+        sound->PlayDefaultSound(sound->defaultSounds.checkpointSound);
 }
 
 void PlaySpeedTrapSound() {
-    if (SoundManager* sound = SoundManager::instance.get()) sound->PlayDefaultSound(sound->defaultSounds.speedTrapSound);
+    if (SoundManager* sound = SoundManager::instance.get())
+        sound->PlayDefaultSound(sound->defaultSounds.speedTrapSound);
 }
 
 void PlayStartRaceSound() {
-    if (SoundManager* sound = SoundManager::instance.get()) sound->PlayDefaultSound(sound->defaultSounds.startRaceSound);
+    if (SoundManager* sound = SoundManager::instance.get())
+        sound->PlayDefaultSound(sound->defaultSounds.startRaceSound);
 }
 
 void ActivatePlayerCamera() {
@@ -68,7 +71,8 @@ void GhostLap(Ghost* ghost, Race& race, engine::GameObject& racer, bool firstLap
 }  // namespace
 
 void GhostLapEnded(RaceManager& race, engine::GameObject& racer, bool firstLap, bool beatLastLap) {
-    if (GhostVehicle* ghost = racer.GetComponent<GhostVehicle>()) GhostLap(ghost, race, racer, firstLap, beatLastLap);
+    if (GhostVehicle* ghost = racer.GetComponent<GhostVehicle>())
+        GhostLap(ghost, race, racer, firstLap, beatLastLap);
 }
 
 void StartGhostRecording(engine::GameObject& racer) {

@@ -38,9 +38,10 @@ void ProgressTracker::Track(float deltaTime, int totalLaps) {
     }
 
     if (target) {
-        target->SetPosition(
-            route->GetRoutePoint(progressDistance + lookAheadForTargetOffset + lookAheadForTargetFactor * speed)
-                .position);
+        target->SetPosition(route
+                                ->GetRoutePoint(progressDistance + lookAheadForTargetOffset +
+                                                lookAheadForTargetFactor * speed)
+                                .position);
         target->SetRotation(engine::Quaternion::LookRotation(
             route->GetRoutePoint(progressDistance + lookAheadForSpeedOffset + lookAheadForSpeedFactor * speed)
                 .direction));

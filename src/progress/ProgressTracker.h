@@ -13,18 +13,18 @@ class Statistics;
 
 class ProgressTracker : public engine::Component {
     ENGINE_COMPONENT(ProgressTracker)
-public:
-    engine::Ref<WaypointCircuit> circuit;         // the scene's route, found at creation
-    float lookAheadForTargetOffset = 20;          // metres ahead of the progress point for `target`
-    float lookAheadForTargetFactor = 0.1f;        // extra metres per m/s of speed for `target`
-    float lookAheadForSpeedOffset = 20;           // metres ahead whose route direction turns `target`
-    float lookAheadForSpeedFactor = 0.5f;         // extra metres per m/s for that direction
-    engine::Ref<engine::Transform> target;        // the look-ahead point ("pt"), also the statistics' target
-    engine::Ref<Vorn::Statistics> _statistics;    // the racer's statistics, found at creation
-    float progressDistance = 0;                   // metres along the route since the start of waypoint 0
-    float raceCompletion = 0;                     // percent of the race, rounded to 2 decimals
-    engine::Vector3 lastPosition;                 // the racer's position in the previous frame
-    float speed = 0;                              // smoothed speed estimate, m/s
+  public:
+    engine::Ref<WaypointCircuit> circuit;       // the scene's route, found at creation
+    float lookAheadForTargetOffset = 20;        // metres ahead of the progress point for `target`
+    float lookAheadForTargetFactor = 0.1f;      // extra metres per m/s of speed for `target`
+    float lookAheadForSpeedOffset = 20;         // metres ahead whose route direction turns `target`
+    float lookAheadForSpeedFactor = 0.5f;       // extra metres per m/s for that direction
+    engine::Ref<engine::Transform> target;      // the look-ahead point ("pt"), also the statistics' target
+    engine::Ref<Vorn::Statistics> _statistics;  // the racer's statistics, found at creation
+    float progressDistance = 0;                 // metres along the route since the start of waypoint 0
+    float raceCompletion = 0;                   // percent of the race, rounded to 2 decimals
+    engine::Vector3 lastPosition;               // the racer's position in the previous frame
+    float speed = 0;                            // smoothed speed estimate, m/s
 
     RoutePoint progressPoint() const { return progressPoint_; }
     void SetProgressPoint(RoutePoint p) { progressPoint_ = p; }
@@ -43,6 +43,6 @@ public:
     void OnDestroy() override;
     void Reflect(engine::Reflector& r) override;
 
-private:
+  private:
     RoutePoint progressPoint_;
 };

@@ -24,14 +24,16 @@ int CompareKeys(float a, float b) {
 }
 
 float DriftPointsOf(engine::GameObject* racer) {
-    if (auto* drift = racer->GetComponent<DriftPointController>()) return static_cast<float>(drift->totalDriftPoints);
+    if (auto* drift = racer->GetComponent<DriftPointController>())
+        return static_cast<float>(drift->totalDriftPoints);
     return 0;
 }
 
 }  // namespace
 
 int RankManager::Ranker::Compare(const Ranker& x, const Ranker& y, bool bySpeedRecord) {
-    return bySpeedRecord ? CompareKeys(x.speedRecord, y.speedRecord) : CompareKeys(x.raceCompletion, y.raceCompletion);
+    return bySpeedRecord ? CompareKeys(x.speedRecord, y.speedRecord)
+                         : CompareKeys(x.raceCompletion, y.raceCompletion);
 }
 
 int RankManager::Ranker::Compare(const Ranker& x, const Ranker& y) {
@@ -45,14 +47,17 @@ void RankManager::Ranker::Reflect(engine::Reflector& r) {
     engine::Field(r, "speedRecord", speedRecord);
 }
 
-void RankManager::Awake() { instance = this; }
+void RankManager::Awake() {
+    instance = this;
+}
 
 void RankManager::OnDestroy() {
     if (instance.get() == this) instance = nullptr;
 }
 
 void RankManager::Start() {
-    InvokeRepeating("SetCarRank", [this] { SetCarRank(); }, 0.1f, 0.5f);
+    InvokeRepeating(
+        "SetCarRank", [this] { SetCarRank(); }, 0.1f, 0.5f);
 }
 
 void RankManager::RefreshRacerCount() {
@@ -60,9 +65,9 @@ void RankManager::RefreshRacerCount() {
     totalRacers = static_cast<int>(racers.size());
     if (totalRacers > kMaxRacers) {
         if (!reportedLimit_) {
-            engine::Log::Error("RankManager: " + std::to_string(totalRacers) + " racers in the scene, at most " +
-                               std::to_string(kMaxRacers) + " can be ranked; ranking the first " +
-                               std::to_string(kMaxRacers) + ".");
+            engine::Log::Error("RankManager: " + std::to_string(totalRacers) +
+                               " racers in the scene, at most " + std::to_string(kMaxRacers) +
+                               " can be ranked; ranking the first " + std::to_string(kMaxRacers) + ".");
             reportedLimit_ = true;
         }
         racers.resize(kMaxRacers);
@@ -79,12 +84,14 @@ void RankManager::RefreshRacerCount() {
             if (it != racerStats.end()) {
                 racerStats.erase(it);
                 // Newly out: its line moves to the head of the knocked-out part.
-                auto line = std::find_if(racerRanks.begin(), racerRanks.end(),
-                                         [&](const Ranker& r) { return r.racer.get() == stats->gameObject(); });
+                auto line = std::find_if(racerRanks.begin(), racerRanks.end(), [&](const Ranker& r) {
+                    return r.racer.get() == stats->gameObject();
+                });
                 Ranker kept = line != racerRanks.end() ? *line : Ranker{};
                 kept.racer = stats->gameObject();
                 if (line != racerRanks.end()) racerRanks.erase(line);
-                racerRanks.insert(racerRanks.begin() + std::min<size_t>(racerStats.size(), racerRanks.size()), kept);
+                racerRanks.insert(racerRanks.begin() + std::min<size_t>(racerStats.size(), racerRanks.size()),
+                                  kept);
             }
         } else if (tracker && it == racerStats.end()) {
             racerStats.emplace_back(tracker);
@@ -107,7 +114,8 @@ void RankManager::SortRanks() {
         Ranker& line = racerRanks[static_cast<size_t>(k)];
         Vorn::Statistics* stats = tracker->_statistics.get();
         line.racer = tracker->gameObject();
-        line.raceCompletion = tracker->raceCompletion - (stats ? static_cast<float>(stats->rank) / 10000.0f : 0.0f);
+        line.raceCompletion =
+            tracker->raceCompletion - (stats ? static_cast<float>(stats->rank) / 10000.0f : 0.0f);
         line.speedRecord = stats ? stats->speedRecord : 0.0f;
     }
     RaceManager* race = RaceManager::instance.get();
@@ -118,7 +126,9 @@ void RankManager::SortRanks() {
     std::reverse(racerRanks.begin(), end);
 }
 
-void RankManager::Update() { SortRanks(); }
+void RankManager::Update() {
+    SortRanks();
+}
 
 void RankManager::SetCarRank() {
     RaceManager* race = RaceManager::instance.get();

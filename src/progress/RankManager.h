@@ -11,7 +11,7 @@ class ProgressTracker;
 
 class RankManager : public engine::Component {
     ENGINE_COMPONENT(RankManager)
-public:
+  public:
     // One line of the standings; also the comparer that orders them.
     struct Ranker {
         engine::Ref<engine::GameObject> racer;
@@ -30,7 +30,7 @@ public:
     static engine::Ref<RankManager> instance;
 
     std::vector<Ranker> racerRanks = std::vector<Ranker>(kMaxRacers);  // entry i is position i + 1
-    std::vector<engine::Ref<ProgressTracker>> racerStats;  // trackers of the racers still in
+    std::vector<engine::Ref<ProgressTracker>> racerStats;              // trackers of the racers still in
     int totalRacers = 0;    // racers in the scene, knocked-out ones included
     int currentRacers = 0;  // racers still in (entries of racerStats)
 
@@ -47,6 +47,6 @@ public:
     void OnDestroy() override;
     void Reflect(engine::Reflector& r) override;
 
-private:
+  private:
     bool reportedLimit_ = false;
 };

@@ -51,7 +51,9 @@ void RacerDetails::Reflect(engine::Reflector& r) {
     engine::Field(r, "vehicleName", vehicleName);
 }
 
-bool Statistics::IsPlayer() const { return gameObject()->CompareTag("Player"); }
+bool Statistics::IsPlayer() const {
+    return gameObject()->CompareTag("Player");
+}
 
 void Statistics::Start() {
     if (!RaceManager::instance) {
@@ -82,10 +84,10 @@ void Statistics::FindCheckpoints() {
     engine::GameObject* container = race->checkpointContainer->gameObject();
     for (Checkpoint* cp : container->GetComponentsInChildren<Checkpoint>()) {
         if (cp->gameObject() == container) continue;
-        const bool counts =
-            (race->_raceType == RaceType::SpeedTrap && cp->checkpointType == Checkpoint::CheckpointType::Speedtrap) ||
-            (race->_raceType == RaceType::Checkpoints &&
-             cp->checkpointType == Checkpoint::CheckpointType::TimeCheckpoint);
+        const bool counts = (race->_raceType == RaceType::SpeedTrap &&
+                             cp->checkpointType == Checkpoint::CheckpointType::Speedtrap) ||
+                            (race->_raceType == RaceType::Checkpoints &&
+                             cp->checkpointType == Checkpoint::CheckpointType::TimeCheckpoint);
         if (counts) checkpoints.emplace_back(cp->transform());
     }
     passedcheckpoints.assign(checkpoints.size(), false);
@@ -126,7 +128,8 @@ void Statistics::GetPath() {
     if (path.empty()) return;
     const int n = currentNodeNumber;
     engine::Transform* node = path[static_cast<size_t>(n)].get();
-    if (target && node && engine::Vector3::Distance(target->position(), node->position()) <= registerDistance) {
+    if (target && node &&
+        engine::Vector3::Distance(target->position(), node->position()) <= registerDistance) {
         currentNodeNumber += 1;
         passednodes[static_cast<size_t>(n)] = true;
         lastPassedNode = n == 0 ? path.back() : path[static_cast<size_t>(n - 1)];
@@ -201,7 +204,8 @@ void Statistics::HandleTriggerEnter(engine::GameObject& other) {
     if (FinishLine::IsFinishLine(other) && passedAllNodes) NewLap();
 
     if (Checkpoint* cp = other.GetComponent<Checkpoint>()) {
-        auto it = std::find(checkpoints.begin(), checkpoints.end(), engine::Ref<engine::Transform>(cp->transform()));
+        auto it = std::find(checkpoints.begin(), checkpoints.end(),
+                            engine::Ref<engine::Transform>(cp->transform()));
         if (it != checkpoints.end()) {
             const size_t k = static_cast<size_t>(it - checkpoints.begin());
             if (!passedcheckpoints[k]) {
@@ -318,9 +322,13 @@ void Statistics::FinishRace() {
     }
 }
 
-void Statistics::AIMode() { SwapController<PlayerControl, OpponentControl>(*gameObject()); }
+void Statistics::AIMode() {
+    SwapController<PlayerControl, OpponentControl>(*gameObject());
+}
 
-void Statistics::PlayerMode() { SwapController<OpponentControl, PlayerControl>(*gameObject()); }
+void Statistics::PlayerMode() {
+    SwapController<OpponentControl, PlayerControl>(*gameObject());
+}
 
 void Statistics::GhostVehicleLogic(bool firstLap, bool beatLastLap) {
     RaceManager* race = RaceManager::instance.get();

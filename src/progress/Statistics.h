@@ -20,32 +20,32 @@ struct RacerDetails {
 
 class Statistics : public engine::Component {
     ENGINE_COMPONENT(Statistics)
-public:
+  public:
     RacerDetails racerDetails;
-    int rank = 0;        // position, 1-based (a medal rank 1..4 in drift races)
-    int lap = 0;         // current lap; 1 from the start of the scene
-    int checkpoint = 0;  // time checkpoints passed
-    std::string currentLapTime;  // race time text of lapTimeCounter, every frame
-    std::string prevLapTime;     // currentLapTime when the last lap completed
-    std::string totalRaceTime;   // race time text of totalTimeCounter, every frame
-    std::string bestLapTime;     // race time text of bestLapCounter
-    float lapTimeCounter = 0;    // seconds; counts up from 0 or down from the race kind's clock
-    float totalTimeCounter = 0;  // seconds since the race started for this racer
-    float prevLapCounter = 0;    // lapTimeCounter when the last lap completed
-    float bestLapCounter = 0;    // best lap, seconds; 0 = none yet
+    int rank = 0;                 // position, 1-based (a medal rank 1..4 in drift races)
+    int lap = 0;                  // current lap; 1 from the start of the scene
+    int checkpoint = 0;           // time checkpoints passed
+    std::string currentLapTime;   // race time text of lapTimeCounter, every frame
+    std::string prevLapTime;      // currentLapTime when the last lap completed
+    std::string totalRaceTime;    // race time text of totalTimeCounter, every frame
+    std::string bestLapTime;      // race time text of bestLapCounter
+    float lapTimeCounter = 0;     // seconds; counts up from 0 or down from the race kind's clock
+    float totalTimeCounter = 0;   // seconds since the race started for this racer
+    float prevLapCounter = 0;     // lapTimeCounter when the last lap completed
+    float bestLapCounter = 0;     // best lap, seconds; 0 = none yet
     float registerDistance = 10;  // metres between `target` and the next node at which it counts as reached
     float reviveTimer = 0;        // seconds stuck
     float wrongwayTimer = 0;      // seconds driving the wrong way
-    engine::Ref<engine::Transform> lastPassedNode;  // respawn place
-    engine::Ref<engine::Transform> target;          // the progress tracker's look-ahead point
-    int currentNodeNumber = 0;                      // index in `path` of the next node to reach
+    engine::Ref<engine::Transform> lastPassedNode;            // respawn place
+    engine::Ref<engine::Transform> target;                    // the progress tracker's look-ahead point
+    int currentNodeNumber = 0;                                // index in `path` of the next node to reach
     std::vector<engine::Ref<engine::Transform>> path;         // route nodes in order
-    std::vector<bool> passednodes;                             // per node: reached this lap
+    std::vector<bool> passednodes;                            // per node: reached this lap
     std::vector<engine::Ref<engine::Transform>> checkpoints;  // checkpoints that count in this race kind
-    std::vector<bool> passedcheckpoints;                       // per checkpoint: passed this lap
+    std::vector<bool> passedcheckpoints;                      // per checkpoint: passed this lap
     bool finishedRace = false;
-    bool knockedOut = false;     // knocked out, eliminated or timed out
-    bool goingWrongway = false;  // wrong way for at least 1 second
+    bool knockedOut = false;      // knocked out, eliminated or timed out
+    bool goingWrongway = false;   // wrong way for at least 1 second
     bool passedAllNodes = false;  // the last node was reached since the lap began
     bool infiniteLaps = false;    // laps never finish the race (time trials)
     float speedRecord = 0;        // sum of speeds at the speed traps, in the bike's display unit
@@ -90,7 +90,7 @@ public:
     void OnTriggerEnter(engine::Collider& other) override;
     void Reflect(engine::Reflector& r) override;
 
-private:
+  private:
     // Movement-based speed for racers without a rigid body.
     engine::Vector3 lastMeasuredPosition_;
     float measuredSpeed_ = 0;

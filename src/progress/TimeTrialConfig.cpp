@@ -17,17 +17,21 @@ void TimeTrialConfig::Start() {
     Vorn::Statistics* stats = GetComponent<Vorn::Statistics>();
     if (race->timeTrialAutoDrive) {
         if (stats) stats->AIMode();
-        if (RaceUI* ui = RaceUI::instance.get()) ui->ShowRaceInfo("Auto Drive...", 5, engine::Color{1, 1, 1, 1});
+        if (RaceUI* ui = RaceUI::instance.get())
+            ui->ShowRaceInfo("Auto Drive...", 5, engine::Color{1, 1, 1, 1});
     } else if (stats) {
         stats->PlayerMode();
     }
     progressbridge::SetControllable(*gameObject(), true);
 }
 
-void TimeTrialConfig::OnTriggerEnter(engine::Collider& other) { HandleTriggerEnter(*other.gameObject()); }
+void TimeTrialConfig::OnTriggerEnter(engine::Collider& other) {
+    HandleTriggerEnter(*other.gameObject());
+}
 
 void TimeTrialConfig::HandleTriggerEnter(engine::GameObject& other) {
-    if (FinishLine::IsFinishLine(other) && !runningRoutine) StartCoroutine(StartTimeTrial(), "StartTimeTrial");
+    if (FinishLine::IsFinishLine(other) && !runningRoutine)
+        StartCoroutine(StartTimeTrial(), "StartTimeTrial");
 }
 
 engine::Routine TimeTrialConfig::StartTimeTrial() {
@@ -43,4 +47,6 @@ engine::Routine TimeTrialConfig::StartTimeTrial() {
     scene()->Destroy(this);
 }
 
-void TimeTrialConfig::Reflect(engine::Reflector& r) { engine::Field(r, "runningRoutine", runningRoutine); }
+void TimeTrialConfig::Reflect(engine::Reflector& r) {
+    engine::Field(r, "runningRoutine", runningRoutine);
+}

@@ -7,7 +7,7 @@
 
 class TimeTrialConfig : public engine::Component {
     ENGINE_COMPONENT(TimeTrialConfig)
-public:
+  public:
     bool runningRoutine = false;  // true once the start routine has begun
 
     // Line crossed: clocks start, the player takes over; the starter removes itself a second later.

@@ -22,10 +22,10 @@ struct WaypointList {
 
 class WaypointCircuit : public engine::Component {
     ENGINE_COMPONENT(WaypointCircuit)
-public:
+  public:
     WaypointList waypointList;
-    std::vector<float> distances;       // metres from waypoint 0 to waypoint i; N + 1 entries, last = loop length
-    int numPoints = 0;                  // N, the number of waypoints
+    std::vector<float> distances;  // metres from waypoint 0 to waypoint i; N + 1 entries, last = loop length
+    int numPoints = 0;             // N, the number of waypoints
     std::vector<engine::Vector3> points;  // waypoint i mod N; N + 1 entries, the last repeats waypoint 0
 
     // Control points of the last position query.
@@ -68,7 +68,7 @@ public:
     void Awake() override;
     void Reflect(engine::Reflector& r) override;
 
-private:
+  private:
     float length_ = 0;
     // Running maximum of `distances`: sorted even when a missing waypoint left a 0 entry in the
     // middle, and its first entry >= d is exactly the first `distances` entry >= d.

@@ -71,7 +71,8 @@ void DataLoader::LoadRacePreferences() {
             // count. Spawning clamps the racers to the spawn points and to 100 in any case.
             int64_t racers = int64_t{Preferences::GetInt("Opponents")} + 1;
             engine::Log::Info("Loading Racers : " + std::to_string(racers));
-            rm->totalRacers = racers > RaceManager::kMaxRacers ? RaceManager::kMaxRacers : static_cast<int>(racers);
+            rm->totalRacers =
+                racers > RaceManager::kMaxRacers ? RaceManager::kMaxRacers : static_cast<int>(racers);
         }
     }
 
@@ -83,10 +84,14 @@ void DataLoader::LoadRacePreferences() {
             std::string stored = Preferences::GetString("AiDifficulty");
             D difficulty = D::Custom;
             bool known = true;
-            if (stored == "Easy") difficulty = D::Easy;
-            else if (stored == "Medium") difficulty = D::Meduim;
-            else if (stored == "Hard") difficulty = D::Hard;
-            else known = false;
+            if (stored == "Easy")
+                difficulty = D::Easy;
+            else if (stored == "Medium")
+                difficulty = D::Meduim;
+            else if (stored == "Hard")
+                difficulty = D::Hard;
+            else
+                known = false;
             if (known) {
                 engine::Log::Info(std::string("Loading AI Difficulty : ") + engine::EnumName(difficulty));
                 rm->aiDifficulty = difficulty;

@@ -8,7 +8,7 @@
 
 class DataLoader : public engine::Component {
     ENGINE_COMPONENT(DataLoader)
-public:
+  public:
     std::string ResourceFolder = "PlayerVehicles/";  // folder prefix of the player's vehicle resource
 
     void LoadRacePreferences();

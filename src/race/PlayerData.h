@@ -6,7 +6,7 @@
 #include <string>
 
 class PlayerData {
-public:
+  public:
     static inline int startingCurrency = 100000;  // balance of a first start
     static inline int currency = 0;               // current balance; 0 until loaded
 

@@ -36,7 +36,9 @@ std::vector<engine::Transform*> NodesBelow(engine::Transform* container) {
     return out;
 }
 
-std::vector<Vorn::Statistics*> AllRacers() { return engine::FindObjectsOfType<Vorn::Statistics>(); }
+std::vector<Vorn::Statistics*> AllRacers() {
+    return engine::FindObjectsOfType<Vorn::Statistics>();
+}
 
 }  // namespace
 
@@ -142,7 +144,8 @@ void RaceManager::SpawnRacers() {
     totalLaps = engine::Mathf::Clamp(totalLaps, 1, kMaxLaps);
 
     // Never last on the grid when there is someone to start behind.
-    if (_playerSpawnPosition == PlayerSpawnPosition::Randomized) playerStartRank = engine::Random::Range(1, totalRacers);
+    if (_playerSpawnPosition == PlayerSpawnPosition::Randomized)
+        playerStartRank = engine::Random::Range(1, totalRacers);
 
     if (static_cast<int>(opponentCars.size()) < totalRacers - 1) {
         _aiSpawnType = AISpawnType::Randomized;
@@ -196,7 +199,8 @@ void RaceManager::SetRacerPreferences() {
             if (opponentNamesList.empty()) {
                 racer->racerDetails.racerName = FallbackRacerName();
             } else {
-                size_t index = static_cast<size_t>(engine::Random::Range(0, static_cast<int>(opponentNamesList.size())));
+                size_t index =
+                    static_cast<size_t>(engine::Random::Range(0, static_cast<int>(opponentNamesList.size())));
                 racer->racerDetails.racerName = opponentNamesList[index];
                 opponentNamesList.erase(opponentNamesList.begin() + static_cast<std::ptrdiff_t>(index));
             }
@@ -224,7 +228,8 @@ void RaceManager::LoadRacerNames() {
     std::shared_ptr<engine::TextAsset> text = engine::AssetDatabase::Load<engine::TextAsset>("RacerNames");
     if (!text) {
         engine::Log::Info(
-            "Names not found! Please add a .txt file named 'RacerNames' with a list of names to /Resources folder.");
+            "Names not found! Please add a .txt file named 'RacerNames' with a list of names to /Resources "
+            "folder.");
         return;
     }
     opponentNames = text;
@@ -257,7 +262,8 @@ engine::Routine RaceManager::Countdown(float delay) {
         if (currentCountdownTime <= 0) {
             startCountdown = false;
             if (RaceUI* ui = RaceUI::instance.get()) ui->SetCountDownText("GO!");
-            if (SoundManager* sm = SoundManager::instance.get()) sm->PlayDefaultSound(sm->defaultSounds.startRaceSound);
+            if (SoundManager* sm = SoundManager::instance.get())
+                sm->PlayDefaultSound(sm->defaultSounds.startRaceSound);
             StartRace();
             co_await engine::WaitForSeconds{1};
             if (RaceUI* ui = RaceUI::instance.get()) ui->SetCountDownText("");
@@ -268,7 +274,8 @@ engine::Routine RaceManager::Countdown(float delay) {
             currentCountdownTime -= 1;
             countdownTimer = 1;
             if (currentCountdownTime > 0) {
-                if (RaceUI* ui = RaceUI::instance.get()) ui->SetCountDownText(std::to_string(currentCountdownTime));
+                if (RaceUI* ui = RaceUI::instance.get())
+                    ui->SetCountDownText(std::to_string(currentCountdownTime));
                 if (SoundManager* sm = SoundManager::instance.get())
                     sm->PlayDefaultSound(sm->defaultSounds.countdownSound);
             }

@@ -24,10 +24,25 @@ class Statistics;
 
 class RaceManager : public engine::Component {
     ENGINE_COMPONENT(RaceManager)
-public:
-    enum class RaceType { Circuit = 0, LapKnockout = 1, TimeTrial = 2, SpeedTrap = 3, Checkpoints = 4, Elimination = 5, Drift = 6 };
+  public:
+    enum class RaceType {
+        Circuit = 0,
+        LapKnockout = 1,
+        TimeTrial = 2,
+        SpeedTrap = 3,
+        Checkpoints = 4,
+        Elimination = 5,
+        Drift = 6
+    };
     // Racing also covers the countdown; code that must wait for the real start tests raceStarted.
-    enum class RaceState { StartingGrid = 0, Racing = 1, Paused = 2, Complete = 3, KnockedOut = 4, Replay = 5 };
+    enum class RaceState {
+        StartingGrid = 0,
+        Racing = 1,
+        Paused = 2,
+        Complete = 3,
+        KnockedOut = 4,
+        Replay = 5
+    };
     enum class PlayerSpawnPosition { Randomized = 0, Selected = 1 };
     enum class TimerType { CountUp = 0, CountDown = 1 };
     enum class AISpawnType { Randomized = 0, Order = 1 };
@@ -39,7 +54,8 @@ public:
     static inline engine::Ref<RaceManager> instance;
 
     // ---- settings, in the order the scene set-up lists them ----
-    OpponentControl::AiDifficulty aiDifficulty = OpponentControl::AiDifficulty::Custom;  // handed to every opponent
+    OpponentControl::AiDifficulty aiDifficulty =
+        OpponentControl::AiDifficulty::Custom;  // handed to every opponent
     RaceType _raceType = RaceType::Circuit;
     RaceState _raceState = RaceState::StartingGrid;
     PlayerSpawnPosition _playerSpawnPosition = PlayerSpawnPosition::Randomized;
@@ -69,13 +85,13 @@ public:
     engine::Ref<engine::GameObject> opponentPointer;     // marker template for each opponent
     engine::Ref<engine::GameObject> racerName;           // name label template for each opponent
     engine::Ref<engine::GameObject> activeGhostCar;      // the ghost in the scene, if any
-    std::vector<engine::Ref<engine::GameObject>> opponentCars;  // opponent templates to spawn
-    std::vector<engine::Ref<engine::Transform>> spawnpoints;    // collected when spawning (run time)
-    std::vector<RaceRewards> raceRewards;                       // element 0 is first place
-    std::vector<std::string> opponentNamesList;                 // names still free for opponents
+    std::vector<engine::Ref<engine::GameObject>> opponentCars;   // opponent templates to spawn
+    std::vector<engine::Ref<engine::Transform>> spawnpoints;     // collected when spawning (run time)
+    std::vector<RaceRewards> raceRewards;                        // element 0 is first place
+    std::vector<std::string> opponentNamesList;                  // names still free for opponents
     std::vector<engine::Ref<Vorn::Statistics>> eliminationList;  // racers still in an elimination race
-    std::shared_ptr<engine::TextAsset> opponentNames;           // the loaded name list
-    std::optional<engine::LineReader> nameReader;               // reader over opponentNames while loading
+    std::shared_ptr<engine::TextAsset> opponentNames;            // the loaded name list
+    std::optional<engine::LineReader> nameReader;                // reader over opponentNames while loading
     std::string playerName = "You";
     std::shared_ptr<engine::Shader> ghostShader;
     std::shared_ptr<engine::Material> ghostMaterial;
@@ -144,7 +160,7 @@ public:
     void CreateGhostVehicle(engine::GameObject* racer);
     void ChangeMaterial(engine::Transform* racer);
 
-private:
+  private:
     // Logs once which of the managers a race scene cannot run without are missing.
     void CheckSceneManagers();
     // Stops the racer's rigid body (velocity and spin), if it has one.
@@ -158,7 +174,8 @@ private:
 
 ENGINE_ENUM_NAMES(RaceManager::RaceType, "Circuit", "LapKnockout", "TimeTrial", "SpeedTrap", "Checkpoints",
                   "Elimination", "Drift")
-ENGINE_ENUM_NAMES(RaceManager::RaceState, "StartingGrid", "Racing", "Paused", "Complete", "KnockedOut", "Replay")
+ENGINE_ENUM_NAMES(RaceManager::RaceState, "StartingGrid", "Racing", "Paused", "Complete", "KnockedOut",
+                  "Replay")
 ENGINE_ENUM_NAMES(RaceManager::PlayerSpawnPosition, "Randomized", "Selected")
 ENGINE_ENUM_NAMES(RaceManager::TimerType, "CountUp", "CountDown")
 ENGINE_ENUM_NAMES(RaceManager::AISpawnType, "Randomized", "Order")

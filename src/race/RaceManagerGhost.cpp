@@ -20,7 +20,8 @@ void RaceManager::CreateGhostVehicle(engine::GameObject* racer) {
 
 void RaceManager::ChangeMaterial(engine::Transform* racer) {
     if (!racer) return;
-    std::shared_ptr<engine::Shader> shader = ghostShader ? ghostShader : engine::Shader::Find("Transparent/Diffuse");
+    std::shared_ptr<engine::Shader> shader =
+        ghostShader ? ghostShader : engine::Shader::Find("Transparent/Diffuse");
     auto seeThrough = [&](const std::shared_ptr<engine::Material>& m) {
         if (!m) return;
         if (shader) m->SetShader(shader);

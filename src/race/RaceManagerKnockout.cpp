@@ -45,7 +45,8 @@ void RaceManager::KnockoutRacer(Vorn::Statistics* racer) {
 
 Vorn::Statistics* RaceManager::GetLastPlace() const {
     RankManager* rk = RankManager::instance.get();
-    if (!rk || rk->currentRacers < 1 || rk->currentRacers > static_cast<int>(rk->racerRanks.size())) return nullptr;
+    if (!rk || rk->currentRacers < 1 || rk->currentRacers > static_cast<int>(rk->racerRanks.size()))
+        return nullptr;
     engine::GameObject* last = rk->racerRanks[static_cast<size_t>(rk->currentRacers - 1)].racer.get();
     return last ? last->GetComponent<Vorn::Statistics>() : nullptr;
 }
@@ -65,7 +66,8 @@ void RaceManager::AllOpponentsEliminated() {
     // elimination to be looked at. A racer whose object is gone counts as out.
     for (size_t i = 0; i < eliminationList.size(); ++i) {
         Vorn::Statistics* racer = eliminationList[i].get();
-        if (!racer || racer->knockedOut) eliminationList.erase(eliminationList.begin() + static_cast<std::ptrdiff_t>(i));
+        if (!racer || racer->knockedOut)
+            eliminationList.erase(eliminationList.begin() + static_cast<std::ptrdiff_t>(i));
         if (eliminationList.size() == 1) {
             Vorn::Statistics* last = eliminationList[0].get();
             if (last && last->CompareTag("Player")) last->FinishRace();
@@ -89,8 +91,8 @@ void RaceManager::RespawnRacer(engine::Transform* racer, engine::Transform* node
     StartCoroutine(Respawn(racer, node, ignoreCollisionTime), "Respawn");
 }
 
-engine::Routine RaceManager::Respawn(engine::Ref<engine::Transform> racer, engine::Ref<engine::Transform> node,
-                                     float ignoreCollisionTime) {
+engine::Routine RaceManager::Respawn(engine::Ref<engine::Transform> racer,
+                                     engine::Ref<engine::Transform> node, float ignoreCollisionTime) {
     if (!racer || !node) co_return;
     StopRacerBody(*racer->gameObject());
     racer->SetPositionAndRotation(node->position() + engine::Vector3(0, 0.1f, 0), node->rotation());

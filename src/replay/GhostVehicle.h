@@ -11,9 +11,10 @@
 
 class GhostVehicle : public engine::Component, public ChassisPlaybackSource {
     ENGINE_COMPONENT(GhostVehicle)
-public:
-    std::vector<VehicleState> vehicleState;  // frames of the lap being recorded; on a ghost, the frames it plays
-    std::vector<VehicleState> vehicleStateCache;  // the best lap's frames
+  public:
+    std::vector<VehicleState>
+        vehicleState;  // frames of the lap being recorded; on a ghost, the frames it plays
+    std::vector<VehicleState> vehicleStateCache;               // the best lap's frames
     std::vector<MotorbikeChassisState> motorbikeChassisState;  // one per recorded step, never cleared
     engine::Ref<engine::Transform> motorbikeChassis;
     bool record = false;  // record a frame every physics step
@@ -36,8 +37,10 @@ public:
     // racer needs (statistics, progress, sound).
     void StartGhost();
     // A playing ghost poses its own chassis from the recording.
-    bool PlaysBackChassis(const engine::GameObject& racer) const override { return play && &racer == gameObject(); }
+    bool PlaysBackChassis(const engine::GameObject& racer) const override {
+        return play && &racer == gameObject();
+    }
 
-private:
+  private:
     void ApplyFrame(const VehicleState& frame);
 };

@@ -25,7 +25,8 @@ void ReplayManager::GetRacersAndStartRecording(const std::vector<Vorn::Statistic
         r.racer = allRacers[i] ? allRacers[i]->transform() : nullptr;
         r.motorbikeChassis = nullptr;
         if (allRacers[i])
-            if (auto* bike = allRacers[i]->GetComponent<Motorbike_Controller>()) r.motorbikeChassis = bike->chassis;
+            if (auto* bike = allRacers[i]->GetComponent<Motorbike_Controller>())
+                r.motorbikeChassis = bike->chassis;
     }
     replayState = ReplayState::Recording;
 }
@@ -47,8 +48,10 @@ bool ReplayManager::PlaysBackChassis(const engine::GameObject& racer) const {
 }
 
 void ReplayManager::FixedUpdate() {
-    if (replayState == ReplayState::Recording) RecordStep();
-    else if (replayState == ReplayState::Playing) PlaybackStep();
+    if (replayState == ReplayState::Recording)
+        RecordStep();
+    else if (replayState == ReplayState::Playing)
+        PlaybackStep();
 }
 
 void ReplayManager::RecordStep() {
@@ -66,9 +69,11 @@ void ReplayManager::RecordStep() {
             brake = bike->brakeInput;
             steer = bike->steerInput;
         }
-        r.vehicleState.emplace_back(t->position(), t->rotation(), velocity, spin, throttle, brake, 0.0f, steer);
+        r.vehicleState.emplace_back(t->position(), t->rotation(), velocity, spin, throttle, brake, 0.0f,
+                                    steer);
         if (engine::Transform* chassis = r.motorbikeChassis.get())
-            r.motorbikeChassisState.push_back(MotorbikeChassisState{t->rotation().Inverse() * chassis->rotation()});
+            r.motorbikeChassisState.push_back(
+                MotorbikeChassisState{t->rotation().Inverse() * chassis->rotation()});
     }
 }
 

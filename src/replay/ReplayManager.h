@@ -15,7 +15,7 @@ class Statistics;
 
 class ReplayManager : public engine::Component, public ChassisPlaybackSource {
     ENGINE_COMPONENT(ReplayManager)
-public:
+  public:
     enum class ReplayState { Recording = 0, Playing = 1, NONE = 2 };
 
     struct Racer {
@@ -33,9 +33,9 @@ public:
     ReplayState replayState = ReplayState::NONE;
     std::vector<Racer> racers = std::vector<Racer>(kSlots);
     int CurrentFrame = 0;
-    int TotalFrames = 0;       // frames recorded; set when recording stops
-    float ReplayPercent = 0;   // CurrentFrame / TotalFrames, for the progress bar
-    int PlaybackSpeed = 1;     // frames per physics step; 0 paused, negative backwards
+    int TotalFrames = 0;      // frames recorded; set when recording stops
+    float ReplayPercent = 0;  // CurrentFrame / TotalFrames, for the progress bar
+    int PlaybackSpeed = 1;    // frames per physics step; 0 paused, negative backwards
 
     void Awake() override;
     void FixedUpdate() override;
@@ -47,7 +47,7 @@ public:
     // While a replay plays, the recorded racers' chassis poses come from the recording.
     bool PlaysBackChassis(const engine::GameObject& racer) const override;
 
-private:
+  private:
     void RecordStep();
     void PlaybackStep();
 };

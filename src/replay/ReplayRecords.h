@@ -14,9 +14,16 @@ struct VehicleState {
     float Steer = 0;
 
     VehicleState() = default;
-    VehicleState(engine::Vector3 p, engine::Quaternion r, engine::Vector3 v, engine::Vector3 av, float t, float b,
-                 float hb, float s)
-        : Position(p), Rotation(r), Velocity(v), AngularVelocity(av), Throttle(t), Brake(b), Handbrake(hb), Steer(s) {}
+    VehicleState(engine::Vector3 p, engine::Quaternion r, engine::Vector3 v, engine::Vector3 av, float t,
+                 float b, float hb, float s)
+        : Position(p),
+          Rotation(r),
+          Velocity(v),
+          AngularVelocity(av),
+          Throttle(t),
+          Brake(b),
+          Handbrake(hb),
+          Steer(s) {}
 
     void Reflect(engine::Reflector& r) {
         engine::Field(r, "Position", Position);

@@ -32,14 +32,17 @@ Vector3 CatmullRom(Vector3 p0, Vector3 p1, Vector3 p2, Vector3 p3, float t) {
     return lerp(b1, b2, t1, t2, u);
 }
 
-Vector3 Level(Vector3 v) { return Vector3(v.x, 0, v.z); }
+Vector3 Level(Vector3 v) {
+    return Vector3(v.x, 0, v.z);
+}
 
 }  // namespace
 
 TrackCurve::TrackCurve(const TrackDescription& track, float spacing) : spacing_(spacing) {
     const int n = static_cast<int>(track.points.size());
     std::vector<Knot> knots;
-    for (const auto& c : track.points) knots.push_back({Vector3(c.x, c.height, c.z), c.width > 0 ? c.width : track.roadWidth});
+    for (const auto& c : track.points)
+        knots.push_back({Vector3(c.x, c.height, c.z), c.width > 0 ? c.width : track.roadWidth});
 
     // A dense polyline first, with the width carried along.
     std::vector<Vector3> dense;

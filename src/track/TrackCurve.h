@@ -4,8 +4,8 @@
 
 #include <vector>
 
-#include "track/TrackDescription.h"
 #include "platform/math/Vector.h"
+#include "track/TrackDescription.h"
 
 namespace game {
 
@@ -19,7 +19,7 @@ struct TrackSample {
 };
 
 class TrackCurve {
-public:
+  public:
     TrackCurve() = default;
     TrackCurve(const TrackDescription& track, float spacing = 2.0f);
 
@@ -33,7 +33,7 @@ public:
     // Smallest radius of the lap, metres (for checking a description is rideable).
     float TightestRadius() const;
 
-private:
+  private:
     std::vector<TrackSample> samples_;
     float length_ = 0;
     float spacing_ = 2;

@@ -8,7 +8,9 @@
 namespace game {
 
 namespace {
-bool Finite(float v) { return std::isfinite(v); }
+bool Finite(float v) {
+    return std::isfinite(v);
+}
 }  // namespace
 
 bool ParseTrackDescription(const std::string& text, TrackDescription& out, std::string& error) {
@@ -54,7 +56,8 @@ bool ParseTrackDescription(const std::string& text, TrackDescription& out, std::
         error = "a track needs at least 4 points";
         return false;
     }
-    if (!(d.roadWidth >= 4 && d.roadWidth <= 40) || !(d.runOff >= 0 && d.runOff <= 50) || !(d.grip > 0.2f && d.grip < 3)) {
+    if (!(d.roadWidth >= 4 && d.roadWidth <= 40) || !(d.runOff >= 0 && d.runOff <= 50) ||
+        !(d.grip > 0.2f && d.grip < 3)) {
         error = "roadWidth 4-40, runOff 0-50 and grip 0.2-3 are the sensible ranges";
         return false;
     }

@@ -15,13 +15,13 @@ struct TrackControlPoint {
 };
 
 struct TrackDescription {
-    std::string name;         // shown to the player
-    std::string scene;        // the scene name the track is loaded by
-    float roadWidth = 12;     // metres
-    float runOff = 9;         // grass and gravel between the road edge and the barrier, metres
-    float wallHeight = 1.2f;  // metres
-    float grip = 1.1f;        // tyre grip the corner speeds assume (fraction of g)
-    int seed = 7;             // scenery placement and terrain hills
+    std::string name;                       // shown to the player
+    std::string scene;                      // the scene name the track is loaded by
+    float roadWidth = 12;                   // metres
+    float runOff = 9;                       // grass and gravel between the road edge and the barrier, metres
+    float wallHeight = 1.2f;                // metres
+    float grip = 1.1f;                      // tyre grip the corner speeds assume (fraction of g)
+    int seed = 7;                           // scenery placement and terrain hills
     std::vector<TrackControlPoint> points;  // in driving order; the start line is at the first point
 };
 

@@ -52,7 +52,8 @@ std::vector<float> BarrierOffsets(const TrackCurve& curve, const TrackDescriptio
 
 }  // namespace
 
-TrackMeshes TrackMeshes::Build(const TrackCurve& curve, const TrackPlan& plan, const TrackDescription& track) {
+TrackMeshes TrackMeshes::Build(const TrackCurve& curve, const TrackPlan& plan,
+                               const TrackDescription& track) {
     TrackMeshes m;
     const auto& s = curve.samples();
     const int n = static_cast<int>(s.size());
@@ -60,9 +61,9 @@ TrackMeshes TrackMeshes::Build(const TrackCurve& curve, const TrackPlan& plan, c
 
     m.road = MeshGenerator::Extrude(Path(curve, 0), {{-w / 2, 0}, {w / 2, 0}}, {}, 1.0f / 8, true);
     m.road->name = track.scene + " Road";
-    m.roadSurface = MeshGenerator::Extrude(Path(curve, 0), {{-w / 2 - kShoulder, -0.05f}, {-w / 2, 0}, {w / 2, 0},
-                                                           {w / 2 + kShoulder, -0.05f}},
-                                           {}, 1.0f / 8, true);
+    m.roadSurface = MeshGenerator::Extrude(
+        Path(curve, 0), {{-w / 2 - kShoulder, -0.05f}, {-w / 2, 0}, {w / 2, 0}, {w / 2 + kShoulder, -0.05f}},
+        {}, 1.0f / 8, true);
     m.roadSurface->name = track.scene + " Road Surface";
 
     // Kerbs: a raised red and white strip on each edge along every corner.
@@ -71,7 +72,8 @@ TrackMeshes TrackMeshes::Build(const TrackCurve& curve, const TrackPlan& plan, c
             std::vector<Vector3> path;
             for (float d = z.start - 6; d <= z.end + 6; d += curve.spacing()) {
                 TrackSample a = curve.Evaluate(d);
-                path.push_back(a.position + a.right * (sideSign * (a.width / 2 + 0.6f)) + Vector3(0, 0.03f, 0));
+                path.push_back(a.position + a.right * (sideSign * (a.width / 2 + 0.6f)) +
+                               Vector3(0, 0.03f, 0));
             }
             if (path.size() < 2) continue;
             auto kerb = MeshGenerator::Ribbon(path, 1.2f, {}, 1.0f / 4, false);
@@ -89,9 +91,11 @@ TrackMeshes TrackMeshes::Build(const TrackCurve& curve, const TrackPlan& plan, c
         right.push_back(s[i].position + s[i].right * m.rightOffset[i] - Vector3(0, 0.3f, 0));
     }
     // Left barrier: outer side up, top, road side down (profiles face left of their direction).
-    m.leftBarrier = MeshGenerator::Extrude(left, {{-t, 0}, {-t, h + 0.3f}, {0, h + 0.3f}, {0, 0}}, {}, 1.0f / 4, true);
+    m.leftBarrier =
+        MeshGenerator::Extrude(left, {{-t, 0}, {-t, h + 0.3f}, {0, h + 0.3f}, {0, 0}}, {}, 1.0f / 4, true);
     m.leftBarrier->name = track.scene + " Barrier L";
-    m.rightBarrier = MeshGenerator::Extrude(right, {{0, 0}, {0, h + 0.3f}, {t, h + 0.3f}, {t, 0}}, {}, 1.0f / 4, true);
+    m.rightBarrier =
+        MeshGenerator::Extrude(right, {{0, 0}, {0, h + 0.3f}, {t, h + 0.3f}, {t, 0}}, {}, 1.0f / 4, true);
     m.rightBarrier->name = track.scene + " Barrier R";
 
     TrackSample line = curve.Evaluate(0);

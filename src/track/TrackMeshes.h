@@ -12,7 +12,7 @@
 namespace game {
 
 struct TrackMeshes {
-    std::shared_ptr<engine::Mesh> road;       // drawn, exactly the road width
+    std::shared_ptr<engine::Mesh> road;         // drawn, exactly the road width
     std::shared_ptr<engine::Mesh> roadSurface;  // collision: the road plus 1.5 m shoulders each side
     std::vector<std::shared_ptr<engine::Mesh>> kerbs;
     std::shared_ptr<engine::Mesh> leftBarrier, rightBarrier;

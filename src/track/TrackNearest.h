@@ -17,12 +17,12 @@ struct NearestOnTrack {
 };
 
 class TrackNearest {
-public:
+  public:
     explicit TrackNearest(const TrackCurve& curve, float cell = 20.0f);
     // Searches up to `reach` metres; farther points come back with distance 1e9.
     NearestOnTrack Find(float x, float z, float reach = 80.0f) const;
 
-private:
+  private:
     const TrackCurve& curve_;
     float cell_;
     float minX_ = 0, minZ_ = 0;

@@ -31,9 +31,11 @@ void TrackPlan::Build(const TrackCurve& curve, float grip) {
     brakeZones.clear();
     auto wrap = [n](int i) { return (i % n + n) % n; };
     std::vector<bool> braking(n);
-    for (int i = 0; i < n; ++i) braking[i] = rideSpeed[i] < cornerSpeed[i] - 1.0f && rideSpeed[i] < topSpeed * 0.92f;
+    for (int i = 0; i < n; ++i)
+        braking[i] = rideSpeed[i] < cornerSpeed[i] - 1.0f && rideSpeed[i] < topSpeed * 0.92f;
     int first = 0;
-    while (first < n && braking[first]) ++first;  // start outside a zone so zones never straddle the scan start
+    while (first < n && braking[first])
+        ++first;  // start outside a zone so zones never straddle the scan start
     if (first < n) {
         for (int k = 0; k < n; ++k) {
             int i = wrap(first + k);
@@ -80,7 +82,8 @@ void TrackPlan::Build(const TrackCurve& curve, float grip) {
     }
 
     checkpoints.clear();
-    for (int c = 1; c <= checkpointCount; ++c) checkpoints.push_back(curve.length() * c / (checkpointCount + 1));
+    for (int c = 1; c <= checkpointCount; ++c)
+        checkpoints.push_back(curve.length() * c / (checkpointCount + 1));
 
     // Cameras at the tightest point of every kerbed corner, and along straights every 400 m.
     cameraPoints.clear();

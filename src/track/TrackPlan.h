@@ -21,21 +21,21 @@ struct GridSlot {
 
 struct TrackPlan {
     // Settings of the plan.
-    float topSpeed = 75;           // m/s a bike can reach on a long straight
-    float braking = 7.5f;          // m/s^2 a rider brakes at into corners
-    float waypointSpacing = 12;    // metres between route nodes
-    float gridRowSpacing = 9;      // metres between grid rows (two bikes a row)
-    float gridBack = 20;           // metres from the line to the first row
+    float topSpeed = 75;         // m/s a bike can reach on a long straight
+    float braking = 7.5f;        // m/s^2 a rider brakes at into corners
+    float waypointSpacing = 12;  // metres between route nodes
+    float gridRowSpacing = 9;    // metres between grid rows (two bikes a row)
+    float gridBack = 20;         // metres from the line to the first row
     int checkpointCount = 8;
 
     std::vector<float> cornerSpeed;  // per sample: the speed the curvature allows
     std::vector<float> rideSpeed;    // per sample: with braking before corners taken into account
     std::vector<TrackZone> brakeZones;
     std::vector<TrackZone> nitroZones;
-    std::vector<TrackZone> kerbs;    // corners whose radius is under 200 m
-    std::vector<float> checkpoints;  // distances, the last one before the line
-    std::vector<float> cameraPoints; // distances; the camera stands on the corner's outside
-    std::vector<float> waypoints;    // distances of the route nodes
+    std::vector<TrackZone> kerbs;     // corners whose radius is under 200 m
+    std::vector<float> checkpoints;   // distances, the last one before the line
+    std::vector<float> cameraPoints;  // distances; the camera stands on the corner's outside
+    std::vector<float> waypoints;     // distances of the route nodes
 
     void Build(const TrackCurve& curve, float grip);
     // Grid slot `index` (0 = pole), staggered left/right, following the road back from the line.

@@ -28,8 +28,8 @@ float Hills(float x, float z, int seed) {
 
 }  // namespace
 
-TrackTerrain TrackTerrain::Build(const TrackCurve& curve, const TrackDescription& track, const TrackNearest& nearest,
-                                 int resolution, float margin) {
+TrackTerrain TrackTerrain::Build(const TrackCurve& curve, const TrackDescription& track,
+                                 const TrackNearest& nearest, int resolution, float margin) {
     float minX = 1e9f, minZ = 1e9f, maxX = -1e9f, maxZ = -1e9f, minY = 1e9f;
     for (const auto& s : curve.samples()) {
         minX = std::min(minX, s.position.x);

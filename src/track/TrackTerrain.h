@@ -20,8 +20,8 @@ struct TrackTerrain {
     // How far below the road surface the ground lies under the road, metres.
     static constexpr float kUnderRoad = 0.12f;
 
-    static TrackTerrain Build(const TrackCurve& curve, const TrackDescription& track, const TrackNearest& nearest,
-                              int resolution = 513, float margin = 220);
+    static TrackTerrain Build(const TrackCurve& curve, const TrackDescription& track,
+                              const TrackNearest& nearest, int resolution = 513, float margin = 220);
 };
 
 }  // namespace game

@@ -11,7 +11,9 @@ using engine::Texture2D;
 
 namespace {
 
-uint8_t Clamp8(float v) { return static_cast<uint8_t>(std::clamp(v, 0.0f, 255.0f)); }
+uint8_t Clamp8(float v) {
+    return static_cast<uint8_t>(std::clamp(v, 0.0f, 255.0f));
+}
 
 // Fine grain from a hash (no shared random state, so textures never change a seeded run).
 float Grain(int x, int y, int seed) {
@@ -27,10 +29,13 @@ std::shared_ptr<Texture2D> Noisy(int size, Color32 base, float grain, float blot
     for (int y = 0; y < size; ++y)
         for (int x = 0; x < size; ++x) {
             // Tileable blotches: noise sampled on a torus.
-            float u = static_cast<float>(x) / size * 6.2831853f, v = static_cast<float>(y) / size * 6.2831853f;
-            float b = engine::PerlinNoise(3 + std::cos(u) * 1.3f + seed, 3 + std::sin(v) * 1.3f + std::sin(u) * 0.7f);
+            float u = static_cast<float>(x) / size * 6.2831853f,
+                  v = static_cast<float>(y) / size * 6.2831853f;
+            float b = engine::PerlinNoise(3 + std::cos(u) * 1.3f + seed,
+                                          3 + std::sin(v) * 1.3f + std::sin(u) * 0.7f);
             float k = 1 + (Grain(x, y, seed) - 0.5f) * grain + (b - 0.5f) * blotch;
-            px[static_cast<size_t>(y) * size + x] = Color32(Clamp8(base.r * k), Clamp8(base.g * k), Clamp8(base.b * k), 255);
+            px[static_cast<size_t>(y) * size + x] =
+                Color32(Clamp8(base.r * k), Clamp8(base.g * k), Clamp8(base.b * k), 255);
         }
     t->SetPixels(std::move(px));
     t->name = "track/" + std::to_string(seed);
@@ -45,7 +50,8 @@ std::shared_ptr<Texture2D> Bands(int w, int h, Color32 a, Color32 b, int bands, 
             int band = ((alongY ? y : x) * bands) / (alongY ? h : w);
             Color32 c = band % 2 ? b : a;
             float k = 0.94f + Grain(x, y, 9) * 0.1f;
-            px[static_cast<size_t>(y) * w + x] = Color32(Clamp8(c.r * k), Clamp8(c.g * k), Clamp8(c.b * k), 255);
+            px[static_cast<size_t>(y) * w + x] =
+                Color32(Clamp8(c.r * k), Clamp8(c.g * k), Clamp8(c.b * k), 255);
         }
     t->SetPixels(std::move(px));
     return t;
@@ -75,11 +81,13 @@ std::shared_ptr<Texture2D> Dirt() {
     return t;
 }
 std::shared_ptr<Texture2D> Kerb() {
-    static auto t = Named(Bands(8, 64, Color32(214, 40, 36, 255), Color32(238, 238, 232, 255), 4, true), "Kerb");
+    static auto t =
+        Named(Bands(8, 64, Color32(214, 40, 36, 255), Color32(238, 238, 232, 255), 4, true), "Kerb");
     return t;
 }
 std::shared_ptr<Texture2D> Barrier() {
-    static auto t = Named(Bands(64, 16, Color32(30, 80, 180, 255), Color32(235, 235, 235, 255), 8, false), "Barrier");
+    static auto t =
+        Named(Bands(64, 16, Color32(30, 80, 180, 255), Color32(235, 235, 235, 255), 8, false), "Barrier");
     return t;
 }
 std::shared_ptr<Texture2D> StartLine() {

@@ -40,7 +40,8 @@ struct Builder {
         go->GetComponent<RectTransform>()->Stretch();
         return go;
     }
-    GameObject* Placed(const std::string& name, GameObject* parent, Vector2 anchor, Vector2 pos, Vector2 size) {
+    GameObject* Placed(const std::string& name, GameObject* parent, Vector2 anchor, Vector2 pos,
+                       Vector2 size) {
         GameObject* go = Node(name, parent);
         go->GetComponent<RectTransform>()->Place(anchor, pos, size);
         return go;
@@ -53,11 +54,12 @@ struct Builder {
         img->raycastTarget = false;  // readouts never swallow a finger meant for a control
         return img;
     }
-    Image* Plate(const std::string& name, GameObject* parent, Vector2 anchor, Vector2 pos, Vector2 size, Color c = kPlate) {
+    Image* Plate(const std::string& name, GameObject* parent, Vector2 anchor, Vector2 pos, Vector2 size,
+                 Color c = kPlate) {
         return Picture(Placed(name, parent, anchor, pos, size), c, Sprite::RoundedRect(), true);
     }
-    UiLabel Label(const std::string& name, GameObject* parent, Vector2 anchor, Vector2 pos, Vector2 size, int fontSize,
-                  TextAnchor align, Color c = Color::white(), const std::string& initial = "") {
+    UiLabel Label(const std::string& name, GameObject* parent, Vector2 anchor, Vector2 pos, Vector2 size,
+                  int fontSize, TextAnchor align, Color c = Color::white(), const std::string& initial = "") {
         GameObject* go = Placed(name, parent, anchor, pos, size);
         auto* t = go->AddComponent<Text>();
         t->fontSize = fontSize;
@@ -71,8 +73,8 @@ struct Builder {
         l.text = initial;
         return l;
     }
-    engine::Button* MakeButton(const std::string& name, GameObject* parent, Vector2 anchor, Vector2 pos, Vector2 size,
-                               const std::string& caption) {
+    engine::Button* MakeButton(const std::string& name, GameObject* parent, Vector2 anchor, Vector2 pos,
+                               Vector2 size, const std::string& caption) {
         GameObject* go = Placed(name, parent, anchor, pos, size);
         auto* img = go->AddComponent<Image>();
         img->sprite = Sprite::RoundedRect();
@@ -106,8 +108,8 @@ struct Columns {
     float position = 40, name = 200, vehicle = 0, best = 0, total = 0;
 };
 
-std::vector<RacerInfoUI> Table(Builder& b, GameObject* parent, int rows, float rowHeight, int fontSize, Columns cols,
-                               bool plates) {
+std::vector<RacerInfoUI> Table(Builder& b, GameObject* parent, int rows, float rowHeight, int fontSize,
+                               Columns cols, bool plates) {
     std::vector<RacerInfoUI> out;
     float width = cols.position + cols.name + cols.vehicle + cols.best + cols.total;
     for (int i = 0; i < rows; ++i) {
@@ -142,7 +144,8 @@ void SpeedDial(Builder& b, GameObject* parent, RaceUI& ui) {
     b.Picture(b.Stretched("Ring", dial), {1, 1, 1, 0.85f}, Sprite::Ring(0.06f, 256));
     const RaceUI::VehicleUI& v = ui.vehicleUI;
     for (int speed = 0; speed <= 240; speed += 20) {
-        float turn = engine::Mathf::Lerp(v.minNeedleAngle, v.maxNeedleAngle, speed / v.maxNeedleAngle * v.rotationMultiplier);
+        float turn = engine::Mathf::Lerp(v.minNeedleAngle, v.maxNeedleAngle,
+                                         speed / v.maxNeedleAngle * v.rotationMultiplier);
         float angle = 90 + 100 - turn;  // degrees, anticlockwise from the right
         float rad = angle * 3.14159265f / 180;
         GameObject* tick = b.Placed("Tick " + std::to_string(speed), dial, {0.5f, 0.5f},
@@ -151,8 +154,8 @@ void SpeedDial(Builder& b, GameObject* parent, RaceUI& ui) {
         b.Picture(tick, speed >= 180 ? Color{1, 0.3f, 0.2f, 1} : Color::white());
         if (speed % 40 != 0) continue;  // numbers every 40 stay apart at the top of the dial
         b.Label("Mark " + std::to_string(speed), dial, {0.5f, 0.5f},
-                {std::cos(rad) * (radius - 32), std::sin(rad) * (radius - 32)}, {44, 20}, 16, TextAnchor::MiddleCenter,
-                {1, 1, 1, 0.85f}, std::to_string(speed));
+                {std::cos(rad) * (radius - 32), std::sin(rad) * (radius - 32)}, {44, 20}, 16,
+                TextAnchor::MiddleCenter, {1, 1, 1, 0.85f}, std::to_string(speed));
     }
     GameObject* needle = b.Placed("Needle", dial, {0.5f, 0.5f}, {0, 0}, {1, 1});
     GameObject* bar = b.Node("NeedleBar", needle);
@@ -166,14 +169,16 @@ void SpeedDial(Builder& b, GameObject* parent, RaceUI& ui) {
     needle->transform()->SetLocalEulerAngles({0, 0, -v.minNeedleAngle});  // at rest until the bike is read
     ui.vehicleUI.currentSpeed = b.Label("SpeedText", dial, {0.5f, 0.5f}, {0, -48}, {180, 40}, 32,
                                         TextAnchor::MiddleCenter, Color::white(), "0MPH");
-    b.Picture(b.Placed("GearBack", dial, {0.5f, 0.5f}, {0, 40}, {54, 54}), {0.1f, 0.1f, 0.12f, 0.9f}, Sprite::Circle());
-    ui.vehicleUI.currentGear =
-        b.Label("GearText", dial, {0.5f, 0.5f}, {0, 40}, {54, 54}, 36, TextAnchor::MiddleCenter, kAccent, "1");
+    b.Picture(b.Placed("GearBack", dial, {0.5f, 0.5f}, {0, 40}, {54, 54}), {0.1f, 0.1f, 0.12f, 0.9f},
+              Sprite::Circle());
+    ui.vehicleUI.currentGear = b.Label("GearText", dial, {0.5f, 0.5f}, {0, 40}, {54, 54}, 36,
+                                       TextAnchor::MiddleCenter, kAccent, "1");
 
     // Nitro: a vertical bar beside the dial.
     GameObject* nitro = b.Placed("Nitro", parent, {0.5f, 0}, {size / 2 + 30, 20}, {28, 190});
     b.Picture(nitro, {0.02f, 0.03f, 0.05f, 0.72f}, Sprite::RoundedRect(8, 32), true);
-    Image* fill = b.Picture(b.Placed("NitroFill", nitro, {0.5f, 0.5f}, {0, 0}, {20, 182}), {0.2f, 0.75f, 1, 1});
+    Image* fill =
+        b.Picture(b.Placed("NitroFill", nitro, {0.5f, 0.5f}, {0, 0}, {20, 182}), {0.2f, 0.75f, 1, 1});
     fill->type = Image::Type::Filled;
     fill->fillMethod = Image::FillMethod::Vertical;
     ui.vehicleUI.nitroBar = b.ImageRecord(fill);
@@ -181,7 +186,9 @@ void SpeedDial(Builder& b, GameObject* parent, RaceUI& ui) {
             {0.6f, 0.85f, 1, 1}, "N2O");
 }
 
-void Overlay(Builder& b, GameObject* panel, Color c = kDim) { b.Picture(b.Stretched("Dim", panel), c); }
+void Overlay(Builder& b, GameObject* panel, Color c = kDim) {
+    b.Picture(b.Stretched("Dim", panel), c);
+}
 
 }  // namespace
 
@@ -197,21 +204,25 @@ void RaceHudLayout::Build(GameObject& root, RaceUI& ui, int rows) {
     GameObject* race = b.Stretched("RacePanel", canvasGo);
     ui.racePanel = race;
     b.Plate("InfoPlate", race, {0, 1}, {12, -10}, {300, 132});
-    ui.racingUI.rank = b.Label("PositionText", race, {0, 1}, {26, -14}, {280, 70}, 56, TextAnchor::MiddleLeft);
-    ui.racingUI.lap = b.Label("LapText", race, {0, 1}, {28, -84}, {280, 48}, 36, TextAnchor::MiddleLeft, kAccent);
+    ui.racingUI.rank =
+        b.Label("PositionText", race, {0, 1}, {26, -14}, {280, 70}, 56, TextAnchor::MiddleLeft);
+    ui.racingUI.lap =
+        b.Label("LapText", race, {0, 1}, {28, -84}, {280, 48}, 36, TextAnchor::MiddleLeft, kAccent);
     GameObject* standings = b.Placed("Standings", race, {0, 1}, {12, -152}, {260, 24.0f * rows});
     ui.racingUI.inRaceStandings = Table(b, standings, rows, 24, 17, Columns{34, 226}, true);
 
     b.Plate("ClockPlate", race, {0.5f, 1}, {0, -10}, {420, 108});
     ui.racingUI.currentLapTime =
         b.Label("CurrentLapTime", race, {0.5f, 1}, {0, -14}, {400, 40}, 30, TextAnchor::MiddleCenter);
-    ui.racingUI.totalTime = b.Label("TotalTime", race, {0.5f, 1}, {-100, -54}, {200, 28}, 20, TextAnchor::MiddleCenter);
+    ui.racingUI.totalTime =
+        b.Label("TotalTime", race, {0.5f, 1}, {-100, -54}, {200, 28}, 20, TextAnchor::MiddleCenter);
     ui.racingUI.previousLapTime =
         b.Label("PreviousLapTime", race, {0.5f, 1}, {100, -54}, {200, 28}, 20, TextAnchor::MiddleCenter);
     ui.racingUI.bestLapTime =
         b.Label("BestLapTime", race, {0.5f, 1}, {0, -82}, {300, 28}, 20, TextAnchor::MiddleCenter, kAccent);
 
-    Image* wrongPlate = b.Plate("WrongWayImage", race, {0.5f, 0.5f}, {0, 120}, {360, 76}, {0.85f, 0.08f, 0.05f, 0.85f});
+    Image* wrongPlate =
+        b.Plate("WrongWayImage", race, {0.5f, 0.5f}, {0, 120}, {360, 76}, {0.85f, 0.08f, 0.05f, 0.85f});
     wrongPlate->SetEnabled(false);  // until the rider actually turns the wrong way
     ui.racingUI.wrongwayImage = b.ImageRecord(wrongPlate);
     ui.racingUI.wrongwayText =
@@ -225,36 +236,37 @@ void RaceHudLayout::Build(GameObject& root, RaceUI& ui, int rows) {
     ui.driftUI.driftPanel = drift;
     drift->SetActive(false);  // drift races show it
     b.Picture(drift, kPlate, Sprite::RoundedRect(), true);
-    ui.driftUI.totalDriftPoints =
-        b.Label("TotalDriftPoints", drift, {0.5f, 1}, {0, -8}, {280, 44}, 36, TextAnchor::MiddleCenter, kAccent);
+    ui.driftUI.totalDriftPoints = b.Label("TotalDriftPoints", drift, {0.5f, 1}, {0, -8}, {280, 44}, 36,
+                                          TextAnchor::MiddleCenter, kAccent);
     ui.driftUI.currentDriftPoints =
         b.Label("CurrentDriftPoints", drift, {0.5f, 1}, {0, -54}, {280, 34}, 28, TextAnchor::MiddleCenter);
-    ui.driftUI.driftMultiplier =
-        b.Label("DriftMultiplier", drift, {0.5f, 1}, {0, -90}, {280, 30}, 26, TextAnchor::MiddleCenter, {0.4f, 1, 0.5f, 1});
-    ui.driftUI.driftStatus = b.Label("DriftStatus", drift, {0.5f, 1}, {0, -122}, {280, 28}, 22, TextAnchor::MiddleCenter);
-    const std::pair<const char*, Color> medals[] = {{"Gold", kGold}, {"Silver", kSilver}, {"Bronze", kBronze}};
+    ui.driftUI.driftMultiplier = b.Label("DriftMultiplier", drift, {0.5f, 1}, {0, -90}, {280, 30}, 26,
+                                         TextAnchor::MiddleCenter, {0.4f, 1, 0.5f, 1});
+    ui.driftUI.driftStatus =
+        b.Label("DriftStatus", drift, {0.5f, 1}, {0, -122}, {280, 28}, 22, TextAnchor::MiddleCenter);
+    const std::pair<const char*, Color> medals[] = {
+        {"Gold", kGold}, {"Silver", kSilver}, {"Bronze", kBronze}};
     for (int i = 0; i < 3; ++i) {
         float y = -160 - i * 28.0f;
-        b.Picture(b.Placed(std::string(medals[i].first) + "Icon", drift, {0, 1}, {24, y}, {22, 22}), medals[i].second,
-                  Sprite::Circle());
-        UiLabel l = b.Label(std::string(medals[i].first) + "Points", drift, {0, 1}, {56, y + 3}, {220, 28}, 20,
-                            TextAnchor::MiddleLeft, medals[i].second);
+        b.Picture(b.Placed(std::string(medals[i].first) + "Icon", drift, {0, 1}, {24, y}, {22, 22}),
+                  medals[i].second, Sprite::Circle());
+        UiLabel l = b.Label(std::string(medals[i].first) + "Points", drift, {0, 1}, {56, y + 3}, {220, 28},
+                            20, TextAnchor::MiddleLeft, medals[i].second);
         (i == 0 ? ui.driftUI.goldPoints : i == 1 ? ui.driftUI.silverPoints : ui.driftUI.bronzePoints) = l;
     }
 
-    ui.racingUI.finishedText =
-        b.Label("FinishedText", race, {0.5f, 0.5f}, {0, 40}, {900, 100}, 72, TextAnchor::MiddleCenter, kAccent);
+    ui.racingUI.finishedText = b.Label("FinishedText", race, {0.5f, 0.5f}, {0, 40}, {900, 100}, 72,
+                                       TextAnchor::MiddleCenter, kAccent);
 
     // --- Always on screen: the countdown and the message line (both used outside the racing state).
     ui.racingUI.raceInfo =
         b.Label("RaceInfoText", canvasGo, {0.5f, 1}, {0, -128}, {800, 40}, 28, TextAnchor::MiddleCenter);
     UiLabel countdownShadow = b.Label("CountdownShadow", canvasGo, {0.5f, 0.5f}, {4, 34}, {500, 200}, 150,
                                       TextAnchor::MiddleCenter, {0, 0, 0, 0.6f});
-    ui.racingUI.countdown =
-        b.Label("CountdownText", canvasGo, {0.5f, 0.5f}, {0, 40}, {500, 200}, 150, TextAnchor::MiddleCenter, kAccent);
+    ui.racingUI.countdown = b.Label("CountdownText", canvasGo, {0.5f, 0.5f}, {0, 40}, {500, 200}, 150,
+                                    TextAnchor::MiddleCenter, kAccent);
     countdownShadow.element->AddComponent<LabelShadow>()->source =
         ui.racingUI.countdown.element->GetComponent<engine::Text>();
-
 
     // --- Starting grid.
     GameObject* grid = b.Stretched("StartingGridPanel", canvasGo);
@@ -274,13 +286,16 @@ void RaceHudLayout::Build(GameObject& root, RaceUI& ui, int rows) {
     GameObject* pause = b.Stretched("PausePanel", canvasGo);
     ui.pausePanel = pause;
     Overlay(b, pause);
-    b.Label("PauseTitle", pause, {0.5f, 0.5f}, {0, 190}, {600, 80}, 64, TextAnchor::MiddleCenter, kAccent, "PAUSED");
-    b.MakeButton("ResumeButton", pause, {0.5f, 0.5f}, {0, 80}, {340, 80}, "Resume")->onClick.AddListener([hud] {
-        if (RaceUI* u = hud.get()) u->PauseResume();
-    });
-    b.MakeButton("RestartButton", pause, {0.5f, 0.5f}, {0, -20}, {340, 80}, "Restart")->onClick.AddListener([hud] {
-        if (RaceUI* u = hud.get()) u->Restart();
-    });
+    b.Label("PauseTitle", pause, {0.5f, 0.5f}, {0, 190}, {600, 80}, 64, TextAnchor::MiddleCenter, kAccent,
+            "PAUSED");
+    b.MakeButton("ResumeButton", pause, {0.5f, 0.5f}, {0, 80}, {340, 80}, "Resume")
+        ->onClick.AddListener([hud] {
+            if (RaceUI* u = hud.get()) u->PauseResume();
+        });
+    b.MakeButton("RestartButton", pause, {0.5f, 0.5f}, {0, -20}, {340, 80}, "Restart")
+        ->onClick.AddListener([hud] {
+            if (RaceUI* u = hud.get()) u->Restart();
+        });
     b.MakeButton("ExitButton", pause, {0.5f, 0.5f}, {0, -120}, {340, 80}, "Exit")->onClick.AddListener([hud] {
         if (RaceUI* u = hud.get()) u->Exit();
     });
@@ -291,10 +306,12 @@ void RaceHudLayout::Build(GameObject& root, RaceUI& ui, int rows) {
     Overlay(b, fail);
     ui.failTitle = b.Label("FailTitle", fail, {0.5f, 0.5f}, {0, 170}, {900, 90}, 68, TextAnchor::MiddleCenter,
                            {1, 0.3f, 0.25f, 1});
-    ui.failReason = b.Label("FailReason", fail, {0.5f, 0.5f}, {0, 90}, {900, 44}, 30, TextAnchor::MiddleCenter);
-    b.MakeButton("RestartButton", fail, {0.5f, 0.5f}, {-190, -60}, {340, 80}, "Restart")->onClick.AddListener([hud] {
-        if (RaceUI* u = hud.get()) u->Restart();
-    });
+    ui.failReason =
+        b.Label("FailReason", fail, {0.5f, 0.5f}, {0, 90}, {900, 44}, 30, TextAnchor::MiddleCenter);
+    b.MakeButton("RestartButton", fail, {0.5f, 0.5f}, {-190, -60}, {340, 80}, "Restart")
+        ->onClick.AddListener([hud] {
+            if (RaceUI* u = hud.get()) u->Restart();
+        });
     b.MakeButton("ExitButton", fail, {0.5f, 0.5f}, {190, -60}, {340, 80}, "Exit")->onClick.AddListener([hud] {
         if (RaceUI* u = hud.get()) u->Exit();
     });
@@ -307,36 +324,41 @@ void RaceHudLayout::Build(GameObject& root, RaceUI& ui, int rows) {
     ui.raceResultsPanel = results;
     Columns rc{60, 280, 200, 170, 170};
     float resultsWidth = rc.position + rc.name + rc.vehicle + rc.best + rc.total;
-    b.Label("ResultsTitle", results, {0.5f, 1}, {0, -20}, {resultsWidth, 50}, 40, TextAnchor::MiddleCenter, kAccent,
-            "RACE RESULTS");
+    b.Label("ResultsTitle", results, {0.5f, 1}, {0, -20}, {resultsWidth, 50}, 40, TextAnchor::MiddleCenter,
+            kAccent, "RACE RESULTS");
     GameObject* header = b.Placed("ResultsHeader", results, {0.5f, 1}, {0, -72}, {resultsWidth, 28});
     {
         float x = 0;
-        const std::pair<const char*, float> heads[] = {
-            {"Pos", rc.position}, {"Racer", rc.name}, {"Bike", rc.vehicle}, {"Best Lap", rc.best}, {"Total", rc.total}};
+        const std::pair<const char*, float> heads[] = {{"Pos", rc.position},
+                                                       {"Racer", rc.name},
+                                                       {"Bike", rc.vehicle},
+                                                       {"Best Lap", rc.best},
+                                                       {"Total", rc.total}};
         for (const auto& [title, w] : heads) {
             b.Label(std::string("Head ") + title, header, {0, 0.5f}, {x + 6, 0}, {w - 10, 28}, 18,
-                    x == 0 ? TextAnchor::MiddleCenter : (w == rc.best || w == rc.total) && x > 400
-                                                            ? TextAnchor::MiddleRight
-                                                            : TextAnchor::MiddleLeft,
+                    x == 0                                       ? TextAnchor::MiddleCenter
+                    : (w == rc.best || w == rc.total) && x > 400 ? TextAnchor::MiddleRight
+                                                                 : TextAnchor::MiddleLeft,
                     {0.7f, 0.7f, 0.7f, 1}, title);
             x += w;
         }
     }
-    GameObject* resultsTable = b.Placed("ResultsTable", results, {0.5f, 1}, {0, -102}, {resultsWidth, 34.0f * rows});
+    GameObject* resultsTable =
+        b.Placed("ResultsTable", results, {0.5f, 1}, {0, -102}, {resultsWidth, 34.0f * rows});
     ui.raceResults = Table(b, resultsTable, rows, 34, 22, rc, true);
 
     GameObject* driftResults = b.Stretched("DriftResultsPanel", complete);
     ui.driftResultsPanel = driftResults;
-    b.Label("DriftResultsTitle", driftResults, {0.5f, 1}, {0, -30}, {800, 56}, 44, TextAnchor::MiddleCenter, kAccent,
-            "DRIFT RESULTS");
-    const std::pair<const char*, Color> medalImages[] = {{"GoldMedal", kGold}, {"SilverMedal", kSilver}, {"BronzeMedal", kBronze}};
+    b.Label("DriftResultsTitle", driftResults, {0.5f, 1}, {0, -30}, {800, 56}, 44, TextAnchor::MiddleCenter,
+            kAccent, "DRIFT RESULTS");
+    const std::pair<const char*, Color> medalImages[] = {
+        {"GoldMedal", kGold}, {"SilverMedal", kSilver}, {"BronzeMedal", kBronze}};
     for (int i = 0; i < 3; ++i) {
         GameObject* m = b.Placed(medalImages[i].first, driftResults, {0.5f, 1}, {0, -110}, {110, 110});
         Image* img = b.Picture(m, medalImages[i].second, Sprite::Circle(256));
         b.Picture(b.Stretched("Rim", m), {1, 1, 1, 0.6f}, Sprite::Ring(0.12f, 256));
-        b.Label("Rank", m, {0.5f, 0.5f}, {0, 0}, {110, 110}, 56, TextAnchor::MiddleCenter, {0.2f, 0.15f, 0.05f, 1},
-                std::to_string(i + 1));
+        b.Label("Rank", m, {0.5f, 0.5f}, {0, 0}, {110, 110}, 56, TextAnchor::MiddleCenter,
+                {0.2f, 0.15f, 0.05f, 1}, std::to_string(i + 1));
         img->SetEnabled(false);
         UiImage rec = b.ImageRecord(img);
         (i == 0 ? ui.driftResults.gold : i == 1 ? ui.driftResults.silver : ui.driftResults.bronze) = rec;
@@ -350,15 +372,16 @@ void RaceHudLayout::Build(GameObject& root, RaceUI& ui, int rows) {
     ui.driftResults.longestDrift =
         b.Label("LongestDrift", driftResults, {0.5f, 1}, {0, -370}, {800, 36}, 28, TextAnchor::MiddleCenter);
 
-    ui.rewardTexts.rewardCurrency =
-        b.Label("RewardCurrency", complete, {0.5f, 0}, {0, 150}, {800, 34}, 26, TextAnchor::MiddleCenter, kAccent);
+    ui.rewardTexts.rewardCurrency = b.Label("RewardCurrency", complete, {0.5f, 0}, {0, 150}, {800, 34}, 26,
+                                            TextAnchor::MiddleCenter, kAccent);
     ui.rewardTexts.rewardVehicle =
         b.Label("RewardVehicle", complete, {0.5f, 0}, {0, 118}, {800, 30}, 24, TextAnchor::MiddleCenter);
     ui.rewardTexts.rewardTrack =
         b.Label("RewardTrack", complete, {0.5f, 0}, {0, 88}, {800, 30}, 24, TextAnchor::MiddleCenter);
-    b.MakeButton("RestartButton", complete, {0.5f, 0}, {-190, 10}, {340, 70}, "Restart")->onClick.AddListener([hud] {
-        if (RaceUI* u = hud.get()) u->Restart();
-    });
+    b.MakeButton("RestartButton", complete, {0.5f, 0}, {-190, 10}, {340, 70}, "Restart")
+        ->onClick.AddListener([hud] {
+            if (RaceUI* u = hud.get()) u->Restart();
+        });
     b.MakeButton("ExitButton", complete, {0.5f, 0}, {190, 10}, {340, 70}, "Exit")->onClick.AddListener([hud] {
         if (RaceUI* u = hud.get()) u->Exit();
     });
@@ -366,7 +389,8 @@ void RaceHudLayout::Build(GameObject& root, RaceUI& ui, int rows) {
     // --- Replay: a label, the progress bar and a way out.
     GameObject* replay = b.Stretched("ReplayPanel", canvasGo);
     ui.replayPanel = replay;
-    b.Label("ReplayTitle", replay, {0, 1}, {24, -16}, {300, 50}, 40, TextAnchor::MiddleLeft, {1, 0.3f, 0.25f, 1}, "REPLAY");
+    b.Label("ReplayTitle", replay, {0, 1}, {24, -16}, {300, 50}, 40, TextAnchor::MiddleLeft,
+            {1, 0.3f, 0.25f, 1}, "REPLAY");
     GameObject* track = b.Placed("ProgressBack", replay, {0.5f, 0}, {0, 24}, {800, 16});
     b.Picture(track, kPlate);
     Image* progress = b.Picture(b.Stretched("ProgressBar", track), kAccent);
@@ -394,7 +418,8 @@ void RaceHudLayout::Awake() {
     if (built) return;
     RaceUI* ui = GetComponent<RaceUI>();
     if (!ui) {
-        engine::Log::Error("RaceHudLayout on '" + gameObject()->name + "' has no RaceUI beside it; no HUD is built.");
+        engine::Log::Error("RaceHudLayout on '" + gameObject()->name +
+                           "' has no RaceUI beside it; no HUD is built.");
         return;
     }
     built = true;

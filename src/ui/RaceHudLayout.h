@@ -14,7 +14,7 @@ class RaceUI;
 
 class RaceHudLayout : public engine::Component {
     ENGINE_COMPONENT(RaceHudLayout)
-public:
+  public:
     int standingsRows = 10;  // rows of the live standings, the grid and the results
     bool built = false;
 
@@ -25,7 +25,7 @@ public:
     static void Build(engine::GameObject& root, RaceUI& ui, int rows);
 
     // Where the layout keeps free for the on-screen controls (canvas units at 1280x720, y up).
-    static constexpr float kControlsHeight = 250;      // bottom band used by the control buttons
-    static constexpr float kControlsSideWidth = 440;   // each bottom corner's width
-    static constexpr float kPauseCorner = 120;         // top-right square of the pause button
+    static constexpr float kControlsHeight = 250;     // bottom band used by the control buttons
+    static constexpr float kControlsSideWidth = 440;  // each bottom corner's width
+    static constexpr float kPauseCorner = 120;        // top-right square of the pause button
 };

@@ -22,7 +22,9 @@ void ShowPanel(const engine::Ref<engine::GameObject>& panel, bool show) {
     if (panel && panel->activeSelf() != show) panel->SetActive(show);
 }
 
-void ShowImage(UiImage& image, bool show) { image.enabled = show; }
+void ShowImage(UiImage& image, bool show) {
+    image.enabled = show;
+}
 
 Vorn::Statistics* StatsOf(const RankManager::Ranker& entry) {
     engine::GameObject* go = entry.racer.get();
@@ -44,24 +46,25 @@ void ForEachLabel(RaceUI& ui, F&& f) {
     rows(ui.racingUI.inRaceStandings);
     rows(ui.raceResults);
     RaceUI::RacingUI& r = ui.racingUI;
-    for (UiLabel* l : {&r.rank, &r.lap, &r.currentLapTime, &r.previousLapTime, &r.bestLapTime, &r.totalTime, &r.countdown,
-                       &r.raceInfo, &r.finishedText, &r.wrongwayText})
+    for (UiLabel* l : {&r.rank, &r.lap, &r.currentLapTime, &r.previousLapTime, &r.bestLapTime, &r.totalTime,
+                       &r.countdown, &r.raceInfo, &r.finishedText, &r.wrongwayText})
         f(*l);
     RaceUI::DriftingUI& d = ui.driftUI;
-    for (UiLabel* l : {&d.totalDriftPoints, &d.currentDriftPoints, &d.driftMultiplier, &d.driftStatus, &d.goldPoints,
-                       &d.silverPoints, &d.bronzePoints})
+    for (UiLabel* l : {&d.totalDriftPoints, &d.currentDriftPoints, &d.driftMultiplier, &d.driftStatus,
+                       &d.goldPoints, &d.silverPoints, &d.bronzePoints})
         f(*l);
     RaceUI::DriftResults& dr = ui.driftResults;
     for (UiLabel* l : {&dr.totalPoints, &dr.driftRaceTime, &dr.bestDrift, &dr.longestDrift}) f(*l);
-    for (UiLabel* l : {&ui.vehicleUI.currentSpeed, &ui.vehicleUI.currentGear, &ui.failTitle, &ui.failReason,
-                       &ui.rewardTexts.rewardCurrency, &ui.rewardTexts.rewardVehicle, &ui.rewardTexts.rewardTrack})
+    for (UiLabel* l :
+         {&ui.vehicleUI.currentSpeed, &ui.vehicleUI.currentGear, &ui.failTitle, &ui.failReason,
+          &ui.rewardTexts.rewardCurrency, &ui.rewardTexts.rewardVehicle, &ui.rewardTexts.rewardTrack})
         f(*l);
 }
 
 template <class F>
 void ForEachImage(RaceUI& ui, F&& f) {
-    for (UiImage* i : {&ui.racingUI.wrongwayImage, &ui.driftResults.gold, &ui.driftResults.silver, &ui.driftResults.bronze,
-                       &ui.vehicleUI.nitroBar, &ui.progressBar, &ui.screenFade})
+    for (UiImage* i : {&ui.racingUI.wrongwayImage, &ui.driftResults.gold, &ui.driftResults.silver,
+                       &ui.driftResults.bronze, &ui.vehicleUI.nitroBar, &ui.progressBar, &ui.screenFade})
         f(*i);
 }
 
@@ -134,7 +137,9 @@ void RaceUI::Rewards::Reflect(engine::Reflector& r) {
     engine::Field(r, "rewardTrack", rewardTrack);
 }
 
-void RaceUI::Awake() { instance = this; }
+void RaceUI::Awake() {
+    instance = this;
+}
 
 void RaceUI::OnDestroy() {
     if (instance.get() == this) instance = nullptr;
@@ -171,7 +176,9 @@ void RaceUI::Update() {
     }
 }
 
-void RaceUI::LateUpdate() { ApplyToWidgets(); }
+void RaceUI::LateUpdate() {
+    ApplyToWidgets();
+}
 
 void RaceUI::ApplyToWidgets() {
     ForEachLabel(*this, [](const UiLabel& l) { ApplyLabel(l); });
@@ -236,17 +243,29 @@ void RaceUI::UpdateUI() {
     if (!rm) return;
     using T = RaceManager::RaceType;
     switch (rm->_raceType) {
-        case T::TimeTrial: TimeTrialUI(); break;
-        case T::Checkpoints: CheckpointRaceUI(); break;
-        case T::Elimination: EliminationRaceUI(); break;
-        case T::Drift: DriftRaceUI(); break;
+        case T::TimeTrial:
+            TimeTrialUI();
+            break;
+        case T::Checkpoints:
+            CheckpointRaceUI();
+            break;
+        case T::Elimination:
+            EliminationRaceUI();
+            break;
+        case T::Drift:
+            DriftRaceUI();
+            break;
         case T::Circuit:
         case T::LapKnockout:
-        case T::SpeedTrap: DefaultUI(); break;
+        case T::SpeedTrap:
+            DefaultUI();
+            break;
     }
     using S = RaceManager::RaceState;
     switch (rm->_raceState) {
-        case S::StartingGrid: ShowStartingGrid(); break;
+        case S::StartingGrid:
+            ShowStartingGrid();
+            break;
         case S::Racing:
             ShowInRaceStandings();
             WrongwayUI();
@@ -257,9 +276,12 @@ void RaceUI::UpdateUI() {
             else
                 ShowRaceResults();
             break;
-        case S::Replay: ShowReplayUI(); break;
+        case S::Replay:
+            ShowReplayUI();
+            break;
         case S::Paused:
-        case S::KnockedOut: break;
+        case S::KnockedOut:
+            break;
     }
 }
 
@@ -321,9 +343,11 @@ void RaceUI::DriftRaceUI() {
     DriftPointController* d = driftpointcontroller.get();
     if (!d) return;
     driftUI.totalDriftPoints.text = engine::TextFormat::N0(d->totalDriftPoints) + " Pts";
-    driftUI.currentDriftPoints.text =
-        d->currentDriftPoints > 0 ? "+ " + engine::TextFormat::N0(d->currentDriftPoints) + " Pts" : std::string();
-    driftUI.driftMultiplier.text = d->driftMultiplier >= 2 ? "x " + std::to_string(d->driftMultiplier) : std::string();
+    driftUI.currentDriftPoints.text = d->currentDriftPoints > 0
+                                          ? "+ " + engine::TextFormat::N0(d->currentDriftPoints) + " Pts"
+                                          : std::string();
+    driftUI.driftMultiplier.text =
+        d->driftMultiplier >= 2 ? "x " + std::to_string(d->driftMultiplier) : std::string();
 }
 
 void RaceUI::WrongwayUI() {
@@ -350,13 +374,15 @@ void RaceUI::VehicleGUI() {
     Motorbike_Controller* bike = racer ? racer->GetComponent<Motorbike_Controller>() : nullptr;
     VehicleUI& v = vehicleUI;
     if (bike) {
-        v.currentSpeed.text = std::to_string(static_cast<int>(std::lround(bike->currentSpeed))) + SpeedUnitName(*bike);
+        v.currentSpeed.text =
+            std::to_string(static_cast<int>(std::lround(bike->currentSpeed))) + SpeedUnitName(*bike);
         v.currentGear.text = std::to_string(bike->currentGear);
         v.nitroBar.fillAmount = std::clamp(bike->nitroCapacity, 0.0f, 1.0f);
     }
     if (engine::GameObject* needle = v.needle.get()) {
         float fraction = bike && v.maxNeedleAngle != 0 ? bike->currentSpeed / v.maxNeedleAngle : 0.0f;
-        v.needleRotation = engine::Mathf::Lerp(v.minNeedleAngle, v.maxNeedleAngle, fraction * v.rotationMultiplier);
+        v.needleRotation =
+            engine::Mathf::Lerp(v.minNeedleAngle, v.maxNeedleAngle, fraction * v.rotationMultiplier);
         engine::Vector3 e = needle->transform()->localEulerAngles();
         needle->transform()->SetLocalEulerAngles({e.x, e.y, -v.needleRotation});
     }
@@ -469,7 +495,8 @@ void RaceUI::ShowDriftResults() {
     driftResults.totalPoints.text = "Total Points : " + engine::TextFormat::N0(d->totalDriftPoints);
     driftResults.driftRaceTime.text = "Time : " + p->totalRaceTime;
     driftResults.bestDrift.text = "Best Drift : " + engine::TextFormat::N0(d->bestDrift) + " pts";
-    driftResults.longestDrift.text = "Longest Drift : " + engine::TextFormat::Fixed(d->longestDrift, 2) + " s";
+    driftResults.longestDrift.text =
+        "Longest Drift : " + engine::TextFormat::Fixed(d->longestDrift, 2) + " s";
     ShowImage(driftResults.gold, p->rank == 1);
     ShowImage(driftResults.silver, p->rank == 2);
     ShowImage(driftResults.bronze, p->rank > 2);
@@ -479,11 +506,16 @@ void RaceUI::ShowReplayUI() {
     if (ReplayManager* replay = ReplayManager::instance.get()) progressBar.fillAmount = replay->ReplayPercent;
 }
 
-void RaceUI::SetCountDownText(const std::string& value) { racingUI.countdown.text = value; }
+void RaceUI::SetCountDownText(const std::string& value) {
+    racingUI.countdown.text = value;
+}
 
-void RaceUI::SetFinishedText(const std::string& word) { racingUI.finishedText.text = word; }
+void RaceUI::SetFinishedText(const std::string& word) {
+    racingUI.finishedText.text = word;
+}
 
-void RaceUI::SetRewardText(const std::string& currency, const std::string& vehicleUnlock, const std::string& trackUnlock) {
+void RaceUI::SetRewardText(const std::string& currency, const std::string& vehicleUnlock,
+                           const std::string& trackUnlock) {
     if (!currency.empty()) rewardTexts.rewardCurrency.text = "You won : " + currency + " Cr";
     if (!vehicleUnlock.empty()) rewardTexts.rewardVehicle.text = "You Unlocked : " + vehicleUnlock;
     if (!trackUnlock.empty()) rewardTexts.rewardTrack.text = "You Unlocked : " + trackUnlock;

@@ -22,7 +22,7 @@ class Motorbike_Controller;
 
 class RaceUI : public engine::Component {
     ENGINE_COMPONENT(RaceUI)
-public:
+  public:
     struct RacingUI {
         UiLabel rank, lap, currentLapTime, previousLapTime, bestLapTime, totalTime;
         UiLabel countdown, raceInfo, finishedText;
@@ -123,7 +123,8 @@ public:
 
     void SetCountDownText(const std::string& value);
     void SetFinishedText(const std::string& word);
-    void SetRewardText(const std::string& currency, const std::string& vehicleUnlock, const std::string& trackUnlock);
+    void SetRewardText(const std::string& currency, const std::string& vehicleUnlock,
+                       const std::string& trackUnlock);
     void SetFailRace(const std::string& title, const std::string& reason);
     void ShowRaceInfo(const std::string& info, float time, engine::Color c);
     engine::Routine RaceInfo(std::string info, float time, engine::Color c);
@@ -141,7 +142,7 @@ public:
     // Copies every record onto its widget (also run at the end of each frame).
     void ApplyToWidgets();
 
-private:
+  private:
     float nextTextLookup_ = 0;  // unscaled time of the next search for the optional 3-D texts
     void LeaveFor(const std::string& scene);
     void PullFromWidgets();

@@ -14,7 +14,7 @@
 
 class SoundManager : public engine::Component, public VehicleClipPlayer {
     ENGINE_COMPONENT(SoundManager)
-public:
+  public:
     enum class MusicStart { Immediate = 0, BeforeCountdown = 1, AfterCountdown = 2 };
     enum class PlayMode { Order = 0, Random = 1 };
 
@@ -55,7 +55,8 @@ public:
     void PlaySound(const std::string& name, bool sound2D);
     // Every extra sound of that name once at a world point, each through a temporary source.
     void PlaySoundAtLocation(const std::string& name, engine::Vector3 location);
-    void PlayClip(std::shared_ptr<engine::AudioClip> clip, engine::Vector3 position, float volume, float minDistance) override;
+    void PlayClip(std::shared_ptr<engine::AudioClip> clip, engine::Vector3 position, float volume,
+                  float minDistance) override;
 };
 
 ENGINE_ENUM_NAMES(SoundManager::MusicStart, "Immediate", "BeforeCountdown", "AfterCountdown")

@@ -10,7 +10,7 @@ class Text;
 
 class TextAlpha : public engine::Component {
     ENGINE_COMPONENT(TextAlpha)
-public:
+  public:
     float fadeSpeed = 2;
     engine::Ref<engine::Text> text;  // the label on this object unless set
 
@@ -23,7 +23,7 @@ public:
 // own colour stays, its alpha follows the source's), so big texts over the track stay readable.
 class LabelShadow : public engine::Component {
     ENGINE_COMPONENT(LabelShadow)
-public:
+  public:
     engine::Ref<engine::Text> source;
     float opacity = 0.6f;
 

@@ -62,7 +62,8 @@ GameObject* Shape(GameObject& parent, const std::string& name, std::shared_ptr<e
 
 // A visible wheel: the pivot turns (spin about x, steer about y); the tyre mesh under it lies on
 // its side so the pivot's own rotation stays plain.
-GameObject* VisualWheel(GameObject& parent, const std::string& name, Vector3 at, const std::shared_ptr<engine::Material>& tyre,
+GameObject* VisualWheel(GameObject& parent, const std::string& name, Vector3 at,
+                        const std::shared_ptr<engine::Material>& tyre,
                         const std::shared_ptr<engine::Material>& rim) {
     GameObject* pivot = Child(parent, name, at);
     Quaternion onSide = Quaternion::Euler(0, 0, 90);
@@ -78,7 +79,8 @@ GameObject* PhysicsWheel(GameObject& root, const std::string& name, float z, con
     wc->suspensionDistance = kSuspensionTravel;
     wc->forceAppPointDistance = 0;
     wc->forwardFriction = engine::WheelFrictionCurve{0.4f, v.forwardGrip, 0.8f, v.forwardGrip * 0.75f, 1.0f};
-    wc->sidewaysFriction = engine::WheelFrictionCurve{0.2f, v.sidewaysGrip, 0.5f, v.sidewaysGrip * 0.75f, 1.0f};
+    wc->sidewaysFriction =
+        engine::WheelFrictionCurve{0.2f, v.sidewaysGrip, 0.5f, v.sidewaysGrip * 0.75f, 1.0f};
     // The skid sound: its surface picks the clip; silent until the wheel emits.
     auto* skid = go->AddComponent<engine::AudioSource>();
     skid->clip = engine::SoundSynth::TyreSkid();
@@ -197,19 +199,24 @@ void BuildMotorbike(GameObject& root, const BikeVariant& v) {
     Shape(*chassis, "Fairing", engine::MeshGenerator::Box({0.42f, 0.42f, 0.8f}), paint, {0, 0.78f, 0.25f});
     Shape(*chassis, "Tank", engine::MeshGenerator::Box({0.36f, 0.22f, 0.45f}), accent, {0, 0.98f, 0.12f});
     Shape(*chassis, "Tail", engine::MeshGenerator::Box({0.3f, 0.2f, 0.5f}), paint, {0, 0.92f, -0.55f});
-    GameObject* seat = Shape(*chassis, "Seat", engine::MeshGenerator::Box({0.3f, 0.08f, 0.45f}), dark, {0, 1.0f, -0.25f});
+    GameObject* seat =
+        Shape(*chassis, "Seat", engine::MeshGenerator::Box({0.3f, 0.08f, 0.45f}), dark, {0, 1.0f, -0.25f});
     GameObject* rider = Child(*seat, "Rider", {0, 0.05f, 0});
-    Shape(*rider, "Torso", engine::MeshGenerator::Capsule(0.18f, 0.7f), dark, {0, 0.3f, 0.12f}, Quaternion::Euler(40, 0, 0));
+    Shape(*rider, "Torso", engine::MeshGenerator::Capsule(0.18f, 0.7f), dark, {0, 0.3f, 0.12f},
+          Quaternion::Euler(40, 0, 0));
     Shape(*rider, "Helmet", engine::MeshGenerator::Sphere(0.15f, 16, 10), accent, {0, 0.62f, 0.38f});
     Shape(*chassis, "Fork", engine::MeshGenerator::Box({0.08f, 0.7f, 0.08f}), metal, {0, 0.72f, 0.62f},
           Quaternion::Euler(-20, 0, 0));
     GameObject* bars = Shape(*chassis, "handlebars", engine::MeshGenerator::Box({0.7f, 0.05f, 0.05f}), dark,
                              {0, 1.08f, 0.5f});
-    GameObject* frontVisual = VisualWheel(*chassis, "FrontWheel", {0, kWheelRadius, kHalfWheelbase}, dark, metal);
-    GameObject* rearVisual = VisualWheel(*chassis, "RearWheel", {0, kWheelRadius, -kHalfWheelbase}, dark, metal);
+    GameObject* frontVisual =
+        VisualWheel(*chassis, "FrontWheel", {0, kWheelRadius, kHalfWheelbase}, dark, metal);
+    GameObject* rearVisual =
+        VisualWheel(*chassis, "RearWheel", {0, kWheelRadius, -kHalfWheelbase}, dark, metal);
 
     GameObject* lights = Child(*chassis, "BrakeLights", {0, 0.95f, -0.81f});
-    Shape(*lights, "BrakeLight", engine::MeshGenerator::Box({0.18f, 0.06f, 0.03f}), Lit(Color{1, 0.05f, 0.05f, 1}), {});
+    Shape(*lights, "BrakeLight", engine::MeshGenerator::Box({0.18f, 0.06f, 0.03f}),
+          Lit(Color{1, 0.05f, 0.05f, 1}), {});
 
     GameObject* nitro = Child(*chassis, "Nitro", {0, 0.55f, -0.8f});
     Flame(*nitro, "FlameLeft", {0.12f, 0, 0});
@@ -267,8 +274,9 @@ const bool registered = [] {
         BuildPuffs(root, Color{0.55f, 0.45f, 0.3f, 0.6f}, 0.8f, 1.2f);
     });
     for (const BikeVariant& v : BikeVariants())
-        engine::Resources::RegisterTemplate("PlayerVehicles/" + v.name,
-                                            [name = v.name](GameObject& root) { BuildMotorbike(root, *FindBikeVariant(name)); });
+        engine::Resources::RegisterTemplate("PlayerVehicles/" + v.name, [name = v.name](GameObject& root) {
+            BuildMotorbike(root, *FindBikeVariant(name));
+        });
     return true;
 }();
 

@@ -8,10 +8,10 @@
 #include "vehicle/VehicleHooks.h"
 
 using engine::ForceMode;
-using engine::Mathf::Clamp;
-using engine::Mathf::Lerp;
 using engine::Quaternion;
 using engine::Vector3;
+using engine::Mathf::Clamp;
+using engine::Mathf::Lerp;
 
 ENGINE_REGISTER_COMPONENT(Motorbike_Controller)
 
@@ -135,7 +135,8 @@ void Motorbike_Controller::SetupGears() {
     int n = numberOfGears > 0 ? numberOfGears : 0;
     gearSpeeds.assign(static_cast<size_t>(n), 0.0f);
     for (int i = 0; i < n; ++i)
-        gearSpeeds[static_cast<size_t>(i)] = topSpeed * static_cast<float>(i) / static_cast<float>(numberOfGears);
+        gearSpeeds[static_cast<size_t>(i)] =
+            topSpeed * static_cast<float>(i) / static_cast<float>(numberOfGears);
     if (n > 0) gearSpeeds.back() = topSpeed + 60;
     currentGear = 1;
 }
@@ -165,7 +166,8 @@ void Motorbike_Controller::SetupMisc() {
     if (auto* group = nitroGroup.get()) {
         group->SetActive(true);
         for (engine::Transform* child : group->transform()->children())
-            if (auto* ps = child->gameObject()->GetComponent<engine::ParticleSystem>()) ps->emission.enabled = false;
+            if (auto* ps = child->gameObject()->GetComponent<engine::ParticleSystem>())
+                ps->emission.enabled = false;
     }
     if (controllable && SceneHasComponentNamed(*scene(), "RaceManager")) controllable = false;
 
@@ -201,10 +203,11 @@ void Motorbike_Controller::ShiftGears() {
     const engine::WheelCollider* rear = rearWheelCollider.get();
     // The last entry is a ceiling the limited speed never reaches; stopping there keeps the index
     // inside the table even if a speed beyond it ever shows up.
-    if (currentGear >= 0 && currentGear < gears - 1 && currentSpeed >= gearSpeeds[static_cast<size_t>(currentGear)] &&
-        rear && rear->rpm() > 0)
+    if (currentGear >= 0 && currentGear < gears - 1 &&
+        currentSpeed >= gearSpeeds[static_cast<size_t>(currentGear)] && rear && rear->rpm() > 0)
         ++currentGear;
-    if (currentGear >= 1 && currentGear <= gears && currentSpeed < gearSpeeds[static_cast<size_t>(currentGear - 1)])
+    if (currentGear >= 1 && currentGear <= gears &&
+        currentSpeed < gearSpeeds[static_cast<size_t>(currentGear - 1)])
         --currentGear;
     EngineSound();
 }
@@ -228,7 +231,8 @@ void Motorbike_Controller::WheelSpin() {
         engine::WheelHit hit;
         wc->GetGroundHit(hit);
         if (Wheels* w = wheelsComponent[i].get())
-            w->shouldEmit = std::fabs(hit.forwardSlip) >= forwardSlipLimit || std::fabs(hit.sidewaysSlip) >= sidewaySlipLimit;
+            w->shouldEmit = std::fabs(hit.forwardSlip) >= forwardSlipLimit ||
+                            std::fabs(hit.sidewaysSlip) >= sidewaySlipLimit;
         if (drift) drift->SetDrifting(std::fabs(hit.sidewaysSlip) >= 0.2f);
     }
 }
@@ -245,7 +249,8 @@ void Motorbike_Controller::WheelAllignment(float dt) {
         visual->SetLocalEulerAngles({e.x, front->steerAngle - e.z, e.z});
     }
     if (engine::Transform* bars = handlebars.get(); bars && front)
-        bars->SetRotation(front->transform()->rotation() * Quaternion::AngleAxis(front->steerAngle, Vector3::up()));
+        bars->SetRotation(front->transform()->rotation() *
+                          Quaternion::AngleAxis(front->steerAngle, Vector3::up()));
 }
 
 // ---- every physics step ----
@@ -267,9 +272,11 @@ void Motorbike_Controller::Ride() {
     engine::Rigidbody* body = rigid.get();
     if (!front || !rear || !body) return;
 
-    if (currentSpeed <= speedLimit) rear->motorTorque = reversing ? -(engineTorque * brakeInput) : engineTorque * motorInput;
+    if (currentSpeed <= speedLimit)
+        rear->motorTorque = reversing ? -(engineTorque * brakeInput) : engineTorque * motorInput;
 
-    currentSteerAngle = Lerp(maxSteerAngle, maxSteerAngle * 0.5f, topSpeed > 0 ? currentSpeed / (topSpeed * 3) : 0.0f);
+    currentSteerAngle =
+        Lerp(maxSteerAngle, maxSteerAngle * 0.5f, topSpeed > 0 ? currentSpeed / (topSpeed * 3) : 0.0f);
     front->steerAngle = Clamp(currentSteerAngle * steerInput, -maxSteerAngle, maxSteerAngle);
 
     Brake();
@@ -284,7 +291,8 @@ void Motorbike_Controller::Ride() {
         speedLimit = topSpeed;
     }
 
-    if (currentSpeed < speedLimit && motorInput > 0) body->AddForce(transform()->forward() * boost, ForceMode::Force);
+    if (currentSpeed < speedLimit && motorInput > 0)
+        body->AddForce(transform()->forward() * boost, ForceMode::Force);
     if (enableSlipstream) Slipstream();
     if (enableNitro) Nitro();
 }
@@ -377,7 +385,9 @@ bool Motorbike_Controller::RacerWithinReach() {
     const float reach = slipstreamRayLength + 5.0f;
     const Vector3 here = transform()->position();
     for (const auto& root : racerRoots_)
-        if (const engine::Transform* t = root.get(); t && (t->position() - here).sqrMagnitude() <= reach * reach) return true;
+        if (const engine::Transform* t = root.get();
+            t && (t->position() - here).sqrMagnitude() <= reach * reach)
+            return true;
     return false;
 }
 
@@ -450,7 +460,8 @@ void Motorbike_Controller::OnCollisionEnter(const engine::Collision& collision) 
     auto* player = scene()->FindObjectOfType<VehicleClipPlayer>();
     if (!player) return;
     for (const auto& contact : collision.contacts) {
-        const auto& clip = crashSounds[static_cast<size_t>(engine::Random::Range(0, static_cast<int>(crashSounds.size())))];
+        const auto& clip =
+            crashSounds[static_cast<size_t>(engine::Random::Range(0, static_cast<int>(crashSounds.size())))];
         player->PlayClip(clip, contact.point, volume, 1);
     }
 }

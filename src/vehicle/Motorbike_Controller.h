@@ -20,15 +20,15 @@ class ChassisPlaybackSource;
 
 class Motorbike_Controller : public engine::Component {
     ENGINE_COMPONENT(Motorbike_Controller)
-public:
+  public:
     enum class SpeedUnit { MPH = 0, KPH = 1 };
 
-    SpeedUnit _speedUnit = SpeedUnit::MPH;  // unit of every stored speed
+    SpeedUnit _speedUnit = SpeedUnit::MPH;               // unit of every stored speed
     engine::Ref<engine::Transform> frontWheelTransform;  // visible models
     engine::Ref<engine::Transform> rearWheelTransform;
     std::vector<engine::Ref<engine::Transform>> wheeltransformList;  // 0 front, 1 rear
-    engine::Ref<engine::WheelCollider> frontWheelCollider;  // steers
-    engine::Ref<engine::WheelCollider> rearWheelCollider;   // driven and braked
+    engine::Ref<engine::WheelCollider> frontWheelCollider;           // steers
+    engine::Ref<engine::WheelCollider> rearWheelCollider;            // driven and braked
     std::vector<engine::Ref<engine::WheelCollider>> wheelcolliderList;
     std::vector<engine::Ref<Wheels>> wheelsComponent;
     float forwardSlipLimit = 0.4f;   // |forward slip| at which a wheel spins
@@ -42,17 +42,17 @@ public:
     float currentSteerAngle = 0;     // degrees, speed-reduced range of this step
     float brakeForce = 8000;         // N backward while braking
     int numberOfGears = 6;
-    int currentGear = 0;             // 1 after set-up
-    std::vector<float> gearSpeeds;   // display unit at which each gear begins
+    int currentGear = 0;            // 1 after set-up
+    std::vector<float> gearSpeeds;  // display unit at which each gear begins
     engine::Ref<engine::Rigidbody> rigid;
-    engine::Vector3 centerOfMass;    // bike's local frame, before scaling
-    float downforce = 100;           // N per m/s
-    float leanAmount = 60;           // degrees of lean per rad/s of yaw rate
-    float maxLeanAngle = 40;         // degrees
-    float leanDamping = 2.5f;        // 1/s
-    float steerHelper = 0.5f;        // 0..1 share of a yaw change that turns the velocity
-    float traction = 0.5f;           // added to 1 for the rear wheel's sideways stiffness
-    float lean = 0;                  // degrees, current visual lean
+    engine::Vector3 centerOfMass;  // bike's local frame, before scaling
+    float downforce = 100;         // N per m/s
+    float leanAmount = 60;         // degrees of lean per rad/s of yaw rate
+    float maxLeanAngle = 40;       // degrees
+    float leanDamping = 2.5f;      // 1/s
+    float steerHelper = 0.5f;      // 0..1 share of a yaw change that turns the velocity
+    float traction = 0.5f;         // added to 1 for the rear wheel's sideways stiffness
+    float lean = 0;                // degrees, current visual lean
     engine::Ref<engine::AudioSource> engineAudioSource;
     engine::Ref<engine::AudioSource> nitroAudioSource;
     std::shared_ptr<engine::AudioClip> engineSound;
@@ -66,23 +66,23 @@ public:
     engine::Ref<engine::Transform> chassis;     // the visible body that leans; may be empty
     engine::Ref<engine::Transform> handlebars;  // may be empty
     engine::Ref<engine::GameObject> brakelightGroup;
-    float speedLimit = 0;                  // display unit
-    engine::Vector3 velocityDir;           // body velocity in the bike's frame, z forward (m/s)
-    float currentRotation = 0;             // degrees, yaw remembered by the steer helper
+    float speedLimit = 0;         // display unit
+    engine::Vector3 velocityDir;  // body velocity in the bike's frame, z forward (m/s)
+    float currentRotation = 0;    // degrees, yaw remembered by the steer helper
     float topspeedCache = 0;
-    float slipstreamRayHeight = 0;         // m above the bike's origin
-    float slipstreamRayLength = 20;        // m
-    float slipstreamStrength = 2.5f;       // m/s^2
-    float nitroStrength = 5;               // m/s^2
-    float nitroRegenerationRate = 0.1f;    // per second
-    float nitroDepletionRate = 0.25f;      // per second
-    float nitroCapacity = 1;               // 0..1
-    float nitroAddedSpeed = 20;            // display unit
+    float slipstreamRayHeight = 0;       // m above the bike's origin
+    float slipstreamRayLength = 20;      // m
+    float slipstreamStrength = 2.5f;     // m/s^2
+    float nitroStrength = 5;             // m/s^2
+    float nitroRegenerationRate = 0.1f;  // per second
+    float nitroDepletionRate = 0.25f;    // per second
+    float nitroCapacity = 1;             // 0..1
+    float nitroAddedSpeed = 20;          // display unit
     float nitroTopSpeed = 0;
     engine::Ref<engine::GameObject> nitroGroup;  // flame particle systems as direct children
-    float motorInput = 0;  // 0..1
-    float brakeInput = 0;  // 0..1, also the reverse throttle
-    float steerInput = 0;  // -1..1, negative to the left
+    float motorInput = 0;                        // 0..1
+    float brakeInput = 0;                        // 0..1, also the reverse throttle
+    float steerInput = 0;                        // -1..1, negative to the left
 
     // Display-unit factor from metres per second.
     float SpeedFactor() const { return _speedUnit == SpeedUnit::KPH ? 3.6f : 2.237f; }
@@ -95,7 +95,7 @@ public:
     void FixedUpdate() override;
     void OnCollisionEnter(const engine::Collision& collision) override;
 
-private:
+  private:
     void SetupRigidbody();
     void SetupWheels();
     void SetupGears();

@@ -8,15 +8,15 @@
 
 class SkidMarks : public engine::Component {
     ENGINE_COMPONENT(SkidMarks)
-public:
+  public:
     engine::Ref<engine::WheelCollider> CorrespondingCollider;
     engine::Ref<engine::GameObject> skidTemplate;  // copied at the start of every slide
-    float onSlip = 0.07f;   // |sideways slip| above which a slide starts or goes on
-    float offSlip = 0.01f;  // |sideways slip| at or below which it ends
-    bool debug = false;     // log the slip every frame
+    float onSlip = 0.07f;                          // |sideways slip| above which a slide starts or goes on
+    float offSlip = 0.01f;                         // |sideways slip| at or below which it ends
+    bool debug = false;                            // log the slip every frame
     bool skiding = false;
-    engine::Ref<engine::GameObject> skid;  // trail object of the current or last slide
-    engine::Ref<engine::GameObject> road;  // road effect of the current or last slide
+    engine::Ref<engine::GameObject> skid;    // trail object of the current or last slide
+    engine::Ref<engine::GameObject> road;    // road effect of the current or last slide
     engine::Ref<engine::GameObject> roadFX;  // template, copied on "Road" ground; may be empty
 
     void Reflect(engine::Reflector& r) override;

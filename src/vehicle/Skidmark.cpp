@@ -1,15 +1,17 @@
 #include "vehicle/Skidmark.h"
 
-
-
 using engine::Vector3;
 using engine::Vector4;
 
 ENGINE_REGISTER_COMPONENT(Skidmark)
 
-void Skidmark::Reflect(engine::Reflector& r) { engine::Field(r, "skidmarksMaterial", skidmarksMaterial); }
+void Skidmark::Reflect(engine::Reflector& r) {
+    engine::Field(r, "skidmarksMaterial", skidmarksMaterial);
+}
 
-void Skidmark::Awake() { EnsureSetUp(); }
+void Skidmark::Awake() {
+    EnsureSetUp();
+}
 
 void Skidmark::AllocateArrays() {
     vertices.assign(MAX_MARKS * 4, Vector3{});
@@ -130,5 +132,3 @@ void Skidmark::LateUpdate() {
     if (auto* filter = mf.get()) filter->sharedMesh = marksMesh;
     ++uploads_;
 }
-
-

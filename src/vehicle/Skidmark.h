@@ -14,11 +14,9 @@
 #include "platform/render/MeshFilter.h"
 #include "platform/render/MeshRenderer.h"
 
-
-
 class Skidmark : public engine::Component {
     ENGINE_COMPONENT(Skidmark)
-public:
+  public:
     static constexpr int MAX_MARKS = 1024;         // sections in the ring
     static constexpr float MARK_WIDTH = 0.35f;     // strip width, m
     static constexpr float GROUND_OFFSET = 0.02f;  // lift along the ground normal, m
@@ -26,7 +24,7 @@ public:
     static constexpr float MIN_SQR_DISTANCE = MIN_DISTANCE * MIN_DISTANCE;
 
     struct MarkSection {
-        engine::Vector3 Pos;      // ground point lifted by GROUND_OFFSET
+        engine::Vector3 Pos;  // ground point lifted by GROUND_OFFSET
         engine::Vector3 Normal;
         engine::Vector4 Tangent;  // across the strip, w = 1
         engine::Vector3 Posl;
@@ -63,11 +61,9 @@ public:
     void Awake() override;
     void LateUpdate() override;
 
-private:
+  private:
     void EnsureSetUp();
     void AllocateArrays();
     void BuildQuad(int i);
     int uploads_ = 0;
 };
-
-

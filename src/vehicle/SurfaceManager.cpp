@@ -1,7 +1,5 @@
 #include "vehicle/SurfaceManager.h"
 
-
-
 ENGINE_REGISTER_COMPONENT(SurfaceManager)
 
 void SurfaceManager::TerrainSurface::Reflect(engine::Reflector& r) {
@@ -26,5 +24,3 @@ void SurfaceManager::Reflect(engine::Reflector& r) {
     engine::Field(r, "terrainSurfaceTypes", terrainSurfaceTypes);
     engine::Field(r, "physicMaterialSurface", physicMaterialSurface);
 }
-
-

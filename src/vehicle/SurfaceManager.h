@@ -11,17 +11,15 @@
 #include "platform/physics/PhysicMaterial.h"
 #include "platform/render/Texture.h"
 
-
-
 class SurfaceManager : public engine::Component {
     ENGINE_COMPONENT(SurfaceManager)
-public:
+  public:
     enum class SurfaceType { OnRoad = 0, OffRoad = 1 };
 
     struct TerrainSurface {
         std::string surfaceName;  // for the level designer only
         SurfaceType surfaceType = SurfaceType::OnRoad;
-        std::shared_ptr<engine::Texture> texture;  // the terrain layer's texture, compared by identity
+        std::shared_ptr<engine::Texture> texture;      // the terrain layer's texture, compared by identity
         engine::Ref<engine::GameObject> skidParticle;  // template with a particle system; may be empty
         std::shared_ptr<engine::AudioClip> skidSound;
         bool allowSkidmark = false;
@@ -43,7 +41,5 @@ public:
 
     void Reflect(engine::Reflector& r) override;
 };
-
-
 
 ENGINE_ENUM_NAMES(SurfaceManager::SurfaceType, "OnRoad", "OffRoad")

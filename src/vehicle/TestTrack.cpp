@@ -77,13 +77,13 @@ struct Turtle {
 Turtle Walk(float backStraight, float linkStraight) {
     Turtle t;
     t.Straight(kStraight);
-    t.Arc(110, 180, true);   // fast bend
+    t.Arc(110, 180, true);  // fast bend
     t.Straight(120);
-    t.Arc(45, -28, false);   // chicane
+    t.Arc(45, -28, false);  // chicane
     t.Arc(45, 56, false);
     t.Arc(45, -28, false);
     t.Straight(backStraight);
-    t.Arc(28, 90, true);     // slow bends
+    t.Arc(28, 90, true);  // slow bends
     t.Straight(linkStraight);
     t.Arc(28, 90, true);
     return t;
@@ -217,7 +217,8 @@ void BuildTestTrack(engine::Scene& scene, const char* playerBike) {
         Vector3 a = pts[i], b = pts[i + 1];
         Vector3 along = (b - a).normalized();
         Vector3 right = Vector3::Cross(Vector3::up(), along).normalized();
-        Vector3 centre = (a + b) * 0.5f + right * (walk.wallSide[i] * (layout.roadWidth * 0.5f + 2.0f)) + Vector3{0, 0.6f, 0};
+        Vector3 centre = (a + b) * 0.5f + right * (walk.wallSide[i] * (layout.roadWidth * 0.5f + 2.0f)) +
+                         Vector3{0, 0.6f, 0};
         GameObject* w = Drawn(scene, "Wall", wallMesh, wallLook, walls);
         w->tag = "Wall";
         w->layer = trackLayer;
@@ -237,7 +238,8 @@ void BuildTestTrack(engine::Scene& scene, const char* playerBike) {
     if (playerBike) {
         std::string name = std::string("PlayerVehicles/") + playerBike;
         if (GameObject* bikeTemplate = engine::Resources::LoadTemplate(name)) {
-            GameObject* bike = scene.Instantiate(*bikeTemplate, layout.start, Quaternion::LookRotation(layout.startForward));
+            GameObject* bike =
+                scene.Instantiate(*bikeTemplate, layout.start, Quaternion::LookRotation(layout.startForward));
             bike->tag = "Player";
             // No race here: the bike rides as soon as the scene starts.
             if (auto* c = bike->GetComponent<Motorbike_Controller>()) c->controllable = true;

@@ -22,7 +22,8 @@ SurfaceManager* AddTrackSurfaces(engine::Scene& scene, const TrackSurfaceOptions
         s.surfaceType = offRoad ? SurfaceManager::SurfaceType::OffRoad : SurfaceManager::SurfaceType::OnRoad;
         s.texture = std::dynamic_pointer_cast<engine::Texture>(layer.diffuseTexture);
         if (!s.texture && layer.diffuseTexture)
-            engine::Log::Warning("Track surfaces: layer '" + layer.name + "' has a texture that is not a Texture");
+            engine::Log::Warning("Track surfaces: layer '" + layer.name +
+                                 "' has a texture that is not a Texture");
         s.skidParticle = offRoad ? dust : smoke;
         s.skidSound = offRoad ? engine::SoundSynth::OffRoadRumble() : engine::SoundSynth::TyreSkid();
         s.allowSkidmark = !offRoad;

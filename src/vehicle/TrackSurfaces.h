@@ -12,8 +12,8 @@
 #include "vehicle/SurfaceManager.h"
 
 struct TrackSurfaceOptions {
-    std::vector<engine::TerrainLayer> terrainLayers;   // the terrain's layers, matched by texture
-    std::vector<std::string> offRoadLayers;            // names of the layers that are off-road
+    std::vector<engine::TerrainLayer> terrainLayers;  // the terrain's layers, matched by texture
+    std::vector<std::string> offRoadLayers;           // names of the layers that are off-road
     std::vector<std::shared_ptr<engine::PhysicMaterial>> roadMaterials;  // smoke and marks allowed
 };
 

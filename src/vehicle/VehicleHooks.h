@@ -14,7 +14,7 @@ class GameObject;
 
 // The scene's sound manager plays crash sounds for the bike.
 class VehicleClipPlayer {
-public:
+  public:
     virtual ~VehicleClipPlayer() = default;
     virtual void PlayClip(std::shared_ptr<engine::AudioClip> clip, engine::Vector3 position, float volume,
                           float minDistance) = 0;
@@ -23,7 +23,7 @@ public:
 // A replay (scene-wide) or a ghost (on the racer itself) that sets the chassis pose during playback;
 // the bike skips its own lean while it says so.
 class ChassisPlaybackSource {
-public:
+  public:
     virtual ~ChassisPlaybackSource() = default;
     // True while this source drives the chassis of `racer`.
     virtual bool PlaysBackChassis(const engine::GameObject& racer) const = 0;
@@ -32,7 +32,7 @@ public:
 // The drift scorer on the same racer; the bike's wheel-spin step tells it whether the rear wheel
 // slides.
 class DriftFlagReceiver {
-public:
+  public:
     virtual ~DriftFlagReceiver() = default;
     virtual void SetDrifting(bool drifting) = 0;
 };

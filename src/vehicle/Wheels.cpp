@@ -14,14 +14,16 @@ namespace {
 // Engine-made per-collider materials carry this suffix; surfaces are listed by the shared name.
 std::string WithoutInstanceSuffix(std::string name) {
     static const std::string suffix = " (Instance)";
-    for (size_t at = name.find(suffix); at != std::string::npos; at = name.find(suffix)) name.erase(at, suffix.size());
+    for (size_t at = name.find(suffix); at != std::string::npos; at = name.find(suffix))
+        name.erase(at, suffix.size());
     return name;
 }
 
 // name == templateName + "(Clone)", without building the string every frame.
 bool IsCopyName(const std::string& name, const std::string& templateName) {
     static constexpr std::string_view suffix = "(Clone)";
-    return name.size() == templateName.size() + suffix.size() && name.compare(0, templateName.size(), templateName) == 0 &&
+    return name.size() == templateName.size() + suffix.size() &&
+           name.compare(0, templateName.size(), templateName) == 0 &&
            name.compare(templateName.size(), suffix.size(), suffix) == 0;
 }
 
@@ -156,7 +158,9 @@ Vector3 Wheels::BodyVelocity() const {
     return body ? body->velocity() : Vector3{};
 }
 
-float Wheels::BodySpeed() const { return BodyVelocity().magnitude(); }
+float Wheels::BodySpeed() const {
+    return BodyVelocity().magnitude();
+}
 
 void Wheels::Emission() {
     const engine::WheelCollider* wc = wheelCollider.get();
@@ -166,7 +170,8 @@ void Wheels::Emission() {
         Vector3 skidPoint = wheelHit.point + BodyVelocity() * engine::Time::fixedDeltaTime();
         if (Skidmark* marks = skidmarks.get())
             lastSkid = useSkidmarks ? marks->AddSkidMark(skidPoint, wheelHit.normal, 0.5f, lastSkid) : -1;
-        if (source) source->SetVolume(std::fabs(wheelHit.sidewaysSlip) + std::fabs(wheelHit.forwardSlip) + 0.5f);
+        if (source)
+            source->SetVolume(std::fabs(wheelHit.sidewaysSlip) + std::fabs(wheelHit.forwardSlip) + 0.5f);
     } else {
         lastSkid = -1;
         if (source) source->SetVolume(source->volume() - engine::Time::deltaTime());
@@ -180,8 +185,10 @@ std::vector<float> Wheels::GetTextureMix(Vector3 worldPos) {
     if (!t || !terrainData || terrainData->alphamapLayers() == 0) return {};
     Vector3 origin = t->GetPosition();
     Vector3 size = terrainData->size();
-    int mapX = static_cast<int>((worldPos.x - origin.x) / size.x * static_cast<float>(terrainData->alphamapWidth()));
-    int mapZ = static_cast<int>((worldPos.z - origin.z) / size.z * static_cast<float>(terrainData->alphamapHeight()));
+    int mapX =
+        static_cast<int>((worldPos.x - origin.x) / size.x * static_cast<float>(terrainData->alphamapWidth()));
+    int mapZ = static_cast<int>((worldPos.z - origin.z) / size.z *
+                                static_cast<float>(terrainData->alphamapHeight()));
     engine::AlphamapBlock cell = terrainData->GetAlphamaps(mapX, mapZ, 1, 1);
     std::vector<float> mix(static_cast<size_t>(cell.layers));
     for (int i = 0; i < cell.layers; ++i) mix[static_cast<size_t>(i)] = cell.at(0, 0, i);

@@ -18,8 +18,8 @@
 
 class Wheels : public engine::Component {
     ENGINE_COMPONENT(Wheels)
-public:
-    engine::Ref<SurfaceManager> surfaceManager;  // without one the wheel stays idle
+  public:
+    engine::Ref<SurfaceManager> surfaceManager;     // without one the wheel stays idle
     std::shared_ptr<engine::Asset> currentTexture;  // terrain layer texture under the wheel, or none
     std::shared_ptr<engine::PhysicMaterial> currentPhysicMaterial;
     engine::Ref<engine::WheelCollider> wheelCollider;
@@ -46,7 +46,7 @@ public:
     void Start() override;
     void Update() override;
 
-private:
+  private:
     void ComponentSetup();
     void TerrainSetup();
     void DetectPhysicMaterial();

@@ -15,14 +15,10 @@ struct BadFlag {
 
 TEST(CommandLine, BadInputGivesOneLineNamingTheFlag) {
     const BadFlag cases[] = {
-        {{"--bogus"}, "'--bogus'"},
-        {{"--frames"}, "--frames needs a value"},
-        {{"--frames", "ten"}, "'ten'"},
-        {{"--frames", "-1"}, "--frames"},
-        {{"--racers", "0"}, "from 1 to 100"},
-        {{"--racers", "101"}, "from 1 to 100"},
-        {{"--seconds", "soon"}, "'soon'"},
-        {{"--size", "1280"}, "WIDTHxHEIGHT"},
+        {{"--bogus"}, "'--bogus'"},           {{"--frames"}, "--frames needs a value"},
+        {{"--frames", "ten"}, "'ten'"},       {{"--frames", "-1"}, "--frames"},
+        {{"--racers", "0"}, "from 1 to 100"}, {{"--racers", "101"}, "from 1 to 100"},
+        {{"--seconds", "soon"}, "'soon'"},    {{"--size", "1280"}, "WIDTHxHEIGHT"},
         {{"--seed", "12x"}, "'12x'"},
     };
     for (const auto& c : cases) {
@@ -37,10 +33,11 @@ TEST(CommandLine, BadInputGivesOneLineNamingTheFlag) {
 TEST(CommandLine, ReadsEveryFlag) {
     app::RunOptions o;
     std::string error;
-    ASSERT_TRUE(app::ParseCommandLine({"--headless", "--scene", "Garage", "--seed", "42", "--frames", "300",
-                                       "--screenshot", "out.png", "--data-dir", "/tmp/x", "--size", "1920x1080",
-                                       "--race-sim", "--racers", "100", "--laps", "5", "--difficulty", "Hard"},
-                                      o, error))
+    ASSERT_TRUE(app::ParseCommandLine(
+        {"--headless",   "--scene", "Garage",     "--seed", "42",           "--frames",  "300",
+         "--screenshot", "out.png", "--data-dir", "/tmp/x", "--size",       "1920x1080", "--race-sim",
+         "--racers",     "100",     "--laps",     "5",      "--difficulty", "Hard"},
+        o, error))
         << error;
     EXPECT_TRUE(o.headless);
     EXPECT_EQ(o.scene, "Garage");

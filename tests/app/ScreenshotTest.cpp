@@ -12,7 +12,9 @@ namespace {
 
 struct Region {
     double r = 0, g = 0, b = 0;
-    double Difference(const Region& o) const { return std::abs(r - o.r) + std::abs(g - o.g) + std::abs(b - o.b); }
+    double Difference(const Region& o) const {
+        return std::abs(r - o.r) + std::abs(g - o.g) + std::abs(b - o.b);
+    }
 };
 
 // Mean colour of a box given in fractions of the picture.
@@ -55,9 +57,9 @@ TEST(Screenshot, TheGameOpensOnTheRaceWithSkyRoadAndHud) {
     for (int i = 0; i < w * h; i += 7) spread += std::abs(px[i * 3 + 1] - all.g);
     EXPECT_GT(spread / (w * h / 7.0), 10) << "a blank or single-colour picture";
 
-    Region sky = Mean(px, w, h, 0.80, 0.10, 0.95, 0.20);      // above the horizon, right of the clocks
-    Region road = Mean(px, w, h, 0.30, 0.58, 0.38, 0.66);     // in front of the bike, left of the dial
-    Region hud = Mean(px, w, h, 0.03, 0.03, 0.20, 0.17);      // the position and lap panel
+    Region sky = Mean(px, w, h, 0.80, 0.10, 0.95, 0.20);   // above the horizon, right of the clocks
+    Region road = Mean(px, w, h, 0.30, 0.58, 0.38, 0.66);  // in front of the bike, left of the dial
+    Region hud = Mean(px, w, h, 0.03, 0.03, 0.20, 0.17);   // the position and lap panel
     EXPECT_GT(sky.b, sky.r + 20) << "the sky is blue";
     EXPECT_LT(std::abs(road.r - road.g), 25) << "the road is grey";
     EXPECT_GT(sky.Difference(road), 60);

@@ -79,9 +79,9 @@ TEST(CameraDirector, MinimapOnlyWhileRacing) {
     Director d;
     auto* race = d.w.Create("Race")->AddComponent<RaceManager>();  // no player vehicle: it never counts down
     using RS = RaceManager::RaceState;
-    const std::pair<RS, bool> cases[] = {{RS::StartingGrid, false}, {RS::Racing, true},   {RS::Paused, false},
-                                         {RS::Racing, true},        {RS::KnockedOut, false}, {RS::Complete, false},
-                                         {RS::Replay, false}};
+    const std::pair<RS, bool> cases[] = {
+        {RS::StartingGrid, false}, {RS::Racing, true},    {RS::Paused, false}, {RS::Racing, true},
+        {RS::KnockedOut, false},   {RS::Complete, false}, {RS::Replay, false}};
     for (auto [state, on] : cases) {
         race->_raceState = state;
         d.w.Frame();

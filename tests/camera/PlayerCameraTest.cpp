@@ -67,7 +67,7 @@ struct Rig {
 TEST(ChaseCamera, FirstFrameGrowsFromTheCameraTowardsTheWantedPlace) {
     Rig r;
     r.bike->transform()->SetPosition({0, 0, 10});
-    r.w.Frame();  // Update finds the target, LateUpdate places the camera
+    r.w.Frame();                   // Update finds the target, LateUpdate places the camera
     const float t = 5.0f / 60.0f;  // damping 5 x the 1/60 s frame
     EXPECT_NEAR(r.cam->currentDistance, 5 * t, 1e-4f);
     EXPECT_NEAR(r.cam->currentHeight, 1.5f * t, 1e-4f);
@@ -132,7 +132,8 @@ TEST(ChaseCamera, LooksBackWithBothLookKeysOrWhenRollingBackwards) {
         r.bike->GetComponent<engine::Rigidbody>()->SetVelocity({0, 0, -3});
         r.w.Seconds(6);
         EXPECT_TRUE(r.cam->lookBack);
-        EXPECT_GT(r.camT()->position().z - r.DrawnBike().z, 4.0f) << "in front of the bike, looking back along its travel";
+        EXPECT_GT(r.camT()->position().z - r.DrawnBike().z, 4.0f)
+            << "in front of the bike, looking back along its travel";
     }
 }
 
@@ -244,7 +245,7 @@ TEST(PlayerCameraViews, ClampAngleWrapsOnceThenClamps) {
         float angle, min, max, want;
     };
     const Case cases[] = {{-370, -60, 60, -10}, {370, -60, 60, 10}, {100, -60, 60, 60},
-                          {-25, -20, 30, -20},  {15, -20, 30, 15}, {-720, -60, 60, -60}};
+                          {-25, -20, 30, -20},  {15, -20, 30, 15},  {-720, -60, 60, -60}};
     for (const Case& c : cases)
         EXPECT_FLOAT_EQ(PlayerCamera::ClampAngle(c.angle, c.min, c.max), c.want) << c.angle;
 }

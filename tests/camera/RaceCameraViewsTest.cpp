@@ -79,8 +79,10 @@ TEST(RaceCameras, ChaseViewKeepsAClearLineAndStaysAboveGroundRoundTheCircuit) {
         lastGap = gap;
         engine::RaycastHit hit;
         const Vector3 d = c - look;
-        if (engine::Physics::Raycast(look, d.normalized(), hit, d.magnitude(), track, cam->target.get())) ++blocked;
-        if (engine::Physics::Raycast(c, Vector3::up(), hit, 50, track)) ++underground;  // ground seen from below
+        if (engine::Physics::Raycast(look, d.normalized(), hit, d.magnitude(), track, cam->target.get()))
+            ++blocked;
+        if (engine::Physics::Raycast(c, Vector3::up(), hit, 50, track))
+            ++underground;  // ground seen from below
         if (auto* rb = cam->rigid.get()) fastest = std::max(fastest, rb->velocity().magnitude());
         ++checked;
     }
@@ -106,7 +108,8 @@ TEST(RaceCameras, PicturesOfEachView) {
     std::string err;
     ASSERT_TRUE(SetUpRace(eng, 6, err)) << err;
     const char* dirEnv = std::getenv("LEANLINE_CAMERA_PICTURES");
-    const std::filesystem::path dir = dirEnv ? dirEnv : std::filesystem::temp_directory_path() / "leanline-camera-views";
+    const std::filesystem::path dir =
+        dirEnv ? dirEnv : std::filesystem::temp_directory_path() / "leanline-camera-views";
     std::filesystem::create_directories(dir);
     auto* director = Vorn::CameraManager::instance.get();
     ASSERT_NE(director, nullptr);
@@ -118,7 +121,7 @@ TEST(RaceCameras, PicturesOfEachView) {
     director->ActivateStartingGridCamera();
     shoot("0-starting-grid.png");
     director->ActivatePlayerCamera();  // as the countdown does
-    eng.RunSeconds(4 + 6);  // countdown, then racing
+    eng.RunSeconds(4 + 6);             // countdown, then racing
     shoot("1-chase.png");
     ASSERT_EQ(cam->fixedCamPosition.size(), 2u);
     cam->SwitchCameras();

@@ -38,7 +38,8 @@ struct Field {
         auto* stats = racer->AddComponent<Vorn::Statistics>();
         stats->rank = rank;
         stats->racerDetails.racerName = name;
-        engine::GameObject* tag = engine::Instantiate(*engine::Resources::Load<engine::GameObject>(Vorn::kRacerNameTemplate));
+        engine::GameObject* tag =
+            engine::Instantiate(*engine::Resources::Load<engine::GameObject>(Vorn::kRacerNameTemplate));
         auto* label = tag->GetComponent<RacerName>();
         label->target = racer->transform();
         label->Initialize();
@@ -94,8 +95,9 @@ TEST(RacerNameTag, TextsGivePositionNameAndWholeMetres) {
 TEST(RacerNameTag, HiddenOutsideRacing) {
     Field f;
     RacerName* tag = f.Opponent(20, 3);
-    const std::pair<RS, bool> states[] = {{RS::StartingGrid, false}, {RS::Racing, true}, {RS::Paused, false},
-                                          {RS::Racing, true},        {RS::Complete, false}, {RS::Replay, false}};
+    const std::pair<RS, bool> states[] = {{RS::StartingGrid, false}, {RS::Racing, true},
+                                          {RS::Paused, false},       {RS::Racing, true},
+                                          {RS::Complete, false},     {RS::Replay, false}};
     for (auto [state, shown] : states) {
         f.race->_raceState = state;
         f.w.Frame();
@@ -107,7 +109,8 @@ TEST(RacerPointerMarker, KeepsItsStartingHeightAndOnlyTheHeading) {
     testing_support::HeadlessWorld w;
     engine::GameObject* racer = w.Create("Racer");
     racer->transform()->SetPosition({4, 7, -2});
-    engine::GameObject* p = engine::Instantiate(*engine::Resources::Load<engine::GameObject>(Vorn::kOpponentPointerTemplate));
+    engine::GameObject* p =
+        engine::Instantiate(*engine::Resources::Load<engine::GameObject>(Vorn::kOpponentPointerTemplate));
     p->GetComponent<RacerPointer>()->target = racer->transform();
     w.Frame();
     EXPECT_NEAR(p->transform()->position().y, 32, 1e-4f);
@@ -164,7 +167,8 @@ TEST(MinimapFollower, StaysAtItsHeightOverThePlayerAndTurnsWithIt) {
         Vector3 wantAt;
         float wantHeading;
     };
-    const Case cases[] = {{true, true, {12, 100, -7}, 135}, {true, false, {12, 100, -7}, 0}, {false, true, {0, 80, 0}, 135}};
+    const Case cases[] = {
+        {true, true, {12, 100, -7}, 135}, {true, false, {12, 100, -7}, 0}, {false, true, {0, 80, 0}, 135}};
     for (const Case& c : cases) {
         testing_support::HeadlessWorld w;
         engine::GameObject* player = w.Create("Player");

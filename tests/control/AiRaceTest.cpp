@@ -45,11 +45,13 @@ Outcome RunRace(const std::string& difficulty, uint64_t seed) {
     if (n > 0) out.meanTime /= static_cast<float>(n);
     for (auto& [bike, total] : out.bikeMean) {
         total /= static_cast<float>(perBike[bike]);
-        std::printf("%s on %s: %d racers, mean %.2f s\n", difficulty.c_str(), bike.c_str(), perBike[bike], total);
+        std::printf("%s on %s: %d racers, mean %.2f s\n", difficulty.c_str(), bike.c_str(), perBike[bike],
+                    total);
     }
     std::printf("%s, seed %llu: %d of %zu finished, mean %.2f s, %.1f s simulated\n%s", difficulty.c_str(),
                 static_cast<unsigned long long>(seed), out.result.finished, out.result.standings.size(),
-                out.meanTime, out.result.simulated, game::RaceSimulation::FormatStandings(out.result).c_str());
+                out.meanTime, out.result.simulated,
+                game::RaceSimulation::FormatStandings(out.result).c_str());
     return out;
 }
 

@@ -16,7 +16,7 @@
 namespace control_test {
 
 class RacerFixture {
-public:
+  public:
     RacerFixture() {
         engine::Input::Reset();
         engine::Preferences::DeleteAll();

@@ -18,7 +18,7 @@ using Device = InputManager::InputDevice;
 namespace {
 
 class InputManagerTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         engine::Input::Reset();
         InputFeed::SetGamepadConnected(true);
@@ -109,9 +109,9 @@ TEST(InputRecordsTest, EveryNamedAxisAndButtonIsInTheInputTable) {
     XboxControllerInput pad;
     for (const std::string& name :
          {keys.verticalAxis, keys.horizontalAxis, keys.handbrakeAxis, keys.orbitXaxis, keys.orbitYaxis,
-          pad.verticalAxis, pad.negativeVerticalAxis, pad.horizontalAxis, pad.handbrakeButton, pad.nitroButton,
-          pad.respawnButton, pad.pauseButton, pad.switchCamera, pad.cameraLookLEFT, pad.cameraLookRIGHT,
-          pad.cameraLookBACK, pad.orbitXaxis, pad.orbitYaxis})
+          pad.verticalAxis, pad.negativeVerticalAxis, pad.horizontalAxis, pad.handbrakeButton,
+          pad.nitroButton, pad.respawnButton, pad.pauseButton, pad.switchCamera, pad.cameraLookLEFT,
+          pad.cameraLookRIGHT, pad.cameraLookBACK, pad.orbitXaxis, pad.orbitYaxis})
         EXPECT_TRUE(engine::Input::HasAxis(name)) << name;
     for (const char* axis : InputManager::kDetectionAxes) EXPECT_TRUE(engine::Input::HasAxis(axis)) << axis;
 }

@@ -17,7 +17,7 @@ namespace {
 // The race HUD's control layouts: a touch panel with steering buttons and a tilt panel, each with
 // its own throttle and brake, and a few shared buttons beside them.
 class MobileControlsTest : public ::testing::Test, public control_test::RacerFixture {
-protected:
+  protected:
     void BuildHud() {
         hud = world.Create("MobileControls");
         touch = world.Create("TouchPanel", hud->transform());

@@ -22,7 +22,7 @@ namespace {
 // One AI racer at the origin facing +z with its look-ahead point 20 m ahead. The rider's noise is
 // switched off (Custom, no wander) so every number below is the formula's.
 class OpponentControlTest : public ::testing::Test, public control_test::RacerFixture {
-protected:
+  protected:
     void SetUp() override {
         targetObject = world.Create("Racer Progress Tracker");
         targetObject->transform()->SetPosition({0, 0, 20});
@@ -131,15 +131,17 @@ TEST_F(OpponentControlTest, BendsAndSpinSlowTheRequiredSpeed) {
         float share;        // of top speed
     };
     const Case cases[] = {
-        {0, 0, 1.0f},       {22.5f, 0, 0.65f},    {45, 0, 0.3f},          {90, 0, 0.3f},  {-60, 0, 0.3f},
-        {0, 0.75f, 0.65f},  // 0.75 rad/s * 30 = 22.5 degrees of caution
-        {0, 2, 0.3f},       {30, 0.5f, 0.3f + 0.7f * (15.0f / 45.0f)},  // the larger of the two counts
+        {0, 0, 1.0f},   {22.5f, 0, 0.65f},
+        {45, 0, 0.3f},  {90, 0, 0.3f},
+        {-60, 0, 0.3f}, {0, 0.75f, 0.65f},  // 0.75 rad/s * 30 = 22.5 degrees of caution
+        {0, 2, 0.3f},   {30, 0.5f, 0.3f + 0.7f * (15.0f / 45.0f)},  // the larger of the two counts
     };
     for (const Case& c : cases) {
         targetObject->transform()->SetRotation(Quaternion::AngleAxis(c.bendDegrees, Vector3::up()));
         body->SetAngularVelocity({0, c.spin, 0});
         Step(50);
-        EXPECT_NEAR(ai->requiredSpeed, 150 * c.share, 0.01f) << "bend " << c.bendDegrees << " spin " << c.spin;
+        EXPECT_NEAR(ai->requiredSpeed, 150 * c.share, 0.01f)
+            << "bend " << c.bendDegrees << " spin " << c.spin;
     }
 }
 
@@ -150,8 +152,8 @@ TEST_F(OpponentControlTest, ThrottleAndBrakeFollowTheSpeedGapAndItsSensitivities
         float motor, brake;
     };
     const Case cases[] = {
-        {1, 149, 1, 0},      {1, 149.5f, 0.5f, 0}, {1, 150, 0, 0},   {1, 151, 0, 1},
-        {1, 170, 0, 1},      {0.5f, 149, 0.5f, 0}, {0.5f, 151, 0, 0.5f}, {0.5f, 100, 1, 0},
+        {1, 149, 1, 0}, {1, 149.5f, 0.5f, 0}, {1, 150, 0, 0},       {1, 151, 0, 1},
+        {1, 170, 0, 1}, {0.5f, 149, 0.5f, 0}, {0.5f, 151, 0, 0.5f}, {0.5f, 100, 1, 0},
     };
     for (const Case& c : cases) {
         ai->accelerationSensitivity = c.sensitivity;
@@ -279,14 +281,17 @@ TEST_F(OpponentControlTest, BumpingARacerAheadStartsAnOvertakeButBeingHitFromBeh
         Vector3 at;
         bool overtakes;
     };
-    const Case cases[] = {{{-1, 0.5f, 1.5f}, true}, {{1.2f, 0.5f, 0.3f}, true}, {{0.5f, 0.5f, -1.5f}, false},
+    const Case cases[] = {{{-1, 0.5f, 1.5f}, true},
+                          {{1.2f, 0.5f, 0.3f}, true},
+                          {{0.5f, 0.5f, -1.5f}, false},
                           {{-1.5f, 0.5f, -0.2f}, false}};
     for (const Case& c : cases) {
         engine::GameObject* other = OtherRacer(c.at);
         engine::Collision bump;
         bump.collider = other->GetComponent<engine::Collider>();
         ai->OnCollisionEnter(bump);
-        EXPECT_EQ(ai->aiState == OpponentControl::AiState::Overtaking, c.overtakes) << c.at.x << "," << c.at.z;
+        EXPECT_EQ(ai->aiState == OpponentControl::AiState::Overtaking, c.overtakes)
+            << c.at.x << "," << c.at.z;
         EXPECT_EQ(ai->overtakeTarget.get() == other, c.overtakes);
         engine::DestroyImmediate(other);
         world.Frame();  // the routine sees its racer gone and ends the pass
@@ -401,7 +406,8 @@ TEST_F(OpponentControlTest, NitroTriggersFireByTheDifficultysChance) {
         Difficulty difficulty;
         float lo, hi;  // of the share of triggers that fire, over many riders
     };
-    const Case cases[] = {{Difficulty::Easy, 0.08f, 0.17f}, {Difficulty::Meduim, 0.44f, 0.56f},
+    const Case cases[] = {{Difficulty::Easy, 0.08f, 0.17f},
+                          {Difficulty::Meduim, 0.44f, 0.56f},
                           {Difficulty::Hard, 0.69f, 0.81f}};
     for (const Case& c : cases) {
         int fired = 0;

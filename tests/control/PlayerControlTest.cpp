@@ -17,7 +17,7 @@ using engine::KeyCode;
 namespace {
 
 class PlayerControlTest : public ::testing::Test, public control_test::RacerFixture {
-protected:
+  protected:
     PlayerControl* AddPlayer(PlayerControl::InputTypes type = PlayerControl::InputTypes::Desktop) {
         player = racer->AddComponent<PlayerControl>();
         player->inputType = type;
@@ -77,7 +77,7 @@ TEST_F(PlayerControlTest, TheVerticalAxisSplitsIntoThrottleAndBrakeAndEveryAxisI
         Inputs want;
     };
     const Case cases[] = {
-        {1, 0, {1, 0, 0, false}},       {-1, 0, {0, 1, 0, false}},   {0.4f, -0.3f, {0.4f, 0, -0.3f, false}},
+        {1, 0, {1, 0, 0, false}},          {-1, 0, {0, 1, 0, false}},  {0.4f, -0.3f, {0.4f, 0, -0.3f, false}},
         {-0.25f, 0, {0, 0.25f, 0, false}}, {3, -5, {1, 0, -1, false}}, {-7, 9, {0, 1, 1, false}},
     };
     for (const Case& c : cases) {
@@ -99,12 +99,10 @@ TEST_F(PlayerControlTest, TheGamepadDrivesTheBikeThroughItsTriggersStickAndButto
         Inputs want;
     };
     const Case cases[] = {
-        {1, 0, 0, -1, {1, 0, 0, false}},
-        {0, 1, 0, -1, {0, 1, 0, false}},
-        {1, 1, 0, -1, {0, 1, 0, false}},  // braking cuts the throttle
-        {0, 0, -1, -1, {0, 0, -1, false}},
-        {0, 0, 1, 0, {0, 0, 1, true}},    // A: nitro
-        {1, 0, 0, 1, {1, 0, 0, false}},   // B: handbrake, nothing on a bike
+        {1, 0, 0, -1, {1, 0, 0, false}},   {0, 1, 0, -1, {0, 1, 0, false}},
+        {1, 1, 0, -1, {0, 1, 0, false}},                                   // braking cuts the throttle
+        {0, 0, -1, -1, {0, 0, -1, false}}, {0, 0, 1, 0, {0, 0, 1, true}},  // A: nitro
+        {1, 0, 0, 1, {1, 0, 0, false}},                                    // B: handbrake, nothing on a bike
     };
     for (const Case& c : cases) {
         InputFeed::SetGamepadAxis(GamepadAxis::RightTrigger, c.rt);

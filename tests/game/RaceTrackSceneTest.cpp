@@ -25,7 +25,9 @@ namespace {
 using game::RaceSimSettings;
 using game::RaceSimulation;
 
-engine::EngineOptions SimOptions() { return engine::EngineOptions{.headless = true, .headlessDelta = 0.02f}; }
+engine::EngineOptions SimOptions() {
+    return engine::EngineOptions{.headless = true, .headlessDelta = 0.02f};
+}
 
 struct CleanState : ::testing::Test {
     void SetUp() override {
@@ -85,7 +87,8 @@ TEST_F(CoastCircuit, SeededEightBikeRaceFinishesWithStandingsInRankOrder) {
         EXPECT_LE(r.respawns, 2) << r.name;
         // Finishers are ranked by their time over the line.
         if (i > 0 && r.finished && result.standings[i - 1].finished)
-            EXPECT_LE(result.standings[i - 1].totalTime, r.totalTime + 1e-3f) << RaceSimulation::FormatStandings(result);
+            EXPECT_LE(result.standings[i - 1].totalTime, r.totalTime + 1e-3f)
+                << RaceSimulation::FormatStandings(result);
         // The standings are the rank manager's own order.
         engine::GameObject* ranked = RankManager::instance->racerRanks[i].racer.get();
         ASSERT_NE(ranked, nullptr);
@@ -107,7 +110,8 @@ TEST_F(CoastCircuit, SameSeedSameRace) {
         for (auto* s : eng.scene().FindObjectsOfType<Vorn::Statistics>()) {
             engine::Vector3 p = s->transform()->position();
             char line[160];
-            std::snprintf(line, sizeof line, "%s %d %.4f %.4f %.4f", s->racerDetails.racerName.c_str(), s->rank, p.x, p.y, p.z);
+            std::snprintf(line, sizeof line, "%s %d %.4f %.4f %.4f", s->racerDetails.racerName.c_str(),
+                          s->rank, p.x, p.y, p.z);
             where.push_back(line);
         }
         return where;
@@ -129,7 +133,8 @@ TEST_F(CoastCircuit, HundredBikesStayOnTheGroundThroughTheStart) {
     int moved = 0;
     for (auto* s : eng.scene().FindObjectsOfType<Vorn::Statistics>()) {
         engine::Vector3 p = s->transform()->position();
-        ASSERT_TRUE(std::isfinite(p.x) && std::isfinite(p.y) && std::isfinite(p.z)) << s->racerDetails.racerName;
+        ASSERT_TRUE(std::isfinite(p.x) && std::isfinite(p.y) && std::isfinite(p.z))
+            << s->racerDetails.racerName;
         float ground = terrain->GetPosition().y + terrain->SampleHeight(p);
         EXPECT_GT(p.y, ground - 1.0f) << s->racerDetails.racerName << " fell through the ground";
         moved += s->lap > 0 || s->GetComponent<ProgressTracker>()->progressDistance > 50;

@@ -143,10 +143,16 @@ TEST(ProgressTracker, CompletionRoundsHalvesToEvenInDoublePrecision) {
         float in, out;
     };
     const Case cases[] = {
-        {0.125f, 0.12f}, {0.375f, 0.38f}, {0.625f, 0.62f}, {0.875f, 0.88f},
+        {0.125f, 0.12f},
+        {0.375f, 0.38f},
+        {0.625f, 0.62f},
+        {0.875f, 0.88f},
         // 12.345f is a little above 12.345; in double the product is above the half and rounds up
         // (in float it would land exactly on 1234.5 and round down to 12.34).
-        {12.345f, 12.35f}, {-0.125f, -0.12f}, {99.999f, 100.0f}, {33.3333f, 33.33f},
+        {12.345f, 12.35f},
+        {-0.125f, -0.12f},
+        {99.999f, 100.0f},
+        {33.3333f, 33.33f},
     };
     for (const Case& k : cases) EXPECT_FLOAT_EQ(ProgressTracker::RoundCompletion(k.in), k.out) << k.in;
     EXPECT_FLOAT_EQ(ProgressTracker::CompletionFor(1500, 1000, 3), 50);

@@ -24,14 +24,15 @@ namespace {
 // Moves its racer along the route at a steady speed, facing the way the route runs.
 class RouteRider : public engine::Component {
     ENGINE_COMPONENT(RouteRider)
-public:
+  public:
     engine::Ref<WaypointCircuit> circuit;
     float along = 0;  // metres from waypoint 0
     float speed = 0;  // m/s
 
     void Place() {
         RoutePoint p = circuit->GetRoutePoint(along);
-        transform()->SetPositionAndRotation(p.position + Vector3{0, 1, 0}, engine::Quaternion::LookRotation(p.direction));
+        transform()->SetPositionAndRotation(p.position + Vector3{0, 1, 0},
+                                            engine::Quaternion::LookRotation(p.direction));
     }
     void Update() override {
         along += speed * engine::Time::deltaTime();

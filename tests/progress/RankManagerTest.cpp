@@ -33,13 +33,18 @@ struct RankWorld {
         }
         ranks->RefreshRacerCount();
     }
-    Vorn::Statistics& stats(int k) { return *racers[static_cast<size_t>(k)]->GetComponent<Vorn::Statistics>(); }
-    ProgressTracker& tracker(int k) { return *racers[static_cast<size_t>(k)]->GetComponent<ProgressTracker>(); }
+    Vorn::Statistics& stats(int k) {
+        return *racers[static_cast<size_t>(k)]->GetComponent<Vorn::Statistics>();
+    }
+    ProgressTracker& tracker(int k) {
+        return *racers[static_cast<size_t>(k)]->GetComponent<ProgressTracker>();
+    }
     // Racer names of the standings, leader first.
     std::vector<std::string> Order() {
         std::vector<std::string> out;
         for (auto& line : ranks->racerRanks)
-            out.push_back(line.racer ? line.racer->GetComponent<Vorn::Statistics>()->racerDetails.racerName : "-");
+            out.push_back(line.racer ? line.racer->GetComponent<Vorn::Statistics>()->racerDetails.racerName
+                                     : "-");
         return out;
     }
 };
@@ -190,7 +195,8 @@ TEST(RankManager, DriftRaceWritesMedalRanks) {
     RankWorld w(6, RaceManager::RaceType::Drift);
     const float points[] = {6000, 999, 10000, 1000, 5000, 0};
     const int medal[] = {2, 4, 1, 3, 2, 4};
-    for (int k = 0; k < 5; ++k) w.racers[static_cast<size_t>(k)]->AddComponent<DriftPointController>()->totalDriftPoints = points[k];
+    for (int k = 0; k < 5; ++k)
+        w.racers[static_cast<size_t>(k)]->AddComponent<DriftPointController>()->totalDriftPoints = points[k];
     // Racer 5 has no drift component: it scores nothing.
     w.ranks->SortRanks();
     w.ranks->SetCarRank();

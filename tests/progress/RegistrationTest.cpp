@@ -5,8 +5,9 @@
 #include "progress/Statistics.h"
 
 TEST(ProgressComponents, AreKnownByTheirSceneNames) {
-    for (const char* name : {"Vorn.Statistics", "Vorn.Checkpoint", "WaypointCircuit", "ProgressTracker", "RankManager",
-                             "Brakezone", "CheckpointContainer", "SpawnpointContainer", "TimeTrialConfig", "FinishLine"}) {
+    for (const char* name :
+         {"Vorn.Statistics", "Vorn.Checkpoint", "WaypointCircuit", "ProgressTracker", "RankManager",
+          "Brakezone", "CheckpointContainer", "SpawnpointContainer", "TimeTrialConfig", "FinishLine"}) {
         SCOPED_TRACE(name);
         ASSERT_TRUE(engine::ComponentRegistry::Has(name));
         auto c = engine::ComponentRegistry::Create(name);

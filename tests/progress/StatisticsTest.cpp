@@ -120,9 +120,9 @@ TEST(Statistics, StartingClockDependsOnTheRaceKind) {
         bool infinite;
     };
     const Case cases[] = {
-        {RaceType::Circuit, false, 0, false},     {RaceType::Checkpoints, false, 10, false},
+        {RaceType::Circuit, false, 0, false},      {RaceType::Checkpoints, false, 10, false},
         {RaceType::Elimination, false, 30, false}, {RaceType::Drift, true, 60, false},
-        {RaceType::Drift, false, 0, false},       {RaceType::TimeTrial, false, 0, true},
+        {RaceType::Drift, false, 0, false},        {RaceType::TimeTrial, false, 0, true},
     };
     for (const Case& k : cases) {
         SCOPED_TRACE(engine::EnumName(k.type));
@@ -209,7 +209,8 @@ TEST(Statistics, LapAndTotalClocksInBothTimerDirections) {
         RaceType type;
         float start;
     };
-    const Case cases[] = {{TimerType::CountUp, RaceType::Circuit, 0}, {TimerType::CountDown, RaceType::Elimination, 30}};
+    const Case cases[] = {{TimerType::CountUp, RaceType::Circuit, 0},
+                          {TimerType::CountDown, RaceType::Elimination, 30}};
     for (const Case& k : cases) {
         SCOPED_TRACE(engine::EnumName(k.timer));
         RaceWorld w(k.type, k.timer);
@@ -315,7 +316,8 @@ TEST(Statistics, TrackRecordIsStoredForThePlayerAndSurvivesARestart) {
 
         other->lapTimeCounter = other->prevLapCounter = 40;
         other->CheckForBestTime();
-        EXPECT_FALSE(engine::Preferences::HasKey("BestTimeFloat" + scene)) << "only the player's laps are records";
+        EXPECT_FALSE(engine::Preferences::HasKey("BestTimeFloat" + scene))
+            << "only the player's laps are records";
 
         struct Lap {
             float seconds;
@@ -363,9 +365,12 @@ TEST(Statistics, WrongWayNeedsAnOpposingHeadingAtSpeedForOverASecond) {
         bool wrongWay;
     };
     const Case cases[] = {
-        {"opposite at 6 m/s", 180, 6, true},   {"opposite at 4 m/s", 180, 4, false},
-        {"inside the window at 120.5", 120.5f, 6, true}, {"inside the window at 229.5", 229.5f, 6, true},
-        {"just outside at 119.5", 119.5f, 6, false}, {"just outside at 230.5", 230.5f, 6, false},
+        {"opposite at 6 m/s", 180, 6, true},
+        {"opposite at 4 m/s", 180, 4, false},
+        {"inside the window at 120.5", 120.5f, 6, true},
+        {"inside the window at 229.5", 229.5f, 6, true},
+        {"just outside at 119.5", 119.5f, 6, false},
+        {"just outside at 230.5", 230.5f, 6, false},
         {"sideways", 90, 10, false},
     };
     for (const Case& k : cases) {
@@ -516,7 +521,8 @@ TEST(Statistics, SpeedTrapsAddTheBikesSpeedOncePerLap) {
     std::vector<engine::GameObject*> traps;
     for (int k = 0; k < 2; ++k) {
         traps.push_back(w.world.Create("Trap", container->transform()));
-        traps.back()->AddComponent<Vorn::Checkpoint>()->checkpointType = Vorn::Checkpoint::CheckpointType::Speedtrap;
+        traps.back()->AddComponent<Vorn::Checkpoint>()->checkpointType =
+            Vorn::Checkpoint::CheckpointType::Speedtrap;
     }
     w.race->checkpointContainer = container->transform();
     Vorn::Statistics* s = w.AddRacer("You", true);

@@ -60,12 +60,9 @@ TEST(WaypointCircuit, SquareLoopPositionsWorkedByHand) {
     // x = 0.5 * (200 + 50 - 25 + 0) = 112.5, z = 0.5 * (0 + 50 + 75 - 25) = 50.
     // 350 m: halfway along the closing segment 3 -> 0; the duplicated last entry maps back to 0.
     const Case cases[] = {
-        {0, kSquare[0], 2, 3, 0, 1, 1},
-        {400, kSquare[0], 2, 3, 0, 1, 1},
-        {800, kSquare[0], 2, 3, 0, 1, 1},
-        {100, kSquare[1], 3, 0, 1, 2, 1},
-        {150, {112.5f, 0, 50}, 0, 1, 2, 3, 0.5f},
-        {350, {-12.5f, 0, 50}, 2, 3, 0, 1, 0.5f},
+        {0, kSquare[0], 2, 3, 0, 1, 1},           {400, kSquare[0], 2, 3, 0, 1, 1},
+        {800, kSquare[0], 2, 3, 0, 1, 1},         {100, kSquare[1], 3, 0, 1, 2, 1},
+        {150, {112.5f, 0, 50}, 0, 1, 2, 3, 0.5f}, {350, {-12.5f, 0, 50}, 2, 3, 0, 1, 0.5f},
         {-50, {-12.5f, 0, 50}, 2, 3, 0, 1, 0.5f},  // floor-based wrap: -50 is 350
         {550, {112.5f, 0, 50}, 0, 1, 2, 3, 0.5f},
     };
@@ -85,7 +82,8 @@ TEST(WaypointCircuit, CatmullRomPassesThroughItsInnerPoints) {
     ExpectVec(WaypointCircuit::CatmullRom(p0, p1, p2, p3, 0), p1, 1e-6f);
     ExpectVec(WaypointCircuit::CatmullRom(p0, p1, p2, p3, 1), p2, 1e-6f);
     // Collinear, evenly spaced points give the straight line between p1 and p2.
-    ExpectVec(WaypointCircuit::CatmullRom({-1, 0, 0}, {0, 0, 0}, {1, 0, 0}, {2, 0, 0}, 0.3f), {0.3f, 0, 0}, 1e-6f);
+    ExpectVec(WaypointCircuit::CatmullRom({-1, 0, 0}, {0, 0, 0}, {1, 0, 0}, {2, 0, 0}, 0.3f), {0.3f, 0, 0},
+              1e-6f);
 }
 
 TEST(WaypointCircuit, RoutePointDirectionIsUnitAndAlongTheRoute) {
@@ -107,7 +105,8 @@ namespace {
 
 int LinearSegmentEnd(const std::vector<float>& distances, float dist) {
     int point = 0;
-    while (point < static_cast<int>(distances.size()) - 1 && distances[static_cast<size_t>(point)] < dist) ++point;
+    while (point < static_cast<int>(distances.size()) - 1 && distances[static_cast<size_t>(point)] < dist)
+        ++point;
     return point;
 }
 
@@ -118,12 +117,14 @@ Vector3 LinearRoutePosition(const WaypointCircuit& c, float dist) {
     int point = LinearSegmentEnd(c.distances, dist);
     int p1n = (point - 1 + n) % n;
     int p2n = point;
-    float i = engine::Mathf::InverseLerp(c.distances[static_cast<size_t>(p1n)], c.distances[static_cast<size_t>(p2n)], dist);
+    float i = engine::Mathf::InverseLerp(c.distances[static_cast<size_t>(p1n)],
+                                         c.distances[static_cast<size_t>(p2n)], dist);
     int p0n = (point - 2 + n) % n;
     int p3n = (point + 1) % n;
     p2n %= n;
     return WaypointCircuit::CatmullRom(c.points[static_cast<size_t>(p0n)], c.points[static_cast<size_t>(p1n)],
-                                       c.points[static_cast<size_t>(p2n)], c.points[static_cast<size_t>(p3n)], i);
+                                       c.points[static_cast<size_t>(p2n)], c.points[static_cast<size_t>(p3n)],
+                                       i);
 }
 
 }  // namespace
@@ -134,8 +135,8 @@ TEST(WaypointCircuit, BinarySearchMatchesTheLinearWalk) {
         int waypoints;
         bool holeInTheMiddle;  // a destroyed waypoint leaves 0 entries inside `distances`
     };
-    const RouteCase routes[] = {{"two points", 2, false}, {"small", 7, false}, {"large", 500, false},
-                                {"with a hole", 40, true}};
+    const RouteCase routes[] = {
+        {"two points", 2, false}, {"small", 7, false}, {"large", 500, false}, {"with a hole", 40, true}};
     for (const RouteCase& rc : routes) {
         SCOPED_TRACE(rc.name);
         testing_support::HeadlessWorld world;
@@ -145,7 +146,8 @@ TEST(WaypointCircuit, BinarySearchMatchesTheLinearWalk) {
         for (int k = 0; k < rc.waypoints; ++k) {
             angle += 2 * engine::Mathf::PI / static_cast<float>(rc.waypoints);
             float r = 300 + engine::Random::Range(-50.0f, 50.0f);
-            positions.push_back({r * std::cos(angle), engine::Random::Range(-5.0f, 5.0f), r * std::sin(angle)});
+            positions.push_back(
+                {r * std::cos(angle), engine::Random::Range(-5.0f, 5.0f), r * std::sin(angle)});
         }
         WaypointCircuit* c = nullptr;
         if (rc.holeInTheMiddle) {
@@ -165,7 +167,8 @@ TEST(WaypointCircuit, BinarySearchMatchesTheLinearWalk) {
         for (int k = 0; k < 3000; ++k) probes.push_back(engine::Random::Range(-2 * length, 3 * length));
         for (float d : probes) {
             const float wrapped = engine::Mathf::Repeat(d, length);
-            ASSERT_EQ(c->FindSegmentEnd(wrapped), LinearSegmentEnd(c->distances, wrapped)) << "distance " << d;
+            ASSERT_EQ(c->FindSegmentEnd(wrapped), LinearSegmentEnd(c->distances, wrapped))
+                << "distance " << d;
             Vector3 fast = c->GetRoutePosition(d);
             Vector3 slow = LinearRoutePosition(*c, d);
             ASSERT_EQ(fast.x, slow.x) << "distance " << d;
@@ -179,7 +182,8 @@ TEST(WaypointCircuit, ChildrenBecomeWaypointsInTextOrder) {
     testing_support::HeadlessWorld world;
     engine::GameObject* route = world.Create("Route");
     auto* c = route->AddComponent<WaypointCircuit>();
-    for (const char* name : {"Waypoint 2", "Waypoint 10", "Waypoint 1", "Waypoint 3"}) world.Create(name, route->transform());
+    for (const char* name : {"Waypoint 2", "Waypoint 10", "Waypoint 1", "Waypoint 3"})
+        world.Create(name, route->transform());
     c->AddWaypointsFromChildren();
     std::vector<std::string> names;
     for (auto& t : c->Waypoints()) names.push_back(t->gameObject()->name);

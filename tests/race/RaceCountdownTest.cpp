@@ -57,7 +57,7 @@ TEST(StartCountdown, DefaultTimingToTheFrame) {
 
     // At 60 frames a second: the 3 s delay ends in frame 181; each step takes 60 frames from there.
     CountdownLog log = RunCountdown(w, 540);
-    const int offset = 1;  // frames already run
+    const int offset = 1;                       // frames already run
     EXPECT_EQ(log.FrameOf("3") + offset, 240);  // 4 s after the start
     EXPECT_EQ(log.FrameOf("2") - log.FrameOf("3"), 60);
     EXPECT_EQ(log.FrameOf("1") - log.FrameOf("2"), 60);
@@ -275,7 +275,8 @@ TEST(EndRace, AutomaticReplayPlaysUnderTheCompleteScreen) {
         w.Seconds(3.1f);
         ReplayManager* replay = ReplayManager::instance.get();
         EXPECT_EQ(w.race->_raceState, RS::Complete);
-        EXPECT_EQ(replay->replayState, recorded ? ReplayManager::ReplayState::Playing : ReplayManager::ReplayState::NONE);
+        EXPECT_EQ(replay->replayState,
+                  recorded ? ReplayManager::ReplayState::Playing : ReplayManager::ReplayState::NONE);
         EXPECT_EQ(w.cinematicCamera->enabled(), recorded);
         for (auto* r : w.Racers()) EXPECT_EQ(r->finishedRace, recorded);
     }

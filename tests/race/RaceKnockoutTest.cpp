@@ -14,7 +14,9 @@ using RT = RaceManager::RaceType;
 using RS = RaceManager::RaceState;
 
 const int kDefault = 0;
-int IgnoreLayer() { return engine::Layers::NameToLayer("IgnoreCollision"); }
+int IgnoreLayer() {
+    return engine::Layers::NameToLayer("IgnoreCollision");
+}
 
 // Runs until "GO!" and a little more, so that the rank manager has ordered the standing racers.
 void RunToStart(RaceWorld& w) {
@@ -54,7 +56,8 @@ TEST(KnockoutRacer, WhatEachRaceKindSaysAndDoes) {
         s.configure = [](RaceManager& rm) { rm.eliminationTime = 1000; };
         w.Build(s);
         RunToStart(w);
-        Vorn::Statistics* racer = c.player ? w.player->GetComponent<Vorn::Statistics>() : w.Opponents().front();
+        Vorn::Statistics* racer =
+            c.player ? w.player->GetComponent<Vorn::Statistics>() : w.Opponents().front();
         racer->gameObject()->layer = 5;
         const int before = RankManager::instance->currentRacers;
         w.race->KnockoutRacer(racer);
@@ -251,7 +254,9 @@ TEST(Respawn, PutsTheRacerOnTheNodeAndPassesThroughForAWhile) {
     RunToStart(w);
     w.race->RespawnRacer(racer->transform(), node, 3);
     EXPECT_EQ(racer->respawnCount, 1);
-    EXPECT_NEAR((racer->transform()->position() - (node->position() + engine::Vector3(0, 0.1f, 0))).magnitude(), 0, 1e-4f);
+    EXPECT_NEAR(
+        (racer->transform()->position() - (node->position() + engine::Vector3(0, 0.1f, 0))).magnitude(), 0,
+        1e-4f);
     EXPECT_NEAR(engine::Quaternion::Angle(racer->transform()->rotation(), node->rotation()), 0, 1e-2f);
     engine::GameObject* body = racer->transform()->GetChild(0)->gameObject();
     EXPECT_EQ(body->layer, IgnoreLayer());
@@ -281,14 +286,15 @@ TEST(DisableRacerInput, ControlsOffAndCountedAsFinished) {
 TEST(RaceRewards, PaidByFinishingPosition) {
     struct Case {
         int pos;
-        int currency;            // balance after the finish
+        int currency;  // balance after the finish
         const char* currencyText;
         const char* vehicleText;
         const char* trackText;
         const char* log;
     };
     const Case cases[] = {
-        {1, 15000, "You won : 15,000 Cr", "You Unlocked : Bike7", "You Unlocked : Track3", "Reward Currency : 15000"},
+        {1, 15000, "You won : 15,000 Cr", "You Unlocked : Bike7", "You Unlocked : Track3",
+         "Reward Currency : 15000"},
         {2, 2500, "You won : 2,500 Cr", "", "", "Reward Currency : 2500"},
         {3, 0, "", "You Unlocked : Bike9", "", "Reward Vehicle : Bike9"},
         {4, 0, "", "", "", nullptr},

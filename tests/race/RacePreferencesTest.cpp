@@ -102,7 +102,8 @@ TEST(StoredRacePreferences, LapsAndOpponentsAreCopiedThenClampedWhenSpawning) {
         {-5, -10, "Loading Laps : -5", "Loading Racers : -9", -5, -9, 1, 1},
         {5000, 7, "Loading Laps : 5000", "Loading Racers : 8", 5000, 8, 1000, 6},
         // A billion opponents, and the largest int: never wraps to a negative count.
-        {INT_MAX, 1000000000, "Loading Laps : 2147483647", "Loading Racers : 1000000001", INT_MAX, 100, 1000, 6},
+        {INT_MAX, 1000000000, "Loading Laps : 2147483647", "Loading Racers : 1000000001", INT_MAX, 100, 1000,
+         6},
         {INT_MIN, INT_MAX, "Loading Laps : -2147483648", "Loading Racers : 2147483648", INT_MIN, 100, 1, 6},
     };
     for (const Case& c : cases) {
@@ -144,10 +145,9 @@ TEST(StoredRacePreferences, ValuesOfTheWrongTypeKeepTheSceneSettings) {
     EXPECT_EQ(w.race->aiDifficulty, D::Custom);
     EXPECT_EQ(w.race->playerName, "You");
     for (const char* key : {"Laps", "Opponents", "RaceType", "AiDifficulty", "PlayerName"})
-        EXPECT_EQ(log.Count(std::string("Stored race preference \"") + key +
-                            "\" is not " + (std::string(key) == "Laps" || std::string(key) == "Opponents"
-                                                ? "a whole number"
-                                                : "a text") +
+        EXPECT_EQ(log.Count(std::string("Stored race preference \"") + key + "\" is not " +
+                            (std::string(key) == "Laps" || std::string(key) == "Opponents" ? "a whole number"
+                                                                                           : "a text") +
                             "; the scene's setting stays."),
                   1)
             << key;
@@ -156,9 +156,8 @@ TEST(StoredRacePreferences, ValuesOfTheWrongTypeKeepTheSceneSettings) {
 }
 
 TEST(StoredRacePreferences, PlayerNameAndVehicle) {
-    engine::Resources::RegisterTemplate("PlayerVehicles/TestBike", [](engine::GameObject& root) {
-        root.AddComponent<Vorn::Statistics>();
-    });
+    engine::Resources::RegisterTemplate(
+        "PlayerVehicles/TestBike", [](engine::GameObject& root) { root.AddComponent<Vorn::Statistics>(); });
     struct Case {
         const char* vehicle;
         const char* name;
@@ -181,7 +180,9 @@ TEST(StoredRacePreferences, PlayerNameAndVehicle) {
         EXPECT_EQ(w.race->playerName, c.expectedName);
         EXPECT_EQ(racetest::Mentions(log, "Loading Player Name"), std::string(c.name) != "");
         w.Frame();
-        EXPECT_EQ(racetest::CountAt(log, LogLevel::Error, "Please add a player vehicle!"), c.vehicleFound ? 0 : 1) << c.vehicle;
+        EXPECT_EQ(racetest::CountAt(log, LogLevel::Error, "Please add a player vehicle!"),
+                  c.vehicleFound ? 0 : 1)
+            << c.vehicle;
         EXPECT_EQ(static_cast<int>(w.Racers().size()), c.vehicleFound ? 4 : 1) << c.vehicle;
     }
     engine::Resources::UnregisterTemplate("PlayerVehicles/TestBike");
@@ -194,7 +195,9 @@ TEST(StoredRacePreferences, LoadingWithoutADataLoaderWarnsAndKeepsTheScene) {
     RaceSetup s = LoadingSetup();
     s.dataLoader = false;
     w.Build(s);
-    EXPECT_EQ(racetest::CountAt(log, LogLevel::Warning, "Add a DataLoader component to your scene to load race preferences!"), 1);
+    EXPECT_EQ(racetest::CountAt(log, LogLevel::Warning,
+                                "Add a DataLoader component to your scene to load race preferences!"),
+              1);
     EXPECT_EQ(w.race->totalLaps, 3);
 }
 

@@ -244,7 +244,8 @@ TEST(RacerNamesAndMarkers, PlayerAndOpponentsAreNamedFromTheList) {
     }
     EXPECT_EQ(names.size(), 4u);  // never repeated
     EXPECT_TRUE(names.count("Zed"));
-    for (const std::string& n : names) EXPECT_TRUE(n == "Zed" || n == "Ann" || n == "Ben" || n == "Cid" || n == "Dee" || n == "Eve") << n;
+    for (const std::string& n : names)
+        EXPECT_TRUE(n == "Zed" || n == "Ann" || n == "Ben" || n == "Cid" || n == "Dee" || n == "Eve") << n;
     EXPECT_EQ(w.race->opponentNamesList.size(), 2u);  // 5 names, 3 used
 }
 
@@ -262,8 +263,10 @@ TEST(RacerNamesAndMarkers, WhenNamesRunOutOpponentsGetNumberedNames) {
     for (const Case& c : cases) {
         RaceWorld w;
         const std::string assetsRoot = engine::Paths::AssetsRoot();
-        if (c.list) racetest::ProvideRacerNames(c.list);
-        else engine::Paths::SetAssetsRoot("/nonexistent-assets-for-names-test");
+        if (c.list)
+            racetest::ProvideRacerNames(c.list);
+        else
+            engine::Paths::SetAssetsRoot("/nonexistent-assets-for-names-test");
         LogCapture log;
         RaceSetup s;
         s.totalRacers = c.opponents + 1;
@@ -273,8 +276,8 @@ TEST(RacerNamesAndMarkers, WhenNamesRunOutOpponentsGetNumberedNames) {
         std::multiset<std::string> got;
         for (auto* o : w.Opponents()) got.insert(o->racerDetails.racerName);
         EXPECT_EQ(got, c.expected) << (c.list ? c.list : "(none)");
-        EXPECT_EQ(log.Count(
-                      "Names not found! Please add a .txt file named 'RacerNames' with a list of names to /Resources folder."),
+        EXPECT_EQ(log.Count("Names not found! Please add a .txt file named 'RacerNames' with a list of names "
+                            "to /Resources folder."),
                   c.list ? 0 : 1);
         w.Frames(5);
         EXPECT_TRUE(w.race->_raceState == RaceManager::RaceState::Racing);  // the countdown runs all the same
@@ -347,10 +350,18 @@ TEST(BrokenRaceScenes, AMissingManagerIsReportedOnceAndTheRaceStillRuns) {
         const char* error;
     };
     const Case cases[] = {
-        {false, true, true, "This race scene has no RankManager; the race runs without what they do (ranking, HUD, camera switching)."},
-        {true, false, true, "This race scene has no RaceUI; the race runs without what they do (ranking, HUD, camera switching)."},
-        {true, true, false, "This race scene has no Vorn.CameraManager; the race runs without what they do (ranking, HUD, camera switching)."},
-        {false, false, false, "This race scene has no RankManager, RaceUI, Vorn.CameraManager; the race runs without what they do (ranking, HUD, camera switching)."},
+        {false, true, true,
+         "This race scene has no RankManager; the race runs without what they do (ranking, HUD, camera "
+         "switching)."},
+        {true, false, true,
+         "This race scene has no RaceUI; the race runs without what they do (ranking, HUD, camera "
+         "switching)."},
+        {true, true, false,
+         "This race scene has no Vorn.CameraManager; the race runs without what they do (ranking, HUD, "
+         "camera switching)."},
+        {false, false, false,
+         "This race scene has no RankManager, RaceUI, Vorn.CameraManager; the race runs without what they do "
+         "(ranking, HUD, camera switching)."},
     };
     for (const Case& c : cases) {
         RaceWorld w;

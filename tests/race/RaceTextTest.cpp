@@ -15,9 +15,9 @@ TEST(RaceTimeText, MinutesSecondsAndHundredths) {
         const char* text;
     };
     const Case cases[] = {
-        {0.0f, "00:00:00"},     {61.5f, "01:01:50"},    {59.999f, "00:59:99"},   {10.0f, "00:10:00"},
-        {0.05f, "00:00:05"},    {600.0f, "10:00:00"},   {3599.99f, "59:59:99"},  {7500.0f, "125:00:00"},
-        {125.25f, "02:05:25"},
+        {0.0f, "00:00:00"},     {61.5f, "01:01:50"},    {59.999f, "00:59:99"},
+        {10.0f, "00:10:00"},    {0.05f, "00:00:05"},    {600.0f, "10:00:00"},
+        {3599.99f, "59:59:99"}, {7500.0f, "125:00:00"}, {125.25f, "02:05:25"},
     };
     for (const Case& c : cases) EXPECT_EQ(RaceManager::FormatTime(c.seconds), c.text) << c.seconds;
 }
@@ -38,9 +38,10 @@ TEST(RaceClamp, SetValueTakesTheSmallerOrAtLeastOne) {
     };
     const Case cases[] = {
         {8, 6, 6},  // more racers than spawn points
-        {4, 6, 4},  {1, 6, 1}, {0, 6, 1}, {-5, 6, 1}, {6, 6, 6}, {3, 0, 0}, {2, 2, 2},
+        {4, 6, 4}, {1, 6, 1}, {0, 6, 1}, {-5, 6, 1}, {6, 6, 6}, {3, 0, 0}, {2, 2, 2},
     };
-    for (const Case& c : cases) EXPECT_EQ(RaceManager::SetValue(c.val, c.other), c.expected) << c.val << "," << c.other;
+    for (const Case& c : cases)
+        EXPECT_EQ(RaceManager::SetValue(c.val, c.other), c.expected) << c.val << "," << c.other;
 }
 
 TEST(RaceNames, ReplaceStringRemovesEveryOccurrence) {

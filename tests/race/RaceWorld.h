@@ -64,7 +64,7 @@ inline void ResetProcessState() {
 }
 
 class RaceWorld : public testing_support::HeadlessWorld {
-public:
+  public:
     RaceWorld() { ResetProcessState(); }
     ~RaceWorld() { ResetProcessState(); }
 
@@ -102,7 +102,8 @@ public:
 
         spawnContainer = s.CreateGameObject("Spawnpoints");
         for (int i = 0; i < setup.spawnPoints; ++i) {
-            engine::GameObject* sp = s.CreateGameObject("Spawn" + std::to_string(i), spawnContainer->transform());
+            engine::GameObject* sp =
+                s.CreateGameObject("Spawn" + std::to_string(i), spawnContainer->transform());
             // Along the first straight, pole position furthest ahead, so standing racers rank in
             // grid order.
             float z = 10.0f + 8.0f * static_cast<float>(setup.spawnPoints - 1 - i);

@@ -77,8 +77,10 @@ TEST(GhostVehicle, TheCopyPlaysTheLapOnceWithoutCollisionsOrStatistics) {
     EXPECT_EQ(copy->name, "Ghost");
     EXPECT_EQ(copy->tag, "Untagged");
     EXPECT_EQ(copy->GetComponent<Vorn::Statistics>(), nullptr);
-    EXPECT_EQ(copy->transform()->GetChild(0)->gameObject()->layer, engine::Layers::NameToLayer("IgnoreCollision"));
-    EXPECT_EQ(g.bike->transform()->GetChild(0)->gameObject()->layer, 0);  // the player's own bike is untouched
+    EXPECT_EQ(copy->transform()->GetChild(0)->gameObject()->layer,
+              engine::Layers::NameToLayer("IgnoreCollision"));
+    EXPECT_EQ(g.bike->transform()->GetChild(0)->gameObject()->layer,
+              0);  // the player's own bike is untouched
     auto* copyGhost = copy->GetComponent<GhostVehicle>();
     ASSERT_NE(copyGhost, nullptr);
     EXPECT_TRUE(copyGhost->play);
@@ -89,7 +91,8 @@ TEST(GhostVehicle, TheCopyPlaysTheLapOnceWithoutCollisionsOrStatistics) {
     engine::Ref<engine::GameObject> ref(copy);
     g.w.Seconds(0.5f);
     ASSERT_TRUE(ref);
-    EXPECT_NEAR(copy->transform()->position().z, lap[static_cast<size_t>(copyGhost->CurrentFrame)].Position.z, 1e-4f);
+    EXPECT_NEAR(copy->transform()->position().z, lap[static_cast<size_t>(copyGhost->CurrentFrame)].Position.z,
+                1e-4f);
     g.w.Seconds(static_cast<float>(n) * 0.02f);
     EXPECT_FALSE(ref);  // gone once its frames ran out
 

@@ -27,7 +27,8 @@ TEST(ReplayRecorder, OneFramePerPhysicsStepWhileRecording) {
     replay->StopRecording();
     EXPECT_EQ(replay->replayState, ReplayManager::ReplayState::NONE);
     EXPECT_NEAR(replay->TotalFrames, 75, 1);
-    for (const auto& r : replay->racers) EXPECT_EQ(static_cast<int>(r.vehicleState.size()), replay->TotalFrames);
+    for (const auto& r : replay->racers)
+        EXPECT_EQ(static_cast<int>(r.vehicleState.size()), replay->TotalFrames);
     EXPECT_EQ(replay->racers[1].vehicleState.front().Position, engine::Vector3(1, 0, 0));
     EXPECT_EQ(replay->racers[1].vehicleState.back().Position, engine::Vector3(5, 0, 7));
     w.Seconds(0.5f);  // nothing more once stopped

@@ -13,8 +13,9 @@
 namespace testing_support {
 
 class HeadlessWorld {
-public:
-    explicit HeadlessWorld(engine::EngineOptions options = {}) : engine_(std::make_unique<engine::Engine>(options)) {
+  public:
+    explicit HeadlessWorld(engine::EngineOptions options = {})
+        : engine_(std::make_unique<engine::Engine>(options)) {
         engine::Random::InitState(1234);
     }
     engine::Engine& engine() { return *engine_; }
@@ -40,7 +41,7 @@ public:
     // Runs frames until `seconds` of unscaled time have passed.
     void Seconds(float seconds) { engine_->RunSeconds(seconds); }
 
-private:
+  private:
     std::unique_ptr<engine::Engine> engine_;
 };
 

@@ -14,7 +14,7 @@
 namespace testing_support {
 
 class TempAssets {
-public:
+  public:
     TempAssets() : previous_(engine::Paths::AssetsRoot()) {
         // Layers and tags come from the real settings; read them before the folder changes.
         engine::Layers::NameToLayer("Default");
@@ -39,7 +39,7 @@ public:
     }
     const std::filesystem::path& root() const { return root_; }
 
-private:
+  private:
     std::string previous_;
     std::filesystem::path root_;
 };

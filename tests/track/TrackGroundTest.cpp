@@ -79,7 +79,8 @@ TEST_F(ShippedGround, BarriersNeverReachTheRoadEvenInHairpins) {
         const auto& v = barrier->vertices();
         for (size_t i = 0; i < v.size(); i += 7) {
             float best = 1e9f;
-            for (const auto& s : curve.samples()) best = std::min(best, std::hypot(s.position.x - v[i].x, s.position.z - v[i].z));
+            for (const auto& s : curve.samples())
+                best = std::min(best, std::hypot(s.position.x - v[i].x, s.position.z - v[i].z));
             ASSERT_GT(best, track.roadWidth / 2 + 1.5f) << barrier->name << " vertex " << i;
         }
     }

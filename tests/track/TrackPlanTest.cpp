@@ -101,7 +101,8 @@ TEST(ShippedTrack, BrakeZonesLeadIntoSlowCornersAndNitroSitsOnStraights) {
     }
     for (const auto& z : plan.nitroZones) {
         for (float x = z.start; x < z.end + 150; x += 10)
-            ASSERT_LT(std::abs(curve.At(x).curvature), 1.0f / 300) << "nitro at " << z.start << " runs into a bend";
+            ASSERT_LT(std::abs(curve.At(x).curvature), 1.0f / 300)
+                << "nitro at " << z.start << " runs into a bend";
     }
     EXPECT_EQ(plan.checkpoints.size(), 8u);
     EXPECT_GE(plan.cameraPoints.size(), 6u);
@@ -119,7 +120,8 @@ TEST(ShippedTrack, HundredGridSlotsSitOnTheRoadApart) {
             ASSERT_GT(engine::Vector3::Distance(slots[i].position, slots[j].position), 4.0f) << i << " " << j;
         // Nearest centre-line sample: the slot lies well inside the road.
         float best = 1e9f;
-        for (const auto& s : curve.samples()) best = std::min(best, engine::Vector3::Distance(s.position, slots[i].position));
+        for (const auto& s : curve.samples())
+            best = std::min(best, engine::Vector3::Distance(s.position, slots[i].position));
         ASSERT_LT(best, d.roadWidth * 0.35f) << i;
     }
     // Pole is ahead of second place, and both are behind the line.

@@ -7,7 +7,9 @@
 
 namespace {
 
-float FadeAlpha(RaceUI& ui) { return ui.screenFade.element->GetComponent<engine::Image>()->color.a; }
+float FadeAlpha(RaceUI& ui) {
+    return ui.screenFade.element->GetComponent<engine::Image>()->color.a;
+}
 
 }  // namespace
 
@@ -187,7 +189,9 @@ TEST(RaceHudLayoutTest, MainReadoutsApartOnScreenAndClearOfTheControls) {
         w.RunToRacing();
         w.Frame();
         RaceUI& ui = w.ui();
-        auto rectOf = [](engine::GameObject* go) { return go->GetComponent<engine::RectTransform>()->screenRect(); };
+        auto rectOf = [](engine::GameObject* go) {
+            return go->GetComponent<engine::RectTransform>()->screenRect();
+        };
         engine::Transform* race = ui.racePanel->transform();
         struct Item {
             const char* name;
@@ -206,8 +210,8 @@ TEST(RaceHudLayoutTest, MainReadoutsApartOnScreenAndClearOfTheControls) {
             {0, 0, RaceHudLayout::kControlsSideWidth * k, RaceHudLayout::kControlsHeight * k},
             {sw - RaceHudLayout::kControlsSideWidth * k, 0, RaceHudLayout::kControlsSideWidth * k,
              RaceHudLayout::kControlsHeight * k},
-            {sw - RaceHudLayout::kPauseCorner * k, sh - RaceHudLayout::kPauseCorner * k, RaceHudLayout::kPauseCorner * k,
-             RaceHudLayout::kPauseCorner * k}};
+            {sw - RaceHudLayout::kPauseCorner * k, sh - RaceHudLayout::kPauseCorner * k,
+             RaceHudLayout::kPauseCorner * k, RaceHudLayout::kPauseCorner * k}};
         auto overlap = [](const engine::Rect2D& a, const engine::Rect2D& b) {
             return a.x < b.x + b.width && b.x < a.x + a.width && a.y < b.y + b.height && b.y < a.y + a.height;
         };
@@ -218,8 +222,10 @@ TEST(RaceHudLayoutTest, MainReadoutsApartOnScreenAndClearOfTheControls) {
             EXPECT_LE(r.x + r.width, sw + 0.5f) << items[i].name << " " << sw;
             EXPECT_LE(r.y + r.height, sh + 0.5f) << items[i].name << " " << sw;
             for (size_t j = i + 1; j < items.size(); ++j)
-                EXPECT_FALSE(overlap(r, items[j].rect)) << items[i].name << " / " << items[j].name << " " << sw;
-            for (const engine::Rect2D& c : controls) EXPECT_FALSE(overlap(r, c)) << items[i].name << " " << sw;
+                EXPECT_FALSE(overlap(r, items[j].rect))
+                    << items[i].name << " / " << items[j].name << " " << sw;
+            for (const engine::Rect2D& c : controls)
+                EXPECT_FALSE(overlap(r, c)) << items[i].name << " " << sw;
         }
         engine::Screen::SetSize(1280, 720);
     }

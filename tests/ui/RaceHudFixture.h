@@ -14,7 +14,7 @@ using racetest::RaceSetup;
 using racetest::RaceWorld;
 
 class HudRace : public RaceWorld {
-public:
+  public:
     void BuildWithHud(RaceSetup s = {}) {
         s.hud = false;
         s.soundManager = false;
@@ -32,7 +32,9 @@ public:
     void RunToRacing() {
         for (int i = 0; i < 1200 && !race->raceStarted; ++i) Frame();
     }
-    engine::Text* TextOf(const UiLabel& l) { return l.element ? l.element->GetComponent<engine::Text>() : nullptr; }
+    engine::Text* TextOf(const UiLabel& l) {
+        return l.element ? l.element->GetComponent<engine::Text>() : nullptr;
+    }
     std::string Shown(const UiLabel& l) {
         engine::Text* t = TextOf(l);
         return t ? t->text : std::string("<no widget>");

@@ -22,9 +22,10 @@ struct Size {
 };
 
 class RaceHudRenderTest : public ::testing::TestWithParam<Size> {
-protected:
+  protected:
     void SetUp() override {
-        if (!std::getenv("DISPLAY") && !std::getenv("SDL_VIDEODRIVER")) setenv("SDL_VIDEODRIVER", "offscreen", 1);
+        if (!std::getenv("DISPLAY") && !std::getenv("SDL_VIDEODRIVER"))
+            setenv("SDL_VIDEODRIVER", "offscreen", 1);
         Input::Reset();
         engine_ = std::make_unique<Engine>(EngineOptions{.headless = false});
         Window::Settings s;
@@ -80,7 +81,8 @@ TEST_P(RaceHudRenderTest, PositionAndLapShowAtTheTopLeft) {
     FrameImage img = service_->ReadFrame();
     ASSERT_FALSE(img.empty());
     if (const char* dir = std::getenv("LEANLINE_RENDER_SHOTS"))
-        WritePng(std::string(dir) + "/racehud_" + std::to_string(img.width) + "x" + std::to_string(img.height) + ".png",
+        WritePng(std::string(dir) + "/racehud_" + std::to_string(img.width) + "x" +
+                     std::to_string(img.height) + ".png",
                  img);
     const float s = GetParam().w / 1280.0f;
     auto white = [](Color32 p) { return p.r > 200 && p.g > 200 && p.b > 200; };
@@ -123,6 +125,8 @@ TEST_P(RaceHudRenderTest, PausePanelDimsTheRaceAndShowsItsThreeButtons) {
 }
 
 INSTANTIATE_TEST_SUITE_P(PhoneSizes, RaceHudRenderTest, ::testing::Values(Size{1280, 720}, Size{1920, 1080}),
-                         [](const auto& info) { return std::to_string(info.param.w) + "x" + std::to_string(info.param.h); });
+                         [](const auto& info) {
+                             return std::to_string(info.param.w) + "x" + std::to_string(info.param.h);
+                         });
 
 }  // namespace

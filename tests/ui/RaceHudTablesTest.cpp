@@ -81,7 +81,9 @@ TEST(RaceHudResults, KnockedOutRunningAndFinishedRowsInRankOrder) {
     const auto& rows = w.ui().raceResults;
     for (size_t i = 0; i < 4; ++i) {
         const Vorn::Statistics* r = racers[i];
-        std::string expect = r->knockedOut ? "Knocked Out" : r->finishedRace ? r->totalRaceTime : "Running...";
+        std::string expect = r->knockedOut     ? "Knocked Out"
+                             : r->finishedRace ? r->totalRaceTime
+                                               : "Running...";
         EXPECT_EQ(w.Shown(rows[i].totalTime), expect) << i;
         EXPECT_EQ(w.Shown(rows[i].position), std::to_string(r->rank));
         EXPECT_EQ(w.Shown(rows[i].name), r->racerDetails.racerName);

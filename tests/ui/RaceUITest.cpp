@@ -42,7 +42,12 @@ TEST(RaceHudPanels, EachStateShowsOnlyItsPanelThroughTheRealTransitions) {
     w.BuildWithHud(s);
     w.Seconds(1);
     ExpectPanels(w.ui(), kGrid);
-    w.ui().startingGridPanel->transform()->Find("StartButton")->gameObject()->GetComponent<engine::Button>()->Press();
+    w.ui()
+        .startingGridPanel->transform()
+        ->Find("StartButton")
+        ->gameObject()
+        ->GetComponent<engine::Button>()
+        ->Press();
     w.Frame();
     ExpectPanels(w.ui(), kRacing);
     w.RunToRacing();
@@ -54,7 +59,10 @@ TEST(RaceHudPanels, EachStateShowsOnlyItsPanelThroughTheRealTransitions) {
     w.race->PauseRace();
     ExpectPanels(w.ui(), kRacing);
 
-    const PanelRow table[] = {kGrid, kRacing, kPaused, {RS::Complete, false, false, false, false, true, false},
+    const PanelRow table[] = {kGrid,
+                              kRacing,
+                              kPaused,
+                              {RS::Complete, false, false, false, false, true, false},
                               {RS::KnockedOut, false, false, false, true, false, false},
                               {RS::Replay, false, false, false, false, false, true}};
     for (const PanelRow& row : table) {
@@ -98,7 +106,7 @@ struct KindCase {
 };
 
 TEST(RaceHudReadouts, EachRaceKindWritesItsOwnTexts) {
-    const std::string lapClock = RaceManager::FormatTime(75.5f);   // "01:15:50"
+    const std::string lapClock = RaceManager::FormatTime(75.5f);  // "01:15:50"
     const std::string raceClock = RaceManager::FormatTime(190.25f);
     ASSERT_EQ(lapClock, "01:15:50");
     const KindCase cases[] = {
@@ -191,8 +199,10 @@ TEST(RaceHudReadouts, DriftPointsMultiplierAndResultsWithMedals) {
     drift->longestDrift = 3.456f;
     w.playerStats()->totalRaceTime = "02:03:04";
     // Medal grade from the drift rank; a rank below bronze still shows the bronze medal.
-    const std::pair<int, std::array<bool, 3>> medals[] = {
-        {1, {true, false, false}}, {2, {false, true, false}}, {3, {false, false, true}}, {4, {false, false, true}}};
+    const std::pair<int, std::array<bool, 3>> medals[] = {{1, {true, false, false}},
+                                                          {2, {false, true, false}},
+                                                          {3, {false, false, true}},
+                                                          {4, {false, false, true}}};
     for (const auto& [rank, shown] : medals) {
         w.playerStats()->rank = rank;
         ui.ShowDriftResults();
@@ -222,9 +232,10 @@ TEST(RaceHudReadouts, SpeedGearNeedleAndNitroFromThePlayersBike) {
         std::string text;
         float needleZ;  // local z angle, 0..360
     };
-    const Row rows[] = {{Motorbike_Controller::SpeedUnit::MPH, 0, "0MPH", 20},
-                        {Motorbike_Controller::SpeedUnit::KPH, 120, "120KPH", 360 - (-20 + 240 * 120 / 220.0f * 0.85f)},
-                        {Motorbike_Controller::SpeedUnit::MPH, 300, "300MPH", 140}};
+    const Row rows[] = {
+        {Motorbike_Controller::SpeedUnit::MPH, 0, "0MPH", 20},
+        {Motorbike_Controller::SpeedUnit::KPH, 120, "120KPH", 360 - (-20 + 240 * 120 / 220.0f * 0.85f)},
+        {Motorbike_Controller::SpeedUnit::MPH, 300, "300MPH", 140}};
     for (const Row& r : rows) {
         bike->_speedUnit = r.unit;
         bike->currentSpeed = r.speed;

@@ -67,7 +67,8 @@ TEST_F(MotorbikeRig, AStillRearWheelNeverShiftsUp) {
 // A velocity whose speed in the unit is exactly `shown` in floating point.
 float VelocityShowing(float shown, float factor) {
     float v = shown / factor;
-    for (int i = 0; i < 64 && v * factor != shown; ++i) v = std::nextafter(v, v * factor < shown ? 1e9f : 0.0f);
+    for (int i = 0; i < 64 && v * factor != shown; ++i)
+        v = std::nextafter(v, v * factor < shown ? 1e9f : 0.0f);
     return v;
 }
 
@@ -78,8 +79,10 @@ TEST_F(MotorbikeRig, ShownSpeedRoundsHalvesToTheEvenNeighbour) {
         Motorbike_Controller::SpeedUnit unit;
         float exact, shown;
     };
-    for (Case c : {Case{Motorbike_Controller::SpeedUnit::MPH, 24.5f, 24}, Case{Motorbike_Controller::SpeedUnit::MPH, 25.5f, 26},
-                   Case{Motorbike_Controller::SpeedUnit::KPH, 2.5f, 2}, Case{Motorbike_Controller::SpeedUnit::KPH, 3.5f, 4},
+    for (Case c : {Case{Motorbike_Controller::SpeedUnit::MPH, 24.5f, 24},
+                   Case{Motorbike_Controller::SpeedUnit::MPH, 25.5f, 26},
+                   Case{Motorbike_Controller::SpeedUnit::KPH, 2.5f, 2},
+                   Case{Motorbike_Controller::SpeedUnit::KPH, 3.5f, 4},
                    Case{Motorbike_Controller::SpeedUnit::KPH, 3.6f, 4}}) {
         bike->_speedUnit = c.unit;
         float v = VelocityShowing(c.exact, bike->SpeedFactor());
@@ -176,22 +179,22 @@ TEST_P(RideForces, PushOnTheBodyMatchesTheInputs) {
     EXPECT_NEAR(force, c.expectedForce, 2.0f + std::fabs(c.startSpeed) * 0.02f * body->mass()) << c.name;
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, RideForces,
-    ::testing::Values(ForceCase{"coasting forward at 2 m/s", 2, 0, 0, true, -250},
-                      ForceCase{"coasting backward at 2 m/s", -2, 0, 0, true, 250},
-                      ForceCase{"coasting below 1 m/s", 0.9f, 0, 0, true, 0},
-                      ForceCase{"full brake rolling forward", 10, 0, 1, true, -8000},
-                      ForceCase{"light brake pushes as hard", 10, 0, 0.2f, true, -8000},
-                      ForceCase{"throttle below the limit", 10, 1, 0, true, 2000},
-                      ForceCase{"part throttle gets the whole boost", 10, 0.3f, 0, true, 2000},
-                      ForceCase{"coasting while not controllable", 2, 0, 0, false, 0}),
-    [](const auto& info) {
-        std::string n = info.param.name;
-        for (char& ch : n)
-            if (!std::isalnum(static_cast<unsigned char>(ch))) ch = '_';
-        return n;
-    });
+INSTANTIATE_TEST_SUITE_P(Cases, RideForces,
+                         ::testing::Values(ForceCase{"coasting forward at 2 m/s", 2, 0, 0, true, -250},
+                                           ForceCase{"coasting backward at 2 m/s", -2, 0, 0, true, 250},
+                                           ForceCase{"coasting below 1 m/s", 0.9f, 0, 0, true, 0},
+                                           ForceCase{"full brake rolling forward", 10, 0, 1, true, -8000},
+                                           ForceCase{"light brake pushes as hard", 10, 0, 0.2f, true, -8000},
+                                           ForceCase{"throttle below the limit", 10, 1, 0, true, 2000},
+                                           ForceCase{"part throttle gets the whole boost", 10, 0.3f, 0, true,
+                                                     2000},
+                                           ForceCase{"coasting while not controllable", 2, 0, 0, false, 0}),
+                         [](const auto& info) {
+                             std::string n = info.param.name;
+                             for (char& ch : n)
+                                 if (!std::isalnum(static_cast<unsigned char>(ch))) ch = '_';
+                             return n;
+                         });
 
 TEST_F(MotorbikeRig, BrakingTorqueGoesToTheRearWheelOnly) {
     MakeBike(false);
@@ -285,7 +288,8 @@ TEST_F(MotorbikeRig, VisibleWheelsSpinWithTheirCollidersAndTheFrontAndBarsSteer)
     // The bars point where the front wheel collider steers.
     Vector3 bars = bike->handlebars->rotation() * Vector3::forward();
     Vector3 wheel = bike->frontWheelCollider->transform()->rotation() *
-                    engine::Quaternion::AngleAxis(bike->frontWheelCollider->steerAngle, Vector3::up()) * Vector3::forward();
+                    engine::Quaternion::AngleAxis(bike->frontWheelCollider->steerAngle, Vector3::up()) *
+                    Vector3::forward();
     EXPECT_GT(Vector3::Dot(bars, wheel), 0.9999f);
 }
 

@@ -35,7 +35,8 @@ TEST_P(NitroStates, BurnsOnlyWithChargeAndThrottleAndRefillsOnlyWhenReleased) {
     EXPECT_NEAR(bike->nitroCapacity, c.capacityAfter, 1e-5f) << c.name;
     EXPECT_EQ(bike->topSpeed, c.burns ? bike->nitroTopSpeed : bike->topspeedCache) << c.name;
     float accel = (body->velocity().z - 0.5f) / dt;
-    float expected = (c.motor > 0 ? bike->boost / body->mass() : 0.0f) + (c.burns ? bike->nitroStrength : 0.0f);
+    float expected =
+        (c.motor > 0 ? bike->boost / body->mass() : 0.0f) + (c.burns ? bike->nitroStrength : 0.0f);
     EXPECT_NEAR(accel, expected, 0.05f) << c.name;
     ASSERT_NE(bike->nitroGroup.get(), nullptr);
     int flames = 0;
@@ -117,8 +118,9 @@ TEST_P(Lean, FollowsTheYawRateIntoTheBendUpToItsLimit) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, Lean,
-                         ::testing::Values(LeanCase{10, 0.5f, -30}, LeanCase{10, -0.5f, 30}, LeanCase{-5, 0.5f, 30},
-                                           LeanCase{10, 1.0f, -40}, LeanCase{10, -1.5f, 40}));
+                         ::testing::Values(LeanCase{10, 0.5f, -30}, LeanCase{10, -0.5f, 30},
+                                           LeanCase{-5, 0.5f, 30}, LeanCase{10, 1.0f, -40},
+                                           LeanCase{10, -1.5f, 40}));
 
 TEST_F(MotorbikeRig, SteerHelperWaitsWhileAWheelIsInTheAir) {
     MakeBike(false);
@@ -160,13 +162,14 @@ TEST_F(MotorbikeRig, SteerHelperTurnsTheVelocityWithTheBikeOnTheGround) {
 // Stands in for the scene's sound manager.
 class ClipRecorder : public engine::Component, public VehicleClipPlayer {
     ENGINE_COMPONENT(ClipRecorder)
-public:
+  public:
     struct Played {
         Vector3 at;
         float volume, minDistance;
     };
     std::vector<Played> played;
-    void PlayClip(std::shared_ptr<engine::AudioClip> clip, Vector3 position, float volume, float minDistance) override {
+    void PlayClip(std::shared_ptr<engine::AudioClip> clip, Vector3 position, float volume,
+                  float minDistance) override {
         ASSERT_TRUE(clip);
         played.push_back({position, volume, minDistance});
     }
@@ -202,7 +205,7 @@ TEST_F(MotorbikeRig, CrashSoundsNeedFiveMetresPerSecondAndPlayOncePerContact) {
 // Stands in for the drift scorer on the racer.
 class DriftRecorder : public engine::Component, public DriftFlagReceiver {
     ENGINE_COMPONENT(DriftRecorder)
-public:
+  public:
     int calls = 0;
     bool last = true;
     void SetDrifting(bool d) override {

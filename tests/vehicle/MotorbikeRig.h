@@ -11,7 +11,7 @@
 #include "vehicle/Motorbike_Controller.h"
 
 class MotorbikeRig : public ::testing::Test {
-protected:
+  protected:
     // One physics step per frame, so one frame is one step of exactly 0.02 s.
     testing_support::HeadlessWorld world{engine::EngineOptions{true, 0.02f, 0.02f, 0.1f}};
     Motorbike_Controller* bike = nullptr;

@@ -22,7 +22,7 @@ struct Inputs {
 };
 
 class RideFixture : public ::testing::Test {
-protected:
+  protected:
     testing_support::HeadlessWorld world;
     Motorbike_Controller* bike = nullptr;
     engine::Rigidbody* body = nullptr;
@@ -73,13 +73,18 @@ protected:
 TEST_F(RideFixture, FullThrottleClimbsGearsOneToFiveAndTheLimiterHoldsTopSpeed) {
     std::vector<int> gears;
     float reachedTopAt = -1, maxSpeed = 0, maxDrift = 0, maxPitch = 0;
-    Ride(10, [](float) { return Inputs{1, 0, 0}; }, [&] {
-        if (gears.empty() || bike->currentGear != gears.back()) gears.push_back(bike->currentGear);
-        if (reachedTopAt < 0 && bike->currentSpeed >= bike->topSpeed) reachedTopAt = time;
-        maxSpeed = std::max(maxSpeed, bike->currentSpeed);
-        maxDrift = std::max(maxDrift, std::fabs(bike->transform()->position().x));
-        maxPitch = std::max(maxPitch, std::fabs(BodyPitch()));
-    });
+    Ride(
+        10,
+        [](float) {
+            return Inputs{1, 0, 0};
+        },
+        [&] {
+            if (gears.empty() || bike->currentGear != gears.back()) gears.push_back(bike->currentGear);
+            if (reachedTopAt < 0 && bike->currentSpeed >= bike->topSpeed) reachedTopAt = time;
+            maxSpeed = std::max(maxSpeed, bike->currentSpeed);
+            maxDrift = std::max(maxDrift, std::fabs(bike->transform()->position().x));
+            maxPitch = std::max(maxPitch, std::fabs(BodyPitch()));
+        });
     EXPECT_EQ(gears, (std::vector<int>{1, 2, 3, 4, 5}));
     EXPECT_GT(reachedTopAt, 4.0f);
     EXPECT_LT(reachedTopAt, 8.0f);
@@ -103,15 +108,20 @@ TEST_F(RideFixture, FullBrakeFromTopSpeedStopsUprightInAPlausibleDistanceAndMark
     EXPECT_FALSE(lights->activeSelf());
     float stoppedAt = -1, stopDistance = 0, maxPitch = 0;
     bool lightsShown = false;
-    Ride(6, [](float) { return Inputs{0, 1, 0}; }, [&] {
-        lightsShown = lightsShown || lights->activeSelf();
-        maxPitch = std::max(maxPitch, std::fabs(BodyPitch()));
-        if (stoppedAt < 0 && body->velocity().magnitude() < 0.5f) {
-            stoppedAt = time;
-            stopDistance = (bike->transform()->position() - from).magnitude();
-        }
-        ASSERT_TRUE(bike->frontWheelCollider->isGrounded() || bike->rearWheelCollider->isGrounded());
-    });
+    Ride(
+        6,
+        [](float) {
+            return Inputs{0, 1, 0};
+        },
+        [&] {
+            lightsShown = lightsShown || lights->activeSelf();
+            maxPitch = std::max(maxPitch, std::fabs(BodyPitch()));
+            if (stoppedAt < 0 && body->velocity().magnitude() < 0.5f) {
+                stoppedAt = time;
+                stopDistance = (bike->transform()->position() - from).magnitude();
+            }
+            ASSERT_TRUE(bike->frontWheelCollider->isGrounded() || bike->rearWheelCollider->isGrounded());
+        });
     ASSERT_GT(stoppedAt, 0) << "never stopped";
     // 67 m/s at about three g: roughly 70 to 80 metres.
     EXPECT_GT(stopDistance, 40.0f);
@@ -138,14 +148,20 @@ TEST_P(CircleRide, FullSteerAtModerateSpeedLeansIntoTheBendAndStaysUpFor30Second
     const Vector3 entry = bike->transform()->position();
     float yawTravel = 0, lastYaw = bike->transform()->eulerAngles().y, farthest = 0;
     float minLeanSigned = 1e9f;
-    Ride(30, [&](float) { return Inputs{0.4f, 0, c.steer}; }, [&] {
-        float yaw = bike->transform()->eulerAngles().y;
-        yawTravel += engine::Mathf::DeltaAngle(lastYaw, yaw);
-        lastYaw = yaw;
-        farthest = std::max(farthest, (bike->transform()->position() - entry).magnitude());
-        if (time > 8) minLeanSigned = std::min(minLeanSigned, bike->lean * c.leanSign);
-        ASSERT_TRUE(bike->frontWheelCollider->isGrounded() && bike->rearWheelCollider->isGrounded()) << time;
-    });
+    Ride(
+        30,
+        [&](float) {
+            return Inputs{0.4f, 0, c.steer};
+        },
+        [&] {
+            float yaw = bike->transform()->eulerAngles().y;
+            yawTravel += engine::Mathf::DeltaAngle(lastYaw, yaw);
+            lastYaw = yaw;
+            farthest = std::max(farthest, (bike->transform()->position() - entry).magnitude());
+            if (time > 8) minLeanSigned = std::min(minLeanSigned, bike->lean * c.leanSign);
+            ASSERT_TRUE(bike->frontWheelCollider->isGrounded() && bike->rearWheelCollider->isGrounded())
+                << time;
+        });
     // Many full turns in the steered direction, on a circle that stays put.
     EXPECT_GT(yawTravel * c.steer, 360.0f * 5);
     EXPECT_LT(farthest, 120.0f);
@@ -190,7 +206,12 @@ TEST_F(RideFixture, GrassSlowsTheBikeDownAgainstTheRoad) {
         body->SetVelocity({});
         bike->transform()->SetPositionAndRotation(start, engine::Quaternion::identity());
         float best = 0;
-        Ride(6, [](float) { return Inputs{1, 0, 0}; }, [&] { best = std::max(best, bike->currentSpeed); });
+        Ride(
+            6,
+            [](float) {
+                return Inputs{1, 0, 0};
+            },
+            [&] { best = std::max(best, bike->currentSpeed); });
         return best;
     };
     const TestTrackLayout& layout = TestTrackGeometry();
@@ -213,7 +234,12 @@ TEST_F(RideFixture, NitroRaisesTheTopSpeedWhileItBurnsAndRefillsAfterwards) {
     const float plain = body->velocity().magnitude();
     ASSERT_NEAR(bike->currentSpeed, bike->topSpeed, 1.0f);
     float fastest = 0;
-    Ride(3.5f, [](float) { return Inputs{1, 0, 0, true}; }, [&] { fastest = std::max(fastest, body->velocity().magnitude()); });
+    Ride(
+        3.5f,
+        [](float) {
+            return Inputs{1, 0, 0, true};
+        },
+        [&] { fastest = std::max(fastest, body->velocity().magnitude()); });
     EXPECT_GT(fastest, plain + 4.0f);
     EXPECT_LE(bike->currentSpeed, bike->nitroTopSpeed + 1);
     EXPECT_NEAR(bike->nitroCapacity, 1.0f - 3.5f * bike->nitroDepletionRate, 0.05f);
@@ -237,7 +263,8 @@ TEST_P(EveryBike, ReachesItsOwnTopSpeedStraightAndStopsUpright) {
     world.scene().DestroyImmediate(world.scene().FindWithTag("Player"));
     engine::GameObject* t = engine::Resources::LoadTemplate("PlayerVehicles/" + GetParam());
     ASSERT_NE(t, nullptr);
-    engine::GameObject* go = world.scene().Instantiate(*t, TestTrackGeometry().start, engine::Quaternion::identity());
+    engine::GameObject* go =
+        world.scene().Instantiate(*t, TestTrackGeometry().start, engine::Quaternion::identity());
     auto* bike = go->GetComponent<Motorbike_Controller>();
     auto* body = go->GetComponent<engine::Rigidbody>();
     bike->controllable = true;

@@ -9,7 +9,7 @@ using engine::Vector3;
 namespace {
 
 class SkidTrail : public TrackRig {
-protected:
+  protected:
     SkidMarks* trail = nullptr;
     void SetUp() override {
         TrackRig::SetUp();

@@ -6,7 +6,6 @@
 
 using engine::Vector3;
 
-
 namespace {
 
 struct SkidmarkFixture : ::testing::Test {
@@ -73,7 +72,8 @@ TEST_F(SkidmarkFixture, IntensityIsClampedAboveOneAndNegativeAddsNothing) {
 
 TEST_F(SkidmarkFixture, RingOverwritesTheOldestSectionFirst) {
     int last = -1;
-    for (int i = 0; i < Skidmark::MAX_MARKS; ++i) last = marks->AddSkidMark({0, 0, i * 2.0f}, Vector3::up(), 1, last);
+    for (int i = 0; i < Skidmark::MAX_MARKS; ++i)
+        last = marks->AddSkidMark({0, 0, i * 2.0f}, Vector3::up(), 1, last);
     EXPECT_EQ(last, Skidmark::MAX_MARKS - 1);
     EXPECT_EQ(marks->markIndex, 0);
     int wrapped = marks->AddSkidMark({0, 0, Skidmark::MAX_MARKS * 2.0f}, Vector3::up(), 1, last);

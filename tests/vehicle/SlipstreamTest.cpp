@@ -10,11 +10,11 @@ namespace {
 
 struct SlipstreamCase {
     const char* name;
-    float gap;            // m from the bike to the racer ahead
-    float speed;          // m/s
+    float gap;    // m from the bike to the racer ahead
+    float speed;  // m/s
     float motor;
-    bool racer;           // the thing ahead is a racer (carries statistics on its root)
-    const char* layer;    // layer of the collider ahead
+    bool racer;         // the thing ahead is a racer (carries statistics on its root)
+    const char* layer;  // layer of the collider ahead
     bool pulls;
 };
 
@@ -34,7 +34,9 @@ TEST_P(Slipstream, PullsOnlyBehindARacerWithinReachAtSpeedOnTheThrottle) {
     world.Frame();
     bike->motorInput = c.motor;
     // The racer ahead keeps the same gap while the bike is measured.
-    auto place = [&] { ahead->transform()->SetPosition(bike->transform()->position() + Vector3{0, 0.8f, c.gap + 1}); };
+    auto place = [&] {
+        ahead->transform()->SetPosition(bike->transform()->position() + Vector3{0, 0.8f, c.gap + 1});
+    };
     place();
     Hold({0, 0, c.speed}, 2);
     place();

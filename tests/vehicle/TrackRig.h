@@ -10,7 +10,7 @@
 #include "vehicle/TestTrack.h"
 
 class TrackRig : public ::testing::Test {
-protected:
+  protected:
     testing_support::HeadlessWorld world{engine::EngineOptions{true, 0.02f, 0.02f, 0.1f}};
     Motorbike_Controller* bike = nullptr;
     engine::Rigidbody* body = nullptr;

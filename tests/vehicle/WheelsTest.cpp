@@ -34,7 +34,8 @@ TEST(WheelTerrain, StrongestLayerWinsAndTiesGoToTheLowerIndex) {
     data->SetAlphamapResolution(4, 1);
     engine::AlphamapBlock block = data->GetAlphamaps(0, 0, 4, 1);
     for (int cell = 0; cell < 4; ++cell)
-        for (int l = 0; l < 3; ++l) block.at(cell, 0, l) = cases[static_cast<size_t>(cell)].weights[static_cast<size_t>(l)];
+        for (int l = 0; l < 3; ++l)
+            block.at(cell, 0, l) = cases[static_cast<size_t>(cell)].weights[static_cast<size_t>(l)];
     data->SetAlphamaps(0, 0, block);
     engine::GameObject* ground = world.Create("Terrain");
     ground->transform()->SetPosition({10, 0, 20});
@@ -52,7 +53,7 @@ TEST(WheelTerrain, StrongestLayerWinsAndTiesGoToTheLowerIndex) {
 }
 
 class WheelSurfaces : public TrackRig {
-protected:
+  protected:
     Wheels* Rear() { return bike->rearWheelCollider->GetComponent<Wheels>(); }
     Wheels* Front() { return bike->frontWheelCollider->GetComponent<Wheels>(); }
     int ParticlesOf(Wheels* w) { return w->particleToEmit ? w->particleToEmit->particleCount() : 0; }
@@ -61,12 +62,14 @@ protected:
 TEST_F(WheelSurfaces, SharedParticleTemplatesGiveOneChildPerWheel) {
     for (Wheels* w : {Front(), Rear()}) {
         // Grass and hard-pack share the dust; hard-pack and asphalt share the smoke.
-        EXPECT_EQ(w->wheelParticleChildren, (std::vector<std::string>{"OffRoadDust(Clone)", "TyreSmoke(Clone)"}));
+        EXPECT_EQ(w->wheelParticleChildren,
+                  (std::vector<std::string>{"OffRoadDust(Clone)", "TyreSmoke(Clone)"}));
         int dust = 0, smoke = 0;
         for (auto* child : w->transform()->children()) {
             dust += child->gameObject()->name == "OffRoadDust(Clone)";
             smoke += child->gameObject()->name == "TyreSmoke(Clone)";
-            if (auto* ps = child->gameObject()->GetComponent<engine::ParticleSystem>()) EXPECT_FALSE(ps->emission.enabled);
+            if (auto* ps = child->gameObject()->GetComponent<engine::ParticleSystem>())
+                EXPECT_FALSE(ps->emission.enabled);
         }
         EXPECT_EQ(dust, 1);
         EXPECT_EQ(smoke, 1);

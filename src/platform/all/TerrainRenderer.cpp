@@ -11,9 +11,13 @@ namespace engine {
 
 ENGINE_REGISTER_COMPONENT(TerrainRenderer)
 
-void TerrainRenderer::Reflect(Reflector& r) { Field(r, "maxSamples", maxSamples); }
+void TerrainRenderer::Reflect(Reflector& r) {
+    Field(r, "maxSamples", maxSamples);
+}
 
-void TerrainRenderer::Start() { Rebuild(); }
+void TerrainRenderer::Start() {
+    Rebuild();
+}
 
 void TerrainRenderer::LateUpdate() {
     auto* terrain = gameObject()->GetComponent<Terrain>();
@@ -31,7 +35,8 @@ void TerrainRenderer::Rebuild() {
     for (float& h : heights) h *= data.size().y;
     AlphamapBlock alpha = data.GetAlphamaps(0, 0, data.alphamapWidth(), data.alphamapHeight());
     std::vector<std::shared_ptr<Texture>> layers;
-    for (const auto& layer : data.terrainLayers()) layers.push_back(std::dynamic_pointer_cast<Texture>(layer.diffuseTexture));
+    for (const auto& layer : data.terrainLayers())
+        layers.push_back(std::dynamic_pointer_cast<Texture>(layer.diffuseTexture));
     float tiling = data.terrainLayers().empty() ? 10.0f : data.size().x / data.terrainLayers()[0].tileSize.x;
 
     auto* filter = gameObject()->GetComponent<MeshFilter>();

@@ -11,14 +11,14 @@ namespace engine {
 
 class TerrainRenderer : public Component {
     ENGINE_COMPONENT(TerrainRenderer)
-public:
+  public:
     int maxSamples = 129;  // grid samples a side of the drawn mesh (the collider keeps them all)
 
     void Start() override;
     void LateUpdate() override;
     void Reflect(Reflector& r) override;
 
-private:
+  private:
     void Rebuild();
     uint64_t builtVersion_ = 0;
 };

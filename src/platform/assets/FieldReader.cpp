@@ -16,7 +16,7 @@ namespace engine::scenefile {
 namespace {
 
 class FieldReader final : public Reflector {
-public:
+  public:
     FieldReader(Load& load, const PendingFields& p) : load_(load), p_(p), type_(p.component->TypeName()) {
         frames_.push_back({p.fields, false, type_});
     }
@@ -199,7 +199,7 @@ public:
         frames_.pop_back();
     }
 
-private:
+  private:
     struct Frame {
         const Json* node;  // null: the file does not set this list, its elements are left alone
         bool list;
@@ -228,7 +228,8 @@ private:
         if (!f.node || f.list) return;
         for (auto& [key, value] : f.node->items())
             if (!f.seen.count(key))
-                Load::Error(p_.file, "object '" + Load::PathOf(p_.object) + "', field '" + f.path + "." + key + "'",
+                Load::Error(p_.file,
+                            "object '" + Load::PathOf(p_.object) + "', field '" + f.path + "." + key + "'",
                             "no such field in " + type_ + "; skipped");
     }
 
@@ -237,7 +238,8 @@ private:
     }
     void Bad(const char* name, const std::string& expected, const Json& got) {
         // In a list the other entries still load; the bad one is left as the list made it.
-        const char* keeps = frames_.back().list ? "; that entry is left at its default" : "; the field keeps its default";
+        const char* keeps =
+            frames_.back().list ? "; that entry is left at its default" : "; the field keeps its default";
         Report(name, expected + ", got " + got.dump() + keeps);
     }
 
@@ -281,9 +283,15 @@ private:
             path = j.get<std::string>();
         } else if (j.is_object()) {
             for (auto& [key, value] : j.items()) {
-                std::string* slot = key == "path" ? &path : key == "component" ? &component : key == "template" ? &templ : nullptr;
+                std::string* slot = key == "path"        ? &path
+                                    : key == "component" ? &component
+                                    : key == "template"  ? &templ
+                                                         : nullptr;
                 if (!slot || !value.is_string()) {
-                    problem = "expected \"path\", {\"path\": ..., \"component\": ...} or {\"template\": ...}, got " + j.dump();
+                    problem =
+                        "expected \"path\", {\"path\": ..., \"component\": ...} or {\"template\": ...}, "
+                        "got " +
+                        j.dump();
                     return nullptr;
                 }
                 *slot = value.get<std::string>();
@@ -311,7 +319,8 @@ private:
                 return nullptr;
             }
         }
-        const std::string at = templ.empty() ? "object '" + Load::PathOf(go) + "'" : "template '" + templ + "'";
+        const std::string at =
+            templ.empty() ? "object '" + Load::PathOf(go) + "'" : "template '" + templ + "'";
         if (component.empty()) {
             Object* o = target.pick(go);
             if (!o) problem = at + " has no " + TypeLabel(target);

@@ -38,7 +38,8 @@ bool Resources::IsValidName(std::string_view name) {
     size_t start = 0;
     while (start <= name.size()) {
         size_t slash = name.find('/', start);
-        std::string_view part = name.substr(start, slash == std::string_view::npos ? std::string_view::npos : slash - start);
+        std::string_view part =
+            name.substr(start, slash == std::string_view::npos ? std::string_view::npos : slash - start);
         if (part.empty() || part == "." || part == "..") return false;
         if (slash == std::string_view::npos) break;
         start = slash + 1;
@@ -75,7 +76,8 @@ GameObject* Resources::LoadTemplate(const std::string& name) {
         st.loaded.erase(it);
     }
     if (st.loading.count(name)) {
-        Log::Error("Template '" + name + "' refers to itself while it is being loaded; the reference stays empty.");
+        Log::Error("Template '" + name +
+                   "' refers to itself while it is being loaded; the reference stays empty.");
         return nullptr;
     }
     st.loading.insert(name);

@@ -15,7 +15,7 @@
 namespace engine {
 
 class Resources {
-public:
+  public:
     // Fills a template's root, which is already named after the template and lives in the engine's
     // template store (never awoken or updated).
     using TemplateBuilder = std::function<void(GameObject& root)>;
@@ -35,7 +35,8 @@ public:
         if constexpr (std::is_same_v<T, GameObject>) {
             return root;
         } else {
-            static_assert(std::is_base_of_v<Component, T>, "Resources::Load<T>: T is a GameObject or a component");
+            static_assert(std::is_base_of_v<Component, T>,
+                          "Resources::Load<T>: T is a GameObject or a component");
             return root ? root->GetComponent<T>() : nullptr;
         }
     }

@@ -16,11 +16,14 @@ std::map<std::string, SceneFile::SceneBuilder>& Builders() {
     return b;
 }
 
-std::string SceneFileOf(const std::string& name) { return "scenes/" + name + ".json"; }
+std::string SceneFileOf(const std::string& name) {
+    return "scenes/" + name + ".json";
+}
 
 // Scene loads by name (LoadSceneNow, RequestLoadScene) find code-built scenes and scene files.
 const bool g_source = [] {
-    SceneManager::AddSource([](const std::string& name, Scene& scene) { return SceneFile::Build(name, scene); });
+    SceneManager::AddSource(
+        [](const std::string& name, Scene& scene) { return SceneFile::Build(name, scene); });
     return true;
 }();
 
@@ -33,9 +36,13 @@ struct LoadScope {
 };
 }  // namespace
 
-void SceneFile::RegisterScene(const std::string& name, SceneBuilder builder) { Builders()[name] = std::move(builder); }
+void SceneFile::RegisterScene(const std::string& name, SceneBuilder builder) {
+    Builders()[name] = std::move(builder);
+}
 
-void SceneFile::UnregisterScene(const std::string& name) { Builders().erase(name); }
+void SceneFile::UnregisterScene(const std::string& name) {
+    Builders().erase(name);
+}
 
 bool SceneFile::Exists(const std::string& name) {
     if (Builders().count(name)) return true;
@@ -71,7 +78,8 @@ bool SceneFile::LoadPart(Scene& scene, const std::string& part, Transform* paren
     return ok;
 }
 
-bool SceneFile::LoadString(Scene& scene, std::string_view json, const std::string& fileName, Transform* parent) {
+bool SceneFile::LoadString(Scene& scene, std::string_view json, const std::string& fileName,
+                           Transform* parent) {
     LoadScope scope(scene);
     scenefile::Load load(scene);
     bool ok = load.AddText(json, fileName, parent);
@@ -79,12 +87,14 @@ bool SceneFile::LoadString(Scene& scene, std::string_view json, const std::strin
     return ok;
 }
 
-GameObject* SceneFile::LoadTemplateFile(Scene& store, const std::string& relativeFile, const std::string& rootName) {
+GameObject* SceneFile::LoadTemplateFile(Scene& store, const std::string& relativeFile,
+                                        const std::string& rootName) {
     scenefile::Load load(store);
     if (!load.AddFile(relativeFile, nullptr, false)) return nullptr;
     std::vector<GameObject*> tops = load.tops();
     if (tops.empty()) {
-        scenefile::Load::Error(relativeFile, "top", "a template needs one top-level object; nothing was loaded");
+        scenefile::Load::Error(relativeFile, "top",
+                               "a template needs one top-level object; nothing was loaded");
         return nullptr;
     }
     GameObject* root = tops.front();

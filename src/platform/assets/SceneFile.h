@@ -15,7 +15,7 @@
 namespace engine {
 
 class SceneFile {
-public:
+  public:
     // A scene made by code (a track built from its description) under a scene name. A builder wins
     // over a file of the same name.
     using SceneBuilder = std::function<void(Scene& scene)>;
@@ -45,7 +45,8 @@ public:
 
     // Builds a template from assets/<relativeFile> (one top-level object) into the template store,
     // its root named `rootName`. Null when the file is missing or unreadable.
-    static GameObject* LoadTemplateFile(Scene& store, const std::string& relativeFile, const std::string& rootName);
+    static GameObject* LoadTemplateFile(Scene& store, const std::string& relativeFile,
+                                        const std::string& rootName);
 };
 
 }  // namespace engine

@@ -11,9 +11,13 @@
 namespace engine::scenefile {
 
 namespace {
-std::string Quoted(const std::string& s) { return "'" + s + "'"; }
+std::string Quoted(const std::string& s) {
+    return "'" + s + "'";
+}
 
-std::string ObjectWhere(const GameObject* go) { return "object " + Quoted(Load::PathOf(go)); }
+std::string ObjectWhere(const GameObject* go) {
+    return "object " + Quoted(Load::PathOf(go));
+}
 
 // [x, y, z] style lists of numbers.
 bool ReadNumbers(const Json& j, size_t count, float* out) {
@@ -58,13 +62,15 @@ void Load::Error(const std::string& file, const std::string& where, const std::s
 
 std::string Load::PathOf(const GameObject* go) {
     std::string path = go->name;
-    for (Transform* p = go->transform()->parent(); p; p = p->parent()) path = p->gameObject()->name + "/" + path;
+    for (Transform* p = go->transform()->parent(); p; p = p->parent())
+        path = p->gameObject()->name + "/" + path;
     return path;
 }
 
 GameObject* Load::Resolve(const std::string& path, Transform* base) const {
     std::vector<std::string> parts = SplitPath(path);
-    if (std::any_of(parts.begin(), parts.end(), [](const std::string& p) { return p.empty(); })) return nullptr;
+    if (std::any_of(parts.begin(), parts.end(), [](const std::string& p) { return p.empty(); }))
+        return nullptr;
     if (base)
         if (GameObject* go = Walk(base->gameObject(), parts, 0)) return go;
     for (GameObject* top : tops_) {
@@ -124,13 +130,16 @@ bool Load::AddText(std::string_view text, const std::string& displayName, Transf
 
 bool Load::AddDocument(const Json& doc, const std::string& file, Transform* parent) {
     if (!doc.is_object()) {
-        Error(file, "top", "a scene file is a JSON object with \"objects\" (and \"include\"); nothing was loaded");
+        Error(file, "top",
+              "a scene file is a JSON object with \"objects\" (and \"include\"); nothing was loaded");
         return false;
     }
     for (auto& [key, value] : doc.items())
-        if (key != "include" && key != "objects") Error(file, "top, key " + Quoted(key), "unknown key; skipped");
+        if (key != "include" && key != "objects")
+            Error(file, "top, key " + Quoted(key), "unknown key; skipped");
     if (auto it = doc.find("include"); it != doc.end()) AddIncludeList(*it, file, parent);
-    if (auto it = doc.find("objects"); it != doc.end()) AddObjectList(*it, file, parent, "top, key 'objects'");
+    if (auto it = doc.find("objects"); it != doc.end())
+        AddObjectList(*it, file, parent, "top, key 'objects'");
     return true;
 }
 
@@ -172,7 +181,8 @@ void Load::AddInclude(const Json& name, const std::string& file, Transform* pare
     AddFile(relative, parent, true);
 }
 
-void Load::AddObjectList(const Json& list, const std::string& file, Transform* parent, const std::string& where) {
+void Load::AddObjectList(const Json& list, const std::string& file, Transform* parent,
+                         const std::string& where) {
     if (!list.is_array()) {
         Error(file, where, "expected a list of objects; skipped");
         return;
@@ -187,7 +197,9 @@ void Load::AddObject(const Json& obj, const std::string& file, Transform* parent
         return;
     }
     if (auto inc = obj.find("include"); inc != obj.end()) {
-        if (obj.size() != 1) Error(file, parentWhere + ", include", "an include entry holds only \"include\"; the other keys were skipped");
+        if (obj.size() != 1)
+            Error(file, parentWhere + ", include",
+                  "an include entry holds only \"include\"; the other keys were skipped");
         AddInclude(*inc, file, parent);
         return;
     }
@@ -196,7 +208,8 @@ void Load::AddObject(const Json& obj, const std::string& file, Transform* parent
         if (it->is_string())
             name = it->get<std::string>();
         else
-            Error(file, parentWhere + ", key 'name'", "expected a string, got " + it->dump() + "; named \"GameObject\"");
+            Error(file, parentWhere + ", key 'name'",
+                  "expected a string, got " + it->dump() + "; named \"GameObject\"");
     }
     GameObject* go = scene_.CreateGameObject(name, parent);
     if (!parent) tops_.push_back(go);
@@ -212,18 +225,22 @@ void Load::AddObject(const Json& obj, const std::string& file, Transform* parent
                 Error(file, keyWhere(key), "unknown tag " + value.dump() + "; the object stays \"Untagged\"");
         } else if (key == "layer") {
             int layer = -1;
-            if (value.is_string() && !value.get<std::string>().empty()) layer = Layers::NameToLayer(value.get<std::string>());
-            if (value.is_number_integer() && value.get<long long>() >= 0 && value.get<long long>() < Layers::kCount)
+            if (value.is_string() && !value.get<std::string>().empty())
+                layer = Layers::NameToLayer(value.get<std::string>());
+            if (value.is_number_integer() && value.get<long long>() >= 0 &&
+                value.get<long long>() < Layers::kCount)
                 layer = value.get<int>();
             if (layer >= 0)
                 go->layer = layer;
             else
-                Error(file, keyWhere(key), "unknown layer " + value.dump() + "; the object stays on \"Default\"");
+                Error(file, keyWhere(key),
+                      "unknown layer " + value.dump() + "; the object stays on \"Default\"");
         } else if (key == "active") {
             if (value.is_boolean())
                 go->SetActive(value.get<bool>());
             else
-                Error(file, keyWhere(key), "expected true or false, got " + value.dump() + "; the object stays active");
+                Error(file, keyWhere(key),
+                      "expected true or false, got " + value.dump() + "; the object stays active");
         } else if (key == "position" || key == "scale") {
             float v[3];
             if (!ReadNumbers(value, 3, v)) {
@@ -240,7 +257,9 @@ void Load::AddObject(const Json& obj, const std::string& file, Transform* parent
             else if (ReadNumbers(value, 4, v))
                 go->transform()->SetLocalRotation(UnitQuaternion(v[0], v[1], v[2], v[3]));
             else
-                Error(file, keyWhere(key), "expected [x, y, z] degrees or [x, y, z, w], got " + value.dump() + "; the default stays");
+                Error(file, keyWhere(key),
+                      "expected [x, y, z] degrees or [x, y, z, w], got " + value.dump() +
+                          "; the default stays");
         } else {
             Error(file, keyWhere(key), "unknown key; skipped");
         }
@@ -252,14 +271,17 @@ void Load::AddObject(const Json& obj, const std::string& file, Transform* parent
             for (size_t i = 0; i < it->size(); ++i) AddComponent((*it)[i], file, go, base, i);
         }
     }
-    if (auto it = obj.find("children"); it != obj.end()) AddObjectList(*it, file, go->transform(), keyWhere("children"));
+    if (auto it = obj.find("children"); it != obj.end())
+        AddObjectList(*it, file, go->transform(), keyWhere("children"));
 }
 
-void Load::AddComponent(const Json& entry, const std::string& file, GameObject* go, Transform* base, size_t index) {
+void Load::AddComponent(const Json& entry, const std::string& file, GameObject* go, Transform* base,
+                        size_t index) {
     const std::string where = ObjectWhere(go);
     if (!entry.is_object() || !entry.contains("type") || !entry["type"].is_string()) {
         Error(file, where + ", component " + std::to_string(index),
-              "expected {\"type\": \"<component name>\", \"fields\": {...}}, got " + entry.dump() + "; skipped");
+              "expected {\"type\": \"<component name>\", \"fields\": {...}}, got " + entry.dump() +
+                  "; skipped");
         return;
     }
     const std::string type = entry["type"].get<std::string>();
@@ -270,7 +292,8 @@ void Load::AddComponent(const Json& entry, const std::string& file, GameObject* 
         return;
     }
     if (dynamic_cast<Transform*>(made.get())) {
-        Error(file, compWhere, "every object has its Transform; set \"position\", \"rotation\" and \"scale\" on the object");
+        Error(file, compWhere,
+              "every object has its Transform; set \"position\", \"rotation\" and \"scale\" on the object");
         return;
     }
     Component* c = go->AddComponent(std::move(made));
@@ -280,12 +303,14 @@ void Load::AddComponent(const Json& entry, const std::string& file, GameObject* 
             if (value.is_boolean())
                 c->SetEnabled(value.get<bool>());
             else
-                Error(file, compWhere + ", key 'enabled'", "expected true or false, got " + value.dump() + "; it stays enabled");
+                Error(file, compWhere + ", key 'enabled'",
+                      "expected true or false, got " + value.dump() + "; it stays enabled");
         } else if (key == "fields") {
             if (value.is_object())
                 pending_.push_back({c, &value, file, go, base});
             else
-                Error(file, compWhere + ", key 'fields'", "expected an object of fields, got " + value.dump() + "; skipped");
+                Error(file, compWhere + ", key 'fields'",
+                      "expected an object of fields, got " + value.dump() + "; skipped");
         } else {
             Error(file, compWhere + ", key " + Quoted(key), "unknown key; skipped");
         }

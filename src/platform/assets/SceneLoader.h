@@ -19,13 +19,13 @@ using Json = nlohmann::json;
 struct PendingFields {
     Component* component;
     const Json* fields;
-    std::string file;       // the file that declared it, for errors
+    std::string file;  // the file that declared it, for errors
     GameObject* object;
-    Transform* base;        // where the declaring part was put (null: the top of the scene)
+    Transform* base;  // where the declaring part was put (null: the top of the scene)
 };
 
 class Load {
-public:
+  public:
     explicit Load(Scene& scene) : scene_(scene) {}
 
     // Pass one for a whole file: parses it and makes its objects under `parent`. False when the file
@@ -50,19 +50,21 @@ public:
         declaredName_ = std::move(declaredName);
     }
 
-private:
+  private:
     bool AddDocument(const Json& doc, const std::string& file, Transform* parent);
     void AddIncludeList(const Json& list, const std::string& file, Transform* parent);
     void AddInclude(const Json& name, const std::string& file, Transform* parent);
-    void AddObjectList(const Json& list, const std::string& file, Transform* parent, const std::string& where);
+    void AddObjectList(const Json& list, const std::string& file, Transform* parent,
+                       const std::string& where);
     void AddObject(const Json& obj, const std::string& file, Transform* parent, Transform* base);
-    void AddComponent(const Json& entry, const std::string& file, GameObject* go, Transform* base, size_t index);
+    void AddComponent(const Json& entry, const std::string& file, GameObject* go, Transform* base,
+                      size_t index);
     bool Parse(std::string_view text, const std::string& file, Json& out);
 
     Scene& scene_;
     std::vector<std::unique_ptr<Json>> docs_;  // parsed files, alive until the fields are set
     std::vector<PendingFields> pending_;
-    std::vector<GameObject*> tops_;         // objects this load made at the top of the scene
+    std::vector<GameObject*> tops_;          // objects this load made at the top of the scene
     std::vector<std::string> includeStack_;  // files being read, to catch a part including itself
     std::vector<Transform*> baseStack_;      // where the part being read was put
     GameObject* templateRoot_ = nullptr;

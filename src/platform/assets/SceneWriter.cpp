@@ -22,7 +22,8 @@ struct Scope {
     // "Top/Child/..." when `go` is inside one of the tops, else "".
     std::string PathOf(const GameObject* go) const {
         std::string path;
-        for (const GameObject* g = go; g; g = g->transform()->parent() ? g->transform()->parent()->gameObject() : nullptr) {
+        for (const GameObject* g = go; g;
+             g = g->transform()->parent() ? g->transform()->parent()->gameObject() : nullptr) {
             path = path.empty() ? g->name : g->name + "/" + path;
             for (const GameObject* t : tops)
                 if (t == g) return path;
@@ -38,7 +39,7 @@ Json Numbers(std::initializer_list<float> values) {
 }
 
 class FieldWriter final : public Reflector {
-public:
+  public:
     FieldWriter(const Scope& scope, Json& root) : scope_(scope) { stack_.push_back(&root); }
 
     void Visit(const char* n, bool& v) override { Put(n, v); }
@@ -57,7 +58,9 @@ public:
         else
             Put(n, v);
     }
-    void VisitRef(const char* n, RefBase& ref, const RefTarget& target) override { Put(n, RefValue(ref.GetObject(), target)); }
+    void VisitRef(const char* n, RefBase& ref, const RefTarget& target) override {
+        Put(n, RefValue(ref.GetObject(), target));
+    }
     void VisitAsset(const char* n, std::shared_ptr<Asset>& asset, const std::type_info&) override {
         if (asset && !asset->name.empty())
             Put(n, asset->name);
@@ -75,7 +78,7 @@ public:
     }
     void EndObject() override { stack_.pop_back(); }
 
-private:
+  private:
     Json& Put(const char* name, Json value) {
         Json& top = *stack_.back();
         if (top.is_array()) {
@@ -180,6 +183,8 @@ std::string SceneFile::Dump(const Scene& scene) {
     return DumpTops(tops);
 }
 
-std::string SceneFile::Dump(const GameObject& root) { return DumpTops({&root}); }
+std::string SceneFile::Dump(const GameObject& root) {
+    return DumpTops({&root});
+}
 
 }  // namespace engine

@@ -12,7 +12,7 @@ namespace engine {
 
 // A text file's contents as UTF-8. Scene files name one by its resource name.
 class TextAsset final : public Asset {
-public:
+  public:
     TextAsset() = default;
     explicit TextAsset(std::string t) : text(std::move(t)) {}
     std::string text;
@@ -27,13 +27,13 @@ std::string DecodeUtf8Text(std::string_view bytes);
 // does, so old Mac files still give one name a line); a last line without a newline counts, empty
 // lines count, and a final newline does not add an empty line.
 class LineReader {
-public:
+  public:
     explicit LineReader(std::string text) : text_(std::move(text)) {}
     // The next line without its ending, or nothing at the end of the text.
     std::optional<std::string> ReadLine();
     bool atEnd() const { return pos_ >= text_.size(); }
 
-private:
+  private:
     std::string text_;
     size_t pos_ = 0;
 };

@@ -6,7 +6,8 @@
 namespace engine {
 
 AudioClip::AudioClip(std::string clipName, int sampleRate, int channels, std::vector<int16_t> samples)
-    : sampleRate_(sampleRate > 0 ? sampleRate : 44100), channels_(channels > 0 ? channels : 1),
+    : sampleRate_(sampleRate > 0 ? sampleRate : 44100),
+      channels_(channels > 0 ? channels : 1),
       data_(std::move(samples)) {
     name = std::move(clipName);
     // A trailing partial frame would make the two channels of a stereo clip swap roles at the loop.
@@ -35,7 +36,8 @@ std::shared_ptr<AudioClip> AudioClip::FromFloat(std::string clipName, int sample
 
 std::shared_ptr<AudioClip> AudioClip::Deferred(std::string clipName, int sampleRate, int channels, int frames,
                                                FloatGenerator make) {
-    auto clip = std::make_shared<AudioClip>(std::move(clipName), sampleRate, channels, std::vector<int16_t>{});
+    auto clip =
+        std::make_shared<AudioClip>(std::move(clipName), sampleRate, channels, std::vector<int16_t>{});
     if (make && frames > 0) {
         clip->generator_ = std::move(make);
         clip->deferredFrames_ = frames;

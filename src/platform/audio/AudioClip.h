@@ -15,7 +15,7 @@ namespace engine {
 // A decoded sound: interleaved signed 16-bit PCM. Clips never change once made, so one clip can
 // feed any number of sources at once.
 class AudioClip : public Asset {
-public:
+  public:
     AudioClip() = default;
     AudioClip(std::string clipName, int sampleRate, int channels, std::vector<int16_t> samples);
 
@@ -31,7 +31,9 @@ public:
 
     int frequency() const { return sampleRate_; }  // samples per second per channel
     int channels() const { return channels_; }
-    int samples() const { return generator_ ? deferredFrames_ : static_cast<int>(data_.size()) / channels_; }  // per channel
+    int samples() const {
+        return generator_ ? deferredFrames_ : static_cast<int>(data_.size()) / channels_;
+    }                      // per channel
     float length() const;  // seconds
     const std::vector<int16_t>& data() const {
         if (generator_) Materialise();
@@ -43,7 +45,7 @@ public:
     // Unique for the life of the process, unlike the address (a device caches its buffers by it).
     uint64_t id() const { return id_; }
 
-private:
+  private:
     int sampleRate_ = 44100;
     int channels_ = 1;
     mutable std::vector<int16_t> data_;

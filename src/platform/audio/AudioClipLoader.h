@@ -11,7 +11,7 @@ namespace engine {
 // WAV or Ogg Vorbis file under the assets folder (the extension may be left out). Registered with
 // the asset database at start-up, so scene files and code ask AssetDatabase::Load<AudioClip>.
 class AudioClipLoader {
-public:
+  public:
     static std::shared_ptr<AudioClip> Load(const std::string& name);
 };
 

@@ -21,7 +21,7 @@ struct VoiceOutput {
 // A sound output. The audio system keeps the truth about what plays (time, end of clip), the
 // device follows its orders, so the game behaves the same with a sound card or without one.
 class AudioDevice {
-public:
+  public:
     virtual ~AudioDevice() = default;
     virtual std::string_view name() const = 0;
     // True for a device that makes no sound (tests, headless runs, machines without a sound card).

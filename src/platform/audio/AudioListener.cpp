@@ -7,9 +7,17 @@ namespace engine {
 
 ENGINE_REGISTER_COMPONENT(AudioListener)
 
-float AudioListener::volume() { return AudioSystem::Get().volume(); }
-void AudioListener::SetVolume(float v) { AudioSystem::Get().SetVolume(v); }
-bool AudioListener::pause() { return AudioSystem::Get().paused(); }
-void AudioListener::SetPause(bool paused) { AudioSystem::Get().SetPaused(paused); }
+float AudioListener::volume() {
+    return AudioSystem::Get().volume();
+}
+void AudioListener::SetVolume(float v) {
+    AudioSystem::Get().SetVolume(v);
+}
+bool AudioListener::pause() {
+    return AudioSystem::Get().paused();
+}
+void AudioListener::SetPause(bool paused) {
+    AudioSystem::Get().SetPaused(paused);
+}
 
 }  // namespace engine

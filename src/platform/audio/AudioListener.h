@@ -8,7 +8,7 @@ namespace engine {
 // listeners the first active one counts; with none, the world origin facing +z.
 class AudioListener : public Component {
     ENGINE_COMPONENT(AudioListener)
-public:
+  public:
     // Master volume of everything heard, 0..1.
     static float volume();
     static void SetVolume(float v);

@@ -11,7 +11,9 @@ namespace engine {
 namespace {
 
 // After the physics world: positions are final for the frame.
-const SceneSystemRegistration registration(900, [](Scene& scene) { return std::make_unique<AudioSceneSystem>(scene); });
+const SceneSystemRegistration registration(900, [](Scene& scene) {
+    return std::make_unique<AudioSceneSystem>(scene);
+});
 
 }  // namespace
 

@@ -10,11 +10,11 @@ class Scene;
 // scene's listener object, every source hands over its object's position and its settings, then
 // the voices move on by the frame's real time (sound is not slowed by the game's time scale).
 class AudioSceneSystem : public SceneSystem {
-public:
+  public:
     explicit AudioSceneSystem(Scene& scene) : scene_(scene) {}
     void OnLateUpdate() override;
 
-private:
+  private:
     Scene& scene_;  // the system is owned by this scene
 };
 

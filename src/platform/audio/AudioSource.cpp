@@ -23,12 +23,21 @@ std::vector<AudioSource*>& Registry() {
 
 }  // namespace
 
-AudioSource::AudioSource() { Registry().push_back(this); }
+AudioSource::AudioSource() {
+    Registry().push_back(this);
+}
 
 // A copy (Instantiate) takes the settings but none of the voices: the original keeps its sounds.
 AudioSource::AudioSource(const AudioSource& o)
-    : Component(o), clip(o.clip), playOnAwake(o.playOnAwake), loop(o.loop), mute(o.mute),
-      spatialBlend(o.spatialBlend), minDistance(o.minDistance), maxDistance(o.maxDistance), volume_(o.volume_),
+    : Component(o),
+      clip(o.clip),
+      playOnAwake(o.playOnAwake),
+      loop(o.loop),
+      mute(o.mute),
+      spatialBlend(o.spatialBlend),
+      minDistance(o.minDistance),
+      maxDistance(o.maxDistance),
+      volume_(o.volume_),
       pitch_(o.pitch_) {
     Registry().push_back(this);
 }
@@ -40,10 +49,16 @@ AudioSource::~AudioSource() {
     r.erase(std::remove(r.begin(), r.end(), this), r.end());
 }
 
-const std::vector<AudioSource*>& AudioSource::all() { return Registry(); }
+const std::vector<AudioSource*>& AudioSource::all() {
+    return Registry();
+}
 
-void AudioSource::SetVolume(float v) { volume_ = std::isfinite(v) ? std::clamp(v, 0.0f, 1.0f) : 0.0f; }
-void AudioSource::SetPitch(float p) { pitch_ = std::isfinite(p) ? std::clamp(p, 0.0f, 3.0f) : 1.0f; }
+void AudioSource::SetVolume(float v) {
+    volume_ = std::isfinite(v) ? std::clamp(v, 0.0f, 1.0f) : 0.0f;
+}
+void AudioSource::SetPitch(float p) {
+    pitch_ = std::isfinite(p) ? std::clamp(p, 0.0f, 3.0f) : 1.0f;
+}
 
 void AudioSource::Reflect(Reflector& r) {
     Field(r, "clip", clip);
@@ -74,7 +89,9 @@ VoiceSettings SettingsOf(const AudioSource& s, float volume, bool loop) {
     return v;
 }
 
-std::string OwnerName(const AudioSource& s) { return s.gameObject() ? s.gameObject()->name : std::string(); }
+std::string OwnerName(const AudioSource& s) {
+    return s.gameObject() ? s.gameObject()->name : std::string();
+}
 
 }  // namespace
 
@@ -117,15 +134,20 @@ bool AudioSource::isPlaying() const {
     return audio.ClipOf(voice_) == clip.get();
 }
 
-float AudioSource::time() const { return isPlaying() || paused_ ? AudioSystem::Get().Time(voice_) : 0.0f; }
+float AudioSource::time() const {
+    return isPlaying() || paused_ ? AudioSystem::Get().Time(voice_) : 0.0f;
+}
 
-void AudioSource::SetTime(float seconds) { AudioSystem::Get().Seek(voice_, seconds); }
+void AudioSource::SetTime(float seconds) {
+    AudioSystem::Get().Seek(voice_, seconds);
+}
 
 void AudioSource::PlayOneShot(std::shared_ptr<AudioClip> oneShot, float volumeScale) {
     if (!oneShot) return;
     PruneOneShots();
     float scale = std::isfinite(volumeScale) ? std::clamp(volumeScale, 0.0f, 1.0f) : 0.0f;
-    int v = AudioSystem::Get().Play(oneShot, SettingsOf(*this, volume_ * scale, false), 0.0f, OwnerName(*this), true);
+    int v = AudioSystem::Get().Play(oneShot, SettingsOf(*this, volume_ * scale, false), 0.0f,
+                                    OwnerName(*this), true);
     if (v) oneShots_.push_back({v, scale});
 }
 
@@ -136,7 +158,8 @@ int AudioSource::playingOneShots() const {
 
 void AudioSource::PruneOneShots() const {
     const AudioSystem& audio = AudioSystem::Get();
-    oneShots_.erase(std::remove_if(oneShots_.begin(), oneShots_.end(), [&](const OneShot& o) { return !audio.Exists(o.voice); }),
+    oneShots_.erase(std::remove_if(oneShots_.begin(), oneShots_.end(),
+                                   [&](const OneShot& o) { return !audio.Exists(o.voice); }),
                     oneShots_.end());
 }
 
@@ -162,9 +185,13 @@ void AudioSource::OnEnable() {
     if (playOnAwake && clip) Play();
 }
 
-void AudioSource::OnDisable() { Stop(); }
+void AudioSource::OnDisable() {
+    Stop();
+}
 
-void AudioSource::OnDestroy() { Stop(); }
+void AudioSource::OnDestroy() {
+    Stop();
+}
 
 AudioSource* AudioSource::PlayClipAtPoint(std::shared_ptr<AudioClip> clip, Vector3 position, float volume) {
     if (!clip) return nullptr;

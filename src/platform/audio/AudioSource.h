@@ -13,7 +13,7 @@ namespace engine {
 // frame, so pitch and volume can change each frame (the device ramps them, no clicks).
 class AudioSource : public Component {
     ENGINE_COMPONENT(AudioSource)
-public:
+  public:
     AudioSource();
     AudioSource(const AudioSource& other);
     ~AudioSource() override;
@@ -21,15 +21,15 @@ public:
     std::shared_ptr<AudioClip> clip;  // assigning another clip stops what plays
     bool playOnAwake = true;          // start when the object becomes active
     bool loop = false;
-    bool mute = false;                // keeps playing, silently
-    float spatialBlend = 0;           // 0 plain stereo .. 1 fully positional
-    float minDistance = 1;            // m, full volume inside
-    float maxDistance = 500;          // m, no further fading beyond
+    bool mute = false;        // keeps playing, silently
+    float spatialBlend = 0;   // 0 plain stereo .. 1 fully positional
+    float minDistance = 1;    // m, full volume inside
+    float maxDistance = 500;  // m, no further fading beyond
 
     float volume() const { return volume_; }
     void SetVolume(float v);  // clamped to 0..1
     float pitch() const { return pitch_; }
-    void SetPitch(float p);   // clamped to 0..3
+    void SetPitch(float p);  // clamped to 0..3
 
     void Play();
     void Stop();   // also stops the one-shots
@@ -46,7 +46,8 @@ public:
 
     // Plays `clip` at `position` through a temporary object "One shot audio" that is destroyed
     // after the clip. Returns its source (fully positional).
-    static AudioSource* PlayClipAtPoint(std::shared_ptr<AudioClip> clip, Vector3 position, float volume = 1.0f);
+    static AudioSource* PlayClipAtPoint(std::shared_ptr<AudioClip> clip, Vector3 position,
+                                        float volume = 1.0f);
 
     void Reflect(Reflector& r) override;
     void OnEnable() override;
@@ -58,7 +59,7 @@ public:
     // Every live audio source (the audio pass walks them).
     static const std::vector<AudioSource*>& all();
 
-private:
+  private:
     void PruneOneShots() const;
 
     float volume_ = 1;

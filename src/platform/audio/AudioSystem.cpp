@@ -12,7 +12,9 @@
 namespace engine {
 namespace {
 
-float Finite01(float v) { return std::isfinite(v) ? std::clamp(v, 0.0f, 1.0f) : 0.0f; }
+float Finite01(float v) {
+    return std::isfinite(v) ? std::clamp(v, 0.0f, 1.0f) : 0.0f;
+}
 
 // A windowed game opens its sound device at start-up, so a machine without one says so once at
 // launch rather than at the first sound of a race.
@@ -43,7 +45,9 @@ AudioDevice& AudioSystem::device() {
     return *device_;
 }
 
-SilentAudioDevice* AudioSystem::silentDevice() { return dynamic_cast<SilentAudioDevice*>(&device()); }
+SilentAudioDevice* AudioSystem::silentDevice() {
+    return dynamic_cast<SilentAudioDevice*>(&device());
+}
 
 void AudioSystem::UseDevice(std::unique_ptr<AudioDevice> device) {
     for (auto& [id, v] : voices_)
@@ -66,7 +70,9 @@ void AudioSystem::SetListener(Vector3 position, Quaternion rotation) {
     listenerRotation_ = rotation;
 }
 
-void AudioSystem::SetVolume(float v) { volume_ = Finite01(v); }
+void AudioSystem::SetVolume(float v) {
+    volume_ = Finite01(v);
+}
 
 void AudioSystem::SetPaused(bool paused) {
     if (paused == paused_) return;
@@ -185,8 +191,8 @@ void AudioSystem::Update(float dt) {
 }
 
 int AudioSystem::CountPlayed(const std::string& clipName) const {
-    return static_cast<int>(
-        std::count_if(history_.begin(), history_.end(), [&](const PlayRecord& r) { return r.clip == clipName; }));
+    return static_cast<int>(std::count_if(history_.begin(), history_.end(),
+                                          [&](const PlayRecord& r) { return r.clip == clipName; }));
 }
 
 }  // namespace engine

@@ -15,14 +15,14 @@ class SilentAudioDevice;
 
 // How a voice should be played; the audio source hands these over every frame.
 struct VoiceSettings {
-    float volume = 1;        // 0..1
-    float pitch = 1;         // playback rate, 0 holds the voice still
+    float volume = 1;  // 0..1
+    float pitch = 1;   // playback rate, 0 holds the voice still
     bool loop = false;
     bool mute = false;
-    float spatialBlend = 0;  // 0 plain stereo, 1 fully positional
-    float minDistance = 1;   // m; full volume inside
-    float maxDistance = 500; // m; no further fading beyond
-    Vector3 position;        // world position of the sound
+    float spatialBlend = 0;   // 0 plain stereo, 1 fully positional
+    float minDistance = 1;    // m; full volume inside
+    float maxDistance = 500;  // m; no further fading beyond
+    Vector3 position;         // world position of the sound
 };
 
 // One start of a sound, remembered for tests and debugging (the game never reads it).
@@ -41,7 +41,7 @@ struct PlayRecord {
 // playing voice itself (time, end of clip, pause), so game logic such as "the track ended, play the
 // next" behaves the same with OpenAL or the silent device.
 class AudioSystem {
-public:
+  public:
     static AudioSystem& Get();
 
     // Opens the device on first use: the silent one when headless; OpenAL otherwise, falling back to
@@ -86,7 +86,7 @@ public:
     // as minDistance / distance, and held at the level of maxDistance beyond it.
     static float Attenuation(float distance, float minDistance, float maxDistance);
 
-private:
+  private:
     struct Voice {
         std::shared_ptr<const AudioClip> clip;
         VoiceSettings settings;

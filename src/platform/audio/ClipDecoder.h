@@ -17,7 +17,7 @@ struct ClipDecodeResult {
 };
 
 class ClipDecoder {
-public:
+  public:
     // RIFF/WAVE with integer PCM of 8, 16, 24 or 32 bits, or 32-bit float; mono or stereo.
     static ClipDecodeResult DecodeWav(std::span<const uint8_t> bytes, const std::string& name);
     // Ogg Vorbis, mono or stereo.

@@ -43,9 +43,10 @@ struct Song {
 };
 
 class Renderer {
-public:
+  public:
     explicit Renderer(const Song& song)
-        : song_(song), stepSeconds_(60.0f / song.bpm / 4.0f),
+        : song_(song),
+          stepSeconds_(60.0f / song.bpm / 4.0f),
           frames_(FramesOf(song)),
           out_(static_cast<size_t>(frames_ * 2), 0.0f) {}
 
@@ -70,13 +71,15 @@ public:
         return std::move(out_);
     }
 
-private:
+  private:
     const Song& song_;
     float stepSeconds_;
     int64_t frames_;
     std::vector<float> out_;
 
-    const Chord& ChordAt(int bar) const { return song_.progression[static_cast<size_t>(bar) % song_.progression.size()]; }
+    const Chord& ChordAt(int bar) const {
+        return song_.progression[static_cast<size_t>(bar) % song_.progression.size()];
+    }
     float StepTime(int bar, int step) const { return (bar * 16 + step) * stepSeconds_; }
 
     bool InScale(int note) const {
@@ -133,7 +136,8 @@ private:
                 case 1:
                     phase += hz * 1.004f / kRate;
                     phase2 += hz * 0.996f / kRate;
-                    v = lp.Low(D::Saw(phase) + D::Saw(phase2)) * 0.5f * D::Envelope(t, seconds, 0.25f, 0.0f, 0.3f);
+                    v = lp.Low(D::Saw(phase) + D::Saw(phase2)) * 0.5f *
+                        D::Envelope(t, seconds, 0.25f, 0.0f, 0.3f);
                     break;
                 case 2: {
                     float vibrato = t > 0.15f ? 0.006f * D::Sine(5.5f * t) : 0.0f;
@@ -144,7 +148,8 @@ private:
                 }
                 default:
                     phase += hz / kRate;
-                    v = (D::Triangle(phase) + 0.4f * D::Sine(2 * phase)) * D::Envelope(t, seconds, 0.002f, 0.14f, 0.02f);
+                    v = (D::Triangle(phase) + 0.4f * D::Sine(2 * phase)) *
+                        D::Envelope(t, seconds, 0.002f, 0.14f, 0.02f);
                     break;
             }
             // Kept in 0..1: a large float phase loses the fraction that carries the pitch.
@@ -175,7 +180,8 @@ private:
         float left = gain * std::sqrt(0.5f * (1 - pan)), right = gain * std::sqrt(0.5f * (1 + pan));
         for (int i = 0; i < static_cast<int>(seconds * kRate); ++i) {
             float t = i / kRate, w = noise.Next();
-            float v = snare ? 1.6f * band.Process(w) + 0.5f * D::Sine(190.0f * t) * std::exp(-t * 25.0f) : hp.High(w);
+            float v = snare ? 1.6f * band.Process(w) + 0.5f * D::Sine(190.0f * t) * std::exp(-t * 25.0f)
+                            : hp.High(w);
             v *= D::Envelope(t, seconds, 0.001f, decay, 0.01f);
             D::AddWrapped(out_, 2, first + i, 0, v * left);
             D::AddWrapped(out_, 2, first + i, 1, v * right);
@@ -186,7 +192,8 @@ private:
         float gain = s == Section::B ? 0.10f : 0.13f;
         auto tones = chord.Tones();
         for (int k = 0; k < 3; ++k)
-            Note(StepTime(bar, 0), 16 * stepSeconds_ + 0.2f, D::MidiToHz(float(tones[k] + 12)), gain, -0.5f + 0.5f * k, 1);
+            Note(StepTime(bar, 0), 16 * stepSeconds_ + 0.2f, D::MidiToHz(float(tones[k] + 12)), gain,
+                 -0.5f + 0.5f * k, 1);
     }
 
     void Bass(int bar, const Chord& chord, Section s) {
@@ -196,7 +203,8 @@ private:
             static const int pattern[8] = {0, 0, 12, 0, 0, 0, 12, 7};
             for (int e = 0; e < 8; ++e) {
                 int offset = s == Section::B ? (e % 2 ? 12 : 0) : pattern[e];
-                Note(StepTime(bar, e * 2), stepSeconds_ * 1.8f, D::MidiToHz(float(chord.root - 12 + offset)), 0.34f, 0, 0);
+                Note(StepTime(bar, e * 2), stepSeconds_ * 1.8f, D::MidiToHz(float(chord.root - 12 + offset)),
+                     0.34f, 0, 0);
             }
         } else {
             // A lazier line: root, fifth on the off-beat, root, and a lead-in to the next chord.
@@ -204,7 +212,8 @@ private:
             Note(StepTime(bar, 0), stepSeconds_ * 5.5f, D::MidiToHz(float(chord.root - 12)), 0.36f, 0, 0);
             Note(StepTime(bar, 6), stepSeconds_ * 1.8f, D::MidiToHz(float(chord.root - 5)), 0.3f, 0, 0);
             Note(StepTime(bar, 8), stepSeconds_ * 3.5f, D::MidiToHz(float(chord.root - 12)), 0.34f, 0, 0);
-            Note(StepTime(bar, 14), stepSeconds_ * 1.8f, D::MidiToHz(float(ScaleStep(next.root - 12, -1))), 0.3f, 0, 0);
+            Note(StepTime(bar, 14), stepSeconds_ * 1.8f, D::MidiToHz(float(ScaleStep(next.root - 12, -1))),
+                 0.3f, 0, 0);
         }
     }
 
@@ -217,15 +226,18 @@ private:
             bool kick = racing ? step % 4 == 0 : (step == 0 || step == 7 || step == 10);
             if (s == Section::Intro && racing && step % 8 != 0) kick = false;
             if (kick) Kick(t, 0.9f);
-            if (s != Section::Intro && (step == 4 || step == 12)) NoiseHit(t, 0.25f, 0.09f, 0.45f, 0.1f, seed + step, true);
+            if (s != Section::Intro && (step == 4 || step == 12))
+                NoiseHit(t, 0.25f, 0.09f, 0.45f, 0.1f, seed + step, true);
             bool hat = s == Section::B && racing ? true : step % 2 == 0;
             if (s != Section::Intro && hat) {
                 bool open = racing && step == 14 && bar % 2 == 1;
                 float accent = step % 4 == 2 ? 1.0f : 0.6f;
-                NoiseHit(t, open ? 0.3f : 0.06f, open ? 0.1f : 0.02f, 0.16f * accent, -0.3f, seed + 100 + step, false);
+                NoiseHit(t, open ? 0.3f : 0.06f, open ? 0.1f : 0.02f, 0.16f * accent, -0.3f,
+                         seed + 100 + step, false);
             }
         }
-        if (bar % 8 == 0 && s != Section::Intro) NoiseHit(StepTime(bar, 0), 1.5f, 0.5f, 0.12f, 0.3f, seed + 7, false);
+        if (bar % 8 == 0 && s != Section::Intro)
+            NoiseHit(StepTime(bar, 0), 1.5f, 0.5f, 0.12f, 0.3f, seed + 7, false);
     }
 
     void Arpeggio(int bar, const Chord& chord) {
@@ -234,7 +246,8 @@ private:
         for (int step = 0; step < 16; ++step) {
             int idx = order[step % 8];
             int note = (idx == 3 ? tones[0] + 12 : tones[static_cast<size_t>(idx)]) + 24;
-            Note(StepTime(bar, step), stepSeconds_ * 1.5f, D::MidiToHz(float(note)), 0.13f, step % 2 ? 0.4f : -0.4f, 3);
+            Note(StepTime(bar, step), stepSeconds_ * 1.5f, D::MidiToHz(float(note)), 0.13f,
+                 step % 2 ? 0.4f : -0.4f, 3);
         }
     }
 
@@ -244,7 +257,8 @@ private:
             auto tones = ChordAt(noteBar).Tones();
             int base = p.chordTone == 3 ? tones[0] + 12 : tones[static_cast<size_t>(p.chordTone)];
             int note = ScaleStep(base + song_.leadOctaveShift + lift, p.passing);
-            Note(StepTime(bar, p.step), p.length * stepSeconds_ * 0.95f, D::MidiToHz(float(note)), 0.2f, 0.15f, 2);
+            Note(StepTime(bar, p.step), p.length * stepSeconds_ * 0.95f, D::MidiToHz(float(note)), 0.2f,
+                 0.15f, 2);
         }
     }
 };
@@ -268,17 +282,46 @@ Section GarageSections(int bar) {
 std::shared_ptr<AudioClip> MusicSynth::Track(int index) {
     // Roots in the bass octave: A2 = 45, F2 = 41, C3 = 48, G2 = 43, D3 = 50, B2 = 47.
     static const Song songs[kTrackCount] = {
-        {"synth/music_1", 128.0f, 36, {{45, true}, {41, false}, {48, false}, {43, false},
-                                       {41, false}, {43, false}, {45, true}, {45, true}},
-         9, true, 0x5EED01u, 24, false, RaceSections},
-        {"synth/music_2", 100.0f, 28, {{50, false}, {45, false}, {47, true}, {43, false},
-                                       {50, false}, {45, false}, {43, false}, {45, false}},
-         2, false, 0x5EED02u, 24, true, GarageSections},
+        {"synth/music_1",
+         128.0f,
+         36,
+         {{45, true},
+          {41, false},
+          {48, false},
+          {43, false},
+          {41, false},
+          {43, false},
+          {45, true},
+          {45, true}},
+         9,
+         true,
+         0x5EED01u,
+         24,
+         false,
+         RaceSections},
+        {"synth/music_2",
+         100.0f,
+         28,
+         {{50, false},
+          {45, false},
+          {47, true},
+          {43, false},
+          {50, false},
+          {45, false},
+          {43, false},
+          {45, false}},
+         2,
+         false,
+         0x5EED02u,
+         24,
+         true,
+         GarageSections},
     };
     if (index < 0 || index >= kTrackCount) return nullptr;
     const Song& song = songs[index];
     const int frames = static_cast<int>(Renderer::FramesOf(song));
-    return AudioClip::Deferred(song.name, kSampleRate, 2, frames, [&song] { return Renderer(song).Render(); });
+    return AudioClip::Deferred(song.name, kSampleRate, 2, frames,
+                               [&song] { return Renderer(song).Render(); });
 }
 
 }  // namespace engine

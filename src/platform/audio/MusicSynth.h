@@ -10,7 +10,7 @@ namespace engine {
 // bass, drums, a lead melody). Each track is a seamless loop: notes that ring past the end sound
 // over the start.
 class MusicSynth {
-public:
+  public:
     static constexpr int kTrackCount = 2;
     static constexpr int kSampleRate = 44100;
 

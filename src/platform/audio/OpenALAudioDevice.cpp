@@ -17,14 +17,18 @@
 namespace engine {
 namespace {
 
-ALCdevice* Dev(void* p) { return static_cast<ALCdevice*>(p); }
-ALCcontext* Ctx(void* p) { return static_cast<ALCcontext*>(p); }
+ALCdevice* Dev(void* p) {
+    return static_cast<ALCdevice*>(p);
+}
+ALCcontext* Ctx(void* p) {
+    return static_cast<ALCcontext*>(p);
+}
 
 // On a machine without a sound card the sound libraries under OpenAL print a screenful of their
 // own errors while the device is tried; the game says it once itself, so their stderr is held back
 // for the attempt.
 class QuietStderr {
-public:
+  public:
     QuietStderr() {
 #if defined(__unix__)
         std::fflush(stderr);
@@ -46,7 +50,7 @@ public:
     QuietStderr(const QuietStderr&) = delete;
     QuietStderr& operator=(const QuietStderr&) = delete;
 
-private:
+  private:
     int saved_ = -1;
 };
 
@@ -74,12 +78,18 @@ std::unique_ptr<OpenALAudioDevice> OpenALAudioDevice::Open() {
 
 std::unique_ptr<OpenALAudioDevice> OpenALAudioDevice::OpenLoopback(int sampleRate) {
     if (!alcIsExtensionPresent(nullptr, "ALC_SOFT_loopback")) return nullptr;
-    auto open = reinterpret_cast<LPALCLOOPBACKOPENDEVICESOFT>(alcGetProcAddress(nullptr, "alcLoopbackOpenDeviceSOFT"));
+    auto open = reinterpret_cast<LPALCLOOPBACKOPENDEVICESOFT>(
+        alcGetProcAddress(nullptr, "alcLoopbackOpenDeviceSOFT"));
     if (!open) return nullptr;
     ALCdevice* device = open(nullptr);
     if (!device) return nullptr;
-    const ALCint attributes[] = {ALC_FORMAT_CHANNELS_SOFT, ALC_STEREO_SOFT, ALC_FORMAT_TYPE_SOFT, ALC_FLOAT_SOFT,
-                                 ALC_FREQUENCY, sampleRate, 0};
+    const ALCint attributes[] = {ALC_FORMAT_CHANNELS_SOFT,
+                                 ALC_STEREO_SOFT,
+                                 ALC_FORMAT_TYPE_SOFT,
+                                 ALC_FLOAT_SOFT,
+                                 ALC_FREQUENCY,
+                                 sampleRate,
+                                 0};
     ALCcontext* context = alcCreateContext(device, attributes);
     if (!context || !alcMakeContextCurrent(context)) {
         if (context) alcDestroyContext(context);
@@ -96,7 +106,8 @@ std::unique_ptr<OpenALAudioDevice> OpenALAudioDevice::OpenLoopback(int sampleRat
 
 bool OpenALAudioDevice::Render(std::vector<float>& stereo, int frames) {
     if (!loopback_ || frames <= 0) return false;
-    auto render = reinterpret_cast<LPALCRENDERSAMPLESSOFT>(alcGetProcAddress(Dev(device_), "alcRenderSamplesSOFT"));
+    auto render =
+        reinterpret_cast<LPALCRENDERSAMPLESSOFT>(alcGetProcAddress(Dev(device_), "alcRenderSamplesSOFT"));
     if (!render) return false;
     stereo.assign(static_cast<size_t>(frames) * 2, 0.0f);
     render(Dev(device_), stereo.data(), frames);
@@ -123,8 +134,8 @@ unsigned OpenALAudioDevice::BufferFor(const std::shared_ptr<const AudioClip>& cl
     alGenBuffers(1, &buffer);
     if (alGetError() != AL_NO_ERROR) return 0;
     ALenum format = clip->channels() == 2 ? AL_FORMAT_STEREO16 : AL_FORMAT_MONO16;
-    alBufferData(buffer, format, clip->data().data(), static_cast<ALsizei>(clip->data().size() * sizeof(int16_t)),
-                 clip->frequency());
+    alBufferData(buffer, format, clip->data().data(),
+                 static_cast<ALsizei>(clip->data().size() * sizeof(int16_t)), clip->frequency());
     if (alGetError() != AL_NO_ERROR) {
         alDeleteBuffers(1, &buffer);
         return 0;
@@ -162,7 +173,8 @@ void OpenALAudioDevice::Start(int voice, std::shared_ptr<const AudioClip> clip, 
     unsigned buffer = BufferFor(clip);
     unsigned source = buffer ? TakeSource() : 0;
     if (!source) {
-        if (!warnedNoSources_) Log::Warning("Audio: the sound device has no free voices; some sounds are dropped");
+        if (!warnedNoSources_)
+            Log::Warning("Audio: the sound device has no free voices; some sounds are dropped");
         warnedNoSources_ = true;
         return;
     }

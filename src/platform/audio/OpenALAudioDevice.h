@@ -12,7 +12,7 @@ namespace engine {
 // The sound card through OpenAL Soft. Distance attenuation is worked out by the audio system (the
 // same numbers the silent device records); OpenAL only pans and mixes.
 class OpenALAudioDevice : public AudioDevice {
-public:
+  public:
     // Null when no sound device can be opened (no card, no server): the caller falls back to the
     // silent device.
     static std::unique_ptr<OpenALAudioDevice> Open();
@@ -28,13 +28,14 @@ public:
     std::string_view name() const override { return "OpenAL"; }
     bool silent() const override { return false; }
 
-    void Start(int voice, std::shared_ptr<const AudioClip> clip, float offsetSeconds, const VoiceOutput& output) override;
+    void Start(int voice, std::shared_ptr<const AudioClip> clip, float offsetSeconds,
+               const VoiceOutput& output) override;
     void Update(int voice, const VoiceOutput& output) override;
     void SetPaused(int voice, bool paused) override;
     void Stop(int voice) override;
     void EndFrame() override;
 
-private:
+  private:
     struct Buffer {
         unsigned id = 0;
         std::weak_ptr<const AudioClip> clip;
@@ -42,7 +43,7 @@ private:
     struct Voice {
         unsigned source = 0;
         std::shared_ptr<const AudioClip> clip;  // keeps the buffer's clip alive while it sounds
-        int framesLeft = 0;  // stopping voices: frames until the source is halted
+        int framesLeft = 0;                     // stopping voices: frames until the source is halted
     };
 
     OpenALAudioDevice(void* device, void* context) : device_(device), context_(context) {}

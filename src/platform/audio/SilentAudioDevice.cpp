@@ -20,11 +20,13 @@ void SilentAudioDevice::SetPaused(int voice, bool paused) {
     if (it != voices_.end()) it->second.paused = paused;
 }
 
-void SilentAudioDevice::Stop(int voice) { voices_.erase(voice); }
+void SilentAudioDevice::Stop(int voice) {
+    voices_.erase(voice);
+}
 
 int SilentAudioDevice::CountStarted(std::string_view clipName) const {
-    return static_cast<int>(
-        std::count_if(started_.begin(), started_.end(), [&](const Started& s) { return s.clip == clipName; }));
+    return static_cast<int>(std::count_if(started_.begin(), started_.end(),
+                                          [&](const Started& s) { return s.clip == clipName; }));
 }
 
 float SilentAudioDevice::CurrentGain(std::string_view clipName) const {

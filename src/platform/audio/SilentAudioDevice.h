@@ -11,7 +11,7 @@ namespace engine {
 // Makes no sound but remembers everything it was asked to play, so that tests and headless runs
 // can check what the player would have heard and how loud.
 class SilentAudioDevice : public AudioDevice {
-public:
+  public:
     struct Voice {
         std::shared_ptr<const AudioClip> clip;
         VoiceOutput output;
@@ -26,7 +26,8 @@ public:
     std::string_view name() const override { return "silent"; }
     bool silent() const override { return true; }
 
-    void Start(int voice, std::shared_ptr<const AudioClip> clip, float offsetSeconds, const VoiceOutput& output) override;
+    void Start(int voice, std::shared_ptr<const AudioClip> clip, float offsetSeconds,
+               const VoiceOutput& output) override;
     void Update(int voice, const VoiceOutput& output) override;
     void SetPaused(int voice, bool paused) override;
     void Stop(int voice) override;
@@ -40,7 +41,7 @@ public:
     float CurrentGain(std::string_view clipName) const;
     void ClearRecord() { started_.clear(); }
 
-private:
+  private:
     std::map<int, Voice> voices_;
     std::vector<Started> started_;
 };

@@ -13,12 +13,14 @@ namespace {
 using D = SynthDsp;
 constexpr float kRate = static_cast<float>(SoundSynth::kSampleRate);
 
-int Frames(float seconds) { return static_cast<int>(std::lround(seconds * kRate)); }
+int Frames(float seconds) {
+    return static_cast<int>(std::lround(seconds * kRate));
+}
 
 std::shared_ptr<AudioClip> Mono(std::string_view name, std::vector<float> samples, float peak) {
     D::Master(samples, 1.2f, peak);
-    return AudioClip::FromFloat(std::string(SoundSynth::kPrefix) + std::string(name), SoundSynth::kSampleRate, 1,
-                                samples);
+    return AudioClip::FromFloat(std::string(SoundSynth::kPrefix) + std::string(name), SoundSynth::kSampleRate,
+                                1, samples);
 }
 
 // A looping noise bed: the filters run over the loop twice and only the second pass is kept, so
@@ -119,7 +121,8 @@ std::shared_ptr<AudioClip> SoundSynth::TyreSkid() {
         float t = i / kRate;
         float v = 0.4f * band.Process(w);
         for (int k = 0; k < 3; ++k) {
-            float hz = base[k] * (1.0f + 0.03f * D::Sine((k + 2) * t / seconds) + 0.01f * D::Sine(7 * t / seconds));
+            float hz =
+                base[k] * (1.0f + 0.03f * D::Sine((k + 2) * t / seconds) + 0.01f * D::Sine(7 * t / seconds));
             float& ph = phase[static_cast<size_t>(k)];
             ph += hz / kRate;
             ph -= std::floor(ph);  // a large float phase loses the fraction that carries the pitch
@@ -158,7 +161,8 @@ std::shared_ptr<AudioClip> SoundSynth::CrashThump(int variant) {
         float hz = 40.0f + 70.0f * std::exp(-t * 18.0f);
         phase += hz / kRate;
         float v = D::Sine(phase) * D::Envelope(t, seconds, 0.002f, 0.12f, 0.05f);
-        v += 0.7f * debris.Low(noise.Next()) * D::Envelope(t, seconds, 0.001f, 0.05f + 0.04f * variant, 0.05f);
+        v +=
+            0.7f * debris.Low(noise.Next()) * D::Envelope(t, seconds, 0.001f, 0.05f + 0.04f * variant, 0.05f);
         for (int k = 0; k < variant; ++k)
             v += 0.25f * D::Sine(clank[k] * (1.0f + 0.1f * variant) * t) * std::exp(-t * (8.0f + 4 * k));
         out[i] = v;
@@ -166,13 +170,17 @@ std::shared_ptr<AudioClip> SoundSynth::CrashThump(int variant) {
     return Mono("crash_" + std::to_string(variant + 1), std::move(out), 0.9f);
 }
 
-std::shared_ptr<AudioClip> SoundSynth::CountdownBeep() { return Mono("countdown_beep", Beep(880.0f, 0.25f), 0.7f); }
+std::shared_ptr<AudioClip> SoundSynth::CountdownBeep() {
+    return Mono("countdown_beep", Beep(880.0f, 0.25f), 0.7f);
+}
 
-std::shared_ptr<AudioClip> SoundSynth::StartBeep() { return Mono("start_beep", Beep(1760.0f, 0.7f), 0.75f); }
+std::shared_ptr<AudioClip> SoundSynth::StartBeep() {
+    return Mono("start_beep", Beep(1760.0f, 0.7f), 0.75f);
+}
 
 std::shared_ptr<AudioClip> SoundSynth::CheckpointChime() {
     std::vector<float> out(static_cast<size_t>(Frames(0.9f)));
-    AddBell(out, 0.0f, D::MidiToHz(88), 0.5f, 0.6f);   // E6
+    AddBell(out, 0.0f, D::MidiToHz(88), 0.5f, 0.6f);    // E6
     AddBell(out, 0.12f, D::MidiToHz(95), 0.75f, 0.6f);  // B6
     return Mono("checkpoint_chime", std::move(out), 0.7f);
 }
@@ -218,7 +226,8 @@ std::shared_ptr<AudioClip> SoundSynth::ErrorBlip() {
     D::OnePole soft(1500.0f, kRate);
     for (size_t i = 0; i < out.size(); ++i) {
         float t = i / kRate;
-        float env = D::Envelope(t, 0.14f, 0.003f, 0.0f, 0.01f) + D::Envelope(t - 0.2f, 0.14f, 0.003f, 0.0f, 0.01f);
+        float env =
+            D::Envelope(t, 0.14f, 0.003f, 0.0f, 0.01f) + D::Envelope(t - 0.2f, 0.14f, 0.003f, 0.0f, 0.01f);
         out[i] = soft.Low(env * (D::Square(150.0f * t) + 0.5f * D::Saw(151.5f * t)));
     }
     return Mono("error", std::move(out), 0.6f);
@@ -256,11 +265,12 @@ std::shared_ptr<AudioClip> SoundSynth::AmbientLoop() {
 
 std::vector<std::string> SoundSynth::Names() {
     std::vector<std::string> names;
-    for (const char* n : {"engine_loop", "nitro_hiss", "tyre_skid", "offroad_rumble", "crash_1", "crash_2", "crash_3",
-                          "countdown_beep", "start_beep", "checkpoint_chime", "speed_trap_chime", "horn", "coin",
-                          "error", "ambient_loop"})
+    for (const char* n : {"engine_loop", "nitro_hiss", "tyre_skid", "offroad_rumble", "crash_1", "crash_2",
+                          "crash_3", "countdown_beep", "start_beep", "checkpoint_chime", "speed_trap_chime",
+                          "horn", "coin", "error", "ambient_loop"})
         names.push_back(std::string(kPrefix) + n);
-    for (int i = 1; i <= MusicSynth::kTrackCount; ++i) names.push_back(std::string(kPrefix) + "music_" + std::to_string(i));
+    for (int i = 1; i <= MusicSynth::kTrackCount; ++i)
+        names.push_back(std::string(kPrefix) + "music_" + std::to_string(i));
     return names;
 }
 

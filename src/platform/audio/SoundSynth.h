@@ -12,7 +12,7 @@ namespace engine {
 // The game's own sound effects, made by code instead of recorded. Asked for by asset name
 // ("synth/engine_loop"); each name always gives the same samples.
 class SoundSynth {
-public:
+  public:
     static constexpr int kSampleRate = 44100;
     // The engine loop sounds like a twin at these revs when played at pitch 1, so a source's pitch
     // is revs / kEngineLoopRpm.

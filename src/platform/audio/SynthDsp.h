@@ -60,7 +60,9 @@ struct SynthDsp {
 
     static float MidiToHz(float note) { return 440.0f * std::pow(2.0f, (note - 69.0f) / 12.0f); }
     static float Saw(float phase) { return 2.0f * (phase - std::floor(phase)) - 1.0f; }  // phase in cycles
-    static float Square(float phase, float duty = 0.5f) { return (phase - std::floor(phase)) < duty ? 1.0f : -1.0f; }
+    static float Square(float phase, float duty = 0.5f) {
+        return (phase - std::floor(phase)) < duty ? 1.0f : -1.0f;
+    }
     static float Triangle(float phase) {
         float p = phase - std::floor(phase);
         return p < 0.5f ? 4 * p - 1 : 3 - 4 * p;
@@ -79,7 +81,8 @@ struct SynthDsp {
 
     // Adds a signal into a looping buffer: what runs past the end continues at the start, so the
     // tail of the last note sounds over the first beat and the loop has no seam.
-    static void AddWrapped(std::vector<float>& buffer, int channels, int64_t frame, int channel, float value) {
+    static void AddWrapped(std::vector<float>& buffer, int channels, int64_t frame, int channel,
+                           float value) {
         int64_t frames = static_cast<int64_t>(buffer.size()) / channels;
         if (frames <= 0) return;
         frame %= frames;

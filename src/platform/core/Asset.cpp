@@ -15,7 +15,9 @@ DbState& Db() {
 }
 }  // namespace
 
-void AssetDatabase::RegisterLoader(std::type_index type, Loader loader) { Db().loaders[type].push_back(std::move(loader)); }
+void AssetDatabase::RegisterLoader(std::type_index type, Loader loader) {
+    Db().loaders[type].push_back(std::move(loader));
+}
 
 std::shared_ptr<Asset> AssetDatabase::Load(std::type_index type, const std::string& name) {
     auto& db = Db();
@@ -37,6 +39,8 @@ void AssetDatabase::Add(std::type_index type, const std::string& name, std::shar
     Db().cache[std::make_pair(type, name)] = std::move(asset);
 }
 
-void AssetDatabase::ClearCache() { Db().cache.clear(); }
+void AssetDatabase::ClearCache() {
+    Db().cache.clear();
+}
 
 }  // namespace engine

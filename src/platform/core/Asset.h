@@ -11,7 +11,7 @@
 namespace engine {
 
 class Asset {
-public:
+  public:
     virtual ~Asset() = default;
     std::string name;
 };
@@ -19,15 +19,14 @@ public:
 // Loaders by asset type; each takes a name and returns the asset or null. Results are cached by
 // (type, name), so two components naming the same asset share it.
 class AssetDatabase {
-public:
+  public:
     using Loader = std::function<std::shared_ptr<Asset>(const std::string& name)>;
 
     static void RegisterLoader(std::type_index type, Loader loader);
     template <class T>
     static void RegisterLoader(std::function<std::shared_ptr<T>(const std::string&)> loader) {
-        RegisterLoader(std::type_index(typeid(T)), [loader](const std::string& n) -> std::shared_ptr<Asset> {
-            return loader(n);
-        });
+        RegisterLoader(std::type_index(typeid(T)),
+                       [loader](const std::string& n) -> std::shared_ptr<Asset> { return loader(n); });
     }
     static std::shared_ptr<Asset> Load(std::type_index type, const std::string& name);
     template <class T>

@@ -12,9 +12,13 @@ Component::Component(const Component& other) : Object(other), enabled_(other.ena
 
 Component::~Component() = default;
 
-const char* Component::TypeName() const { return ComponentRegistry::NameOf(std::type_index(typeid(*this))); }
+const char* Component::TypeName() const {
+    return ComponentRegistry::NameOf(std::type_index(typeid(*this)));
+}
 
-Transform* Component::transform() const { return gameObject_ ? gameObject_->transform() : nullptr; }
+Transform* Component::transform() const {
+    return gameObject_ ? gameObject_->transform() : nullptr;
+}
 
 const std::string& Component::name() const {
     static const std::string empty;
@@ -26,9 +30,13 @@ const std::string& Component::tag() const {
     return gameObject_ ? gameObject_->tag : untagged;
 }
 
-bool Component::CompareTag(const std::string& t) const { return tag() == t; }
+bool Component::CompareTag(const std::string& t) const {
+    return tag() == t;
+}
 
-Scene* Component::scene() const { return gameObject_ ? gameObject_->scene() : nullptr; }
+Scene* Component::scene() const {
+    return gameObject_ ? gameObject_->scene() : nullptr;
+}
 
 bool Component::isActiveAndEnabled() const {
     return enabled_ && !destroyed_ && gameObject_ && gameObject_->activeInHierarchy();
@@ -54,8 +62,8 @@ RoutineHandle Component::StartCoroutine(Routine routine, std::string name) {
     Scene* sc = scene();
     if (!sc || destroyed_) return {};
     if (!gameObject_->activeInHierarchy()) {
-        Log::Warning("Coroutine '" + name + "' couldn't be started because the game object '" + gameObject_->name +
-                     "' is inactive!");
+        Log::Warning("Coroutine '" + name + "' couldn't be started because the game object '" +
+                     gameObject_->name + "' is inactive!");
         return {};
     }
     return sc->routines().Start(this, std::move(routine), std::move(name));

@@ -19,8 +19,8 @@
 #include <vector>
 
 #include "platform/core/Object.h"
-#include "platform/core/Reflect.h"
 #include "platform/core/Ref.h"
+#include "platform/core/Reflect.h"
 #include "platform/core/Routine.h"
 
 namespace engine {
@@ -32,7 +32,7 @@ class Collider;
 struct Collision;
 
 class Component : public Object {
-public:
+  public:
     Component() = default;
     Component(const Component& other);  // copies settings and state, not identity or owner
     Component& operator=(const Component&) = delete;
@@ -105,7 +105,7 @@ public:
 
     Scene* scene() const;
 
-private:
+  private:
     friend class GameObject;
     friend class Scene;
     GameObject* gameObject_ = nullptr;  // the owner; a component never outlives it
@@ -121,23 +121,21 @@ private:
 }  // namespace engine
 
 // Inside each component class body: ENGINE_COMPONENT(ClassName)
-#define ENGINE_COMPONENT(Type)                                                     \
-public:                                                                            \
-    std::unique_ptr<::engine::Component> Clone() const override {                  \
-        return std::make_unique<Type>(*this);                                      \
-    }                                                                              \
-    /* A hook counts as present unless the class inherits Component's empty one. */ \
-    unsigned FrameHooks() const override {                                         \
-        using Base = ::engine::Component;                                          \
-        unsigned m = 0;                                                            \
-        if constexpr (!std::is_same_v<decltype(&Type::Update), void (Base::*)()>)  \
-            m |= Base::kUpdateHook;                                                \
-        if constexpr (!std::is_same_v<decltype(&Type::LateUpdate), void (Base::*)()>) \
-            m |= Base::kLateUpdateHook;                                            \
-        if constexpr (!std::is_same_v<decltype(&Type::FixedUpdate), void (Base::*)()>) \
-            m |= Base::kFixedUpdateHook;                                           \
-        return m;                                                                  \
-    }                                                                              \
-                                                                                   \
-private:
-
+#define ENGINE_COMPONENT(Type)                                                                            \
+  public:                                                                                                 \
+    std::unique_ptr<::engine::Component> Clone() const override {                                         \
+        return std::make_unique<Type>(*this);                                                             \
+    }                                                                                                     \
+    /* A hook counts as present unless the class inherits Component's empty one. */                       \
+    unsigned FrameHooks() const override {                                                                \
+        using Base = ::engine::Component;                                                                 \
+        unsigned m = 0;                                                                                   \
+        if constexpr (!std::is_same_v<decltype(&Type::Update), void (Base::*)()>) m |= Base::kUpdateHook; \
+        if constexpr (!std::is_same_v<decltype(&Type::LateUpdate), void (Base::*)()>)                     \
+            m |= Base::kLateUpdateHook;                                                                   \
+        if constexpr (!std::is_same_v<decltype(&Type::FixedUpdate), void (Base::*)()>)                    \
+            m |= Base::kFixedUpdateHook;                                                                  \
+        return m;                                                                                         \
+    }                                                                                                     \
+                                                                                                          \
+  private:

@@ -50,7 +50,9 @@ std::unique_ptr<Component> ComponentRegistry::Create(const std::string& name) {
     return it->second.factory();
 }
 
-bool ComponentRegistry::Has(const std::string& name) { return Reg().byName.count(name) != 0; }
+bool ComponentRegistry::Has(const std::string& name) {
+    return Reg().byName.count(name) != 0;
+}
 
 const char* ComponentRegistry::NameOf(std::type_index type) {
     // Asked every frame by game code that tells components apart by name; the map by type_index
@@ -71,7 +73,8 @@ std::vector<std::string> ComponentRegistry::Names() {
     return out;
 }
 
-ComponentRegistration::ComponentRegistration(const char* name, std::type_index type, ComponentRegistry::Factory f) {
+ComponentRegistration::ComponentRegistration(const char* name, std::type_index type,
+                                             ComponentRegistry::Factory f) {
     ComponentRegistry::Register(name, type, std::move(f));
 }
 

@@ -14,7 +14,7 @@ namespace engine {
 class Component;
 
 class ComponentRegistry {
-public:
+  public:
     using Factory = std::function<std::unique_ptr<Component>()>;
     static void Register(std::string name, std::type_index type, Factory factory);
     static std::unique_ptr<Component> Create(const std::string& name);
@@ -31,10 +31,9 @@ struct ComponentRegistration {
 
 #define ENGINE_CONCAT_INNER(a, b) a##b
 #define ENGINE_CONCAT(a, b) ENGINE_CONCAT_INNER(a, b)
-#define ENGINE_REGISTER_COMPONENT(Type)                                                                 \
-    namespace {                                                                                         \
-    const ::engine::ComponentRegistration ENGINE_CONCAT(engineComponentRegistration_, __LINE__){         \
-        #Type, std::type_index(typeid(Type)), []() -> std::unique_ptr<::engine::Component> {            \
-            return std::make_unique<Type>();                                                            \
-        }};                                                                                             \
+#define ENGINE_REGISTER_COMPONENT(Type)                                                          \
+    namespace {                                                                                  \
+    const ::engine::ComponentRegistration ENGINE_CONCAT(engineComponentRegistration_, __LINE__){ \
+        #Type, std::type_index(typeid(Type)),                                                    \
+        []() -> std::unique_ptr<::engine::Component> { return std::make_unique<Type>(); }};      \
     }

@@ -41,9 +41,13 @@ Engine::~Engine() {
     if (g_current == this) g_current = nullptr;
 }
 
-Engine* Engine::Current() { return g_current; }
+Engine* Engine::Current() {
+    return g_current;
+}
 
-void Engine::AddService(std::unique_ptr<EngineService> service) { services_.push_back(std::move(service)); }
+void Engine::AddService(std::unique_ptr<EngineService> service) {
+    services_.push_back(std::move(service));
+}
 
 void Engine::SwitchScene(std::unique_ptr<Scene> next) {
     // Objects kept alive move over before the old scene goes.
@@ -73,11 +77,14 @@ bool Engine::LoadSceneNow(const std::string& name) {
     return ok;
 }
 
-void Engine::RequestLoadScene(const std::string& name) { pendingScene_ = name; }
+void Engine::RequestLoadScene(const std::string& name) {
+    pendingScene_ = name;
+}
 
 void Engine::AdvanceTime() {
     Time::State& t = Time::state();
-    float raw = options_.headless ? options_.headlessDelta : (nextDelta_ >= 0 ? nextDelta_ : options_.headlessDelta);
+    float raw =
+        options_.headless ? options_.headlessDelta : (nextDelta_ >= 0 ? nextDelta_ : options_.headlessDelta);
     nextDelta_ = -1;
     if (raw < 0) raw = 0;
     t.unscaledDeltaTime = raw;
@@ -137,7 +144,9 @@ void Engine::RunSeconds(float seconds) {
 
 // ---- scene sources ----
 
-void SceneManager::AddSource(Builder builder) { Sources().push_back(std::move(builder)); }
+void SceneManager::AddSource(Builder builder) {
+    Sources().push_back(std::move(builder));
+}
 
 bool SceneManager::Build(const std::string& name, Scene& scene) {
     for (auto& b : Sources())
@@ -149,7 +158,9 @@ void SceneManager::LoadScene(const std::string& name) {
     if (g_current) g_current->RequestLoadScene(name);
 }
 
-Scene& SceneManager::GetActiveScene() { return ActiveScene(); }
+Scene& SceneManager::GetActiveScene() {
+    return ActiveScene();
+}
 
 // ---- free functions on the active scene ----
 
@@ -161,8 +172,11 @@ Scene& ActiveScene() {
     return g_current->scene();
 }
 
-GameObject* Instantiate(const GameObject& original) { return ActiveScene().Instantiate(original); }
-GameObject* Instantiate(const GameObject& original, Vector3 position, Quaternion rotation, Transform* parent) {
+GameObject* Instantiate(const GameObject& original) {
+    return ActiveScene().Instantiate(original);
+}
+GameObject* Instantiate(const GameObject& original, Vector3 position, Quaternion rotation,
+                        Transform* parent) {
     return ActiveScene().Instantiate(original, position, rotation, parent);
 }
 GameObject* Instantiate(const GameObject& original, Transform* parent, bool keepWorldPose) {
@@ -183,15 +197,27 @@ void DestroyImmediate(Component* c) {
 void DontDestroyOnLoad(GameObject* go) {
     if (go && go->scene()) go->scene()->KeepAlive(go);
 }
-GameObject* FindGameObject(const std::string& name) { return ActiveScene().Find(name); }
-GameObject* FindWithTag(const std::string& tag) { return ActiveScene().FindWithTag(tag); }
+GameObject* FindGameObject(const std::string& name) {
+    return ActiveScene().Find(name);
+}
+GameObject* FindWithTag(const std::string& tag) {
+    return ActiveScene().FindWithTag(tag);
+}
 
 // ---- application ----
 
-void Application::Quit() { g_quit = true; }
-bool Application::quitRequested() { return g_quit; }
-void Application::ClearQuit() { g_quit = false; }
-bool Application::isHeadless() { return g_headless; }
+void Application::Quit() {
+    g_quit = true;
+}
+bool Application::quitRequested() {
+    return g_quit;
+}
+void Application::ClearQuit() {
+    g_quit = false;
+}
+bool Application::isHeadless() {
+    return g_headless;
+}
 
 bool Application::OpenURL(const std::string& url) {
     // Only web addresses, handed to the desktop's opener as one argument: never through a shell.
@@ -213,8 +239,12 @@ bool Application::OpenURL(const std::string& url) {
     return pid > 0;
 }
 
-int Screen::width() { return g_screenW; }
-int Screen::height() { return g_screenH; }
+int Screen::width() {
+    return g_screenW;
+}
+int Screen::height() {
+    return g_screenH;
+}
 void Screen::SetSize(int w, int h) {
     g_screenW = w;
     g_screenH = h;

@@ -25,7 +25,7 @@ struct EngineOptions {
 };
 
 class Engine {
-public:
+  public:
     explicit Engine(EngineOptions options = {});
     Engine(const Engine&) = delete;
     ~Engine();
@@ -60,7 +60,7 @@ public:
     // The delta of the next frame when not headless (the windowed loop measures wall time).
     void SetNextFrameDelta(float seconds) { nextDelta_ = seconds; }
 
-private:
+  private:
     void AdvanceTime();
     void SwitchScene(std::unique_ptr<Scene> next);
 
@@ -74,7 +74,7 @@ private:
 
 // Scene sources: where a scene's content comes from (scene files, tracks built by code).
 class SceneManager {
-public:
+  public:
     using Builder = std::function<bool(const std::string& name, Scene& scene)>;
     // A source returns true when it built the named scene; sources are asked in order.
     static void AddSource(Builder builder);
@@ -86,7 +86,8 @@ public:
 // Where game code reaches the active scene (Unity-style free functions).
 Scene& ActiveScene();
 GameObject* Instantiate(const GameObject& original);
-GameObject* Instantiate(const GameObject& original, Vector3 position, Quaternion rotation, Transform* parent = nullptr);
+GameObject* Instantiate(const GameObject& original, Vector3 position, Quaternion rotation,
+                        Transform* parent = nullptr);
 GameObject* Instantiate(const GameObject& original, Transform* parent, bool keepWorldPose = false);
 void Destroy(GameObject* go, float delay = 0);
 void Destroy(Component* c);
@@ -105,16 +106,15 @@ std::vector<T*> FindObjectsOfType(bool includeInactive = false) {
 }
 // Copy of a component's object; returns the copy's matching component.
 template <class T>
-T* Instantiate(const T& original, Vector3 position, Quaternion rotation)
-    requires std::is_base_of_v<Component, T>
-{
+T* Instantiate(const T& original, Vector3 position,
+               Quaternion rotation) requires std::is_base_of_v<Component, T> {
     GameObject* copy = Instantiate(*original.gameObject(), position, rotation);
     return copy ? copy->GetComponent<T>() : nullptr;
 }
 
 // The application around the game.
 class Application {
-public:
+  public:
     static void Quit();
     static bool quitRequested();
     static void ClearQuit();
@@ -125,7 +125,7 @@ public:
 
 // Screen size in pixels; the window sets it, headless keeps 1280x720.
 class Screen {
-public:
+  public:
     static int width();
     static int height();
     static void SetSize(int w, int h);

@@ -17,7 +17,7 @@ namespace engine {
 class Scene;
 
 class GameObject final : public Object {
-public:
+  public:
     GameObject(Scene* scene, std::string name);
     GameObject(const GameObject&) = delete;
     ~GameObject() override;
@@ -115,7 +115,7 @@ public:
         return true;
     }
 
-private:
+  private:
     friend class Scene;
     friend class Transform;
     friend class Component;
@@ -143,9 +143,13 @@ private:
 
 // ---- Component member templates (need GameObject complete) ----
 template <class T>
-T* Component::GetComponent() const { return gameObject_->GetComponent<T>(); }
+T* Component::GetComponent() const {
+    return gameObject_->GetComponent<T>();
+}
 template <class T>
-std::vector<T*> Component::GetComponents() const { return gameObject_->GetComponents<T>(); }
+std::vector<T*> Component::GetComponents() const {
+    return gameObject_->GetComponents<T>();
+}
 template <class T>
 T* Component::GetComponentInChildren(bool includeInactive) const {
     return gameObject_->GetComponentInChildren<T>(includeInactive);
@@ -155,24 +159,24 @@ std::vector<T*> Component::GetComponentsInChildren(bool includeInactive) const {
     return gameObject_->GetComponentsInChildren<T>(includeInactive);
 }
 template <class T>
-T* Component::GetComponentInParent() const { return gameObject_->GetComponentInParent<T>(); }
+T* Component::GetComponentInParent() const {
+    return gameObject_->GetComponentInParent<T>();
+}
 
 // ---- What a Ref<T> field may hold (for loaders and copies) ----
 template <class T>
 const RefTarget& RefTargetFor() {
-    static const RefTarget target{
-        typeid(T),
-        [](Object* o) -> bool { return dynamic_cast<T*>(o) != nullptr; },
-        [](GameObject* go) -> Object* {
-            if (!go) return nullptr;
-            if constexpr (std::is_same_v<T, GameObject>) {
-                return go;
-            } else if constexpr (std::is_base_of_v<Component, T>) {
-                return go->GetComponent<T>();
-            } else {
-                return nullptr;
-            }
-        }};
+    static const RefTarget target{typeid(T), [](Object* o) -> bool { return dynamic_cast<T*>(o) != nullptr; },
+                                  [](GameObject* go) -> Object* {
+                                      if (!go) return nullptr;
+                                      if constexpr (std::is_same_v<T, GameObject>) {
+                                          return go;
+                                      } else if constexpr (std::is_base_of_v<Component, T>) {
+                                          return go->GetComponent<T>();
+                                      } else {
+                                          return nullptr;
+                                      }
+                                  }};
     return target;
 }
 

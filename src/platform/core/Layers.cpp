@@ -33,8 +33,9 @@ void Defaults(LayerState& s) {
         s.matrix[8] &= ~(1u << i);
         s.matrix[i] &= ~(1u << 8);
     }
-    s.tags = {"Untagged", "Respawn", "Finish", "EditorOnly", "MainCamera", "Player", "GameController",
-              "FinishLine", "Manager", "Road", "Wall", "hgs", "kaya", "dikiz", "NitroTrigger"};
+    s.tags = {"Untagged",       "Respawn",    "Finish",      "EditorOnly", "MainCamera", "Player",
+              "GameController", "FinishLine", "Manager",     "Road",       "Wall",       "hgs",
+              "kaya",           "dikiz",      "NitroTrigger"};
 }
 
 bool LoadInto(LayerState& s, const std::string& path) {
@@ -54,7 +55,8 @@ bool LoadInto(LayerState& s, const std::string& path) {
     s.matrix.fill(0xFFFFFFFFu);
     if (j.contains("ignoreCollisions") && j["ignoreCollisions"].is_array()) {
         for (auto& pair : j["ignoreCollisions"]) {
-            if (!pair.is_array() || pair.size() != 2 || !pair[0].is_string() || !pair[1].is_string()) continue;
+            if (!pair.is_array() || pair.size() != 2 || !pair[0].is_string() || !pair[1].is_string())
+                continue;
             auto find = [&](const std::string& n) {
                 for (int i = 0; i < Layers::kCount; ++i)
                     if (s.names[i] == n) return i;
@@ -129,7 +131,9 @@ uint32_t Layers::CollisionMask(int layer) {
     return State().matrix[layer];
 }
 
-const std::vector<std::string>& Layers::Tags() { return State().tags; }
+const std::vector<std::string>& Layers::Tags() {
+    return State().tags;
+}
 
 bool Layers::IsKnownTag(const std::string& tag) {
     auto& t = State().tags;

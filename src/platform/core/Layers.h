@@ -9,7 +9,7 @@
 namespace engine {
 
 class Layers {
-public:
+  public:
     static constexpr int kCount = 32;
     // -1 when no layer has that name.
     static int NameToLayer(const std::string& name);

@@ -18,16 +18,25 @@ LogState& State() {
 }
 const char* LevelName(LogLevel l) {
     switch (l) {
-        case LogLevel::Info: return "info";
-        case LogLevel::Warning: return "warning";
-        default: return "error";
+        case LogLevel::Info:
+            return "info";
+        case LogLevel::Warning:
+            return "warning";
+        default:
+            return "error";
     }
 }
 }  // namespace
 
-void Log::Info(std::string_view text) { Write(LogLevel::Info, text); }
-void Log::Warning(std::string_view text) { Write(LogLevel::Warning, text); }
-void Log::Error(std::string_view text) { Write(LogLevel::Error, text); }
+void Log::Info(std::string_view text) {
+    Write(LogLevel::Info, text);
+}
+void Log::Warning(std::string_view text) {
+    Write(LogLevel::Warning, text);
+}
+void Log::Error(std::string_view text) {
+    Write(LogLevel::Error, text);
+}
 
 void Log::Write(LogLevel level, std::string_view text) {
     LogState& s = State();
@@ -42,8 +51,12 @@ void Log::Write(LogLevel level, std::string_view text) {
     }
 }
 
-void Log::SetPrintLevel(LogLevel level) { State().printLevel = level; }
-void Log::SetQuiet(bool quiet) { State().quiet = quiet; }
+void Log::SetPrintLevel(LogLevel level) {
+    State().printLevel = level;
+}
+void Log::SetQuiet(bool quiet) {
+    State().quiet = quiet;
+}
 
 int Log::AddSink(Sink sink) {
     LogState& s = State();
@@ -52,12 +65,16 @@ int Log::AddSink(Sink sink) {
     return id;
 }
 
-void Log::RemoveSink(int id) { State().sinks.erase(id); }
+void Log::RemoveSink(int id) {
+    State().sinks.erase(id);
+}
 
 LogCapture::LogCapture() {
     sink_ = Log::AddSink([this](const LogEntry& e) { entries_.push_back(e); });
 }
-LogCapture::~LogCapture() { Log::RemoveSink(sink_); }
+LogCapture::~LogCapture() {
+    Log::RemoveSink(sink_);
+}
 
 bool LogCapture::Contains(std::string_view text) const {
     for (auto& e : entries_)

@@ -17,7 +17,7 @@ struct LogEntry {
 };
 
 class Log {
-public:
+  public:
     static void Info(std::string_view text);
     static void Warning(std::string_view text);
     static void Error(std::string_view text);
@@ -34,7 +34,7 @@ public:
 
 // Records every entry written while it lives; tests use it to assert on exact texts.
 class LogCapture {
-public:
+  public:
     LogCapture();
     ~LogCapture();
     LogCapture(const LogCapture&) = delete;
@@ -47,7 +47,7 @@ public:
     int Count(std::string_view text) const;
     void Clear() { entries_.clear(); }
 
-private:
+  private:
     std::vector<LogEntry> entries_;
     int sink_ = 0;
 };

@@ -43,9 +43,15 @@ void HandleTable::Release(Handle handle) {
 
 Object::Object() : handle_(HandleTable::Register(this)), instanceId_(g_nextInstanceId++) {}
 Object::Object(const Object&) : Object() {}
-Object& Object::operator=(const Object&) { return *this; }
-Object::~Object() { HandleTable::Release(handle_); }
+Object& Object::operator=(const Object&) {
+    return *this;
+}
+Object::~Object() {
+    HandleTable::Release(handle_);
+}
 
-void Object::InvalidateHandle() { HandleTable::Release(handle_); }
+void Object::InvalidateHandle() {
+    HandleTable::Release(handle_);
+}
 
 }  // namespace engine

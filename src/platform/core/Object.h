@@ -18,7 +18,7 @@ class Object;
 // Slots of live objects. A destroyed object's slot gets a new generation, so every handle to it
 // reads as empty from then on, even before its memory is released at the end of the frame.
 class HandleTable {
-public:
+  public:
     static Handle Register(Object* object);
     static void Release(Handle handle);
     static Object* Resolve(Handle handle) {
@@ -28,7 +28,7 @@ public:
         return slot.generation == handle.generation ? slot.object : nullptr;
     }
 
-private:
+  private:
     struct Slot {
         Object* object = nullptr;
         uint32_t generation = 1;
@@ -38,7 +38,7 @@ private:
 };
 
 class Object {
-public:
+  public:
     Object();
     Object(const Object&);             // a copy is a new object with its own handle
     Object& operator=(const Object&);  // keeps this object's identity
@@ -53,7 +53,7 @@ public:
     // an object is destroyed; the memory goes later.
     void InvalidateHandle();
 
-private:
+  private:
     Handle handle_;
     int instanceId_;
 };

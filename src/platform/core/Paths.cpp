@@ -35,9 +35,13 @@ std::string Paths::AssetsRoot() {
     return r;
 }
 
-void Paths::SetAssetsRoot(std::string path) { Root() = std::move(path); }
+void Paths::SetAssetsRoot(std::string path) {
+    Root() = std::move(path);
+}
 
-std::string Paths::Asset(const std::string& relative) { return AssetsRoot() + "/" + relative; }
+std::string Paths::Asset(const std::string& relative) {
+    return AssetsRoot() + "/" + relative;
+}
 
 bool Paths::Exists(const std::string& path) {
     std::error_code ec;

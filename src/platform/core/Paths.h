@@ -6,7 +6,7 @@
 namespace engine {
 
 class Paths {
-public:
+  public:
     static std::string AssetsRoot();
     static void SetAssetsRoot(std::string path);
     // A file under the assets folder: Asset("settings/layers.json").

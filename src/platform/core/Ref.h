@@ -12,7 +12,7 @@
 namespace engine {
 
 class RefBase {
-public:
+  public:
     RefBase() = default;
     explicit RefBase(const Object* o) : handle_(o ? o->handle() : Handle{}) {}
     Object* GetObject() const { return HandleTable::Resolve(handle_); }
@@ -20,7 +20,7 @@ public:
     Handle handle() const { return handle_; }
     void Reset() { handle_ = {}; }
 
-protected:
+  protected:
     [[noreturn]] static void DereferencedEmpty() {
         std::fprintf(stderr, "engine: dereferenced an empty Ref\n");
         std::abort();
@@ -30,14 +30,13 @@ protected:
 
 template <class T>
 class Ref : public RefBase {
-public:
+  public:
     using element_type = T;
     Ref() = default;
     Ref(std::nullptr_t) {}
     Ref(const T* p) : RefBase(p) {}
     template <class U>
-        requires std::is_base_of_v<T, U>
-    Ref(const Ref<U>& o) : RefBase(o.get()) {}
+    requires std::is_base_of_v<T, U> Ref(const Ref<U>& o) : RefBase(o.get()) {}
 
     T* get() const { return static_cast<T*>(GetObject()); }
     T* operator->() const {

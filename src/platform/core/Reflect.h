@@ -39,7 +39,7 @@ struct EnumInfo {
 };
 
 class Reflector {
-public:
+  public:
     virtual ~Reflector() = default;
     virtual void Visit(const char* name, bool& v) = 0;
     virtual void Visit(const char* name, int& v) = 0;
@@ -64,7 +64,7 @@ public:
 
 // A reflector that visits nothing; derive from it to handle only some kinds of field.
 class ReflectorBase : public Reflector {
-public:
+  public:
     void Visit(const char*, bool&) override {}
     void Visit(const char*, int&) override {}
     void Visit(const char*, float&) override {}
@@ -90,17 +90,19 @@ public:
 template <class E>
 struct EnumNamesOf;
 
-#define ENGINE_ENUM_NAMES(E, ...)                                          \
-    template <>                                                            \
-    struct engine::EnumNamesOf<E> {                                        \
-        static constexpr const char* const names[] = {__VA_ARGS__};        \
+#define ENGINE_ENUM_NAMES(E, ...)                                   \
+    template <>                                                     \
+    struct engine::EnumNamesOf<E> {                                 \
+        static constexpr const char* const names[] = {__VA_ARGS__}; \
     };
 
 template <class E>
-concept NamedEnum = std::is_enum_v<E> && requires { EnumNamesOf<E>::names; };
+concept NamedEnum = std::is_enum_v<E> && requires {
+    EnumNamesOf<E>::names;
+};
 
 template <class E>
-    requires NamedEnum<E>
+requires NamedEnum<E>
 const char* EnumName(E v) {
     auto i = static_cast<size_t>(v);
     constexpr size_t n = std::size(EnumNamesOf<E>::names);
@@ -119,10 +121,13 @@ struct IsRef<Ref<T>> : std::true_type {};
 template <class T>
 struct IsSharedAsset : std::false_type {};
 template <class T>
-    requires std::is_base_of_v<Asset, T>
-struct IsSharedAsset<std::shared_ptr<T>> : std::true_type {};
+requires std::is_base_of_v<Asset, T>
+struct IsSharedAsset<std::shared_ptr<T>> : std::true_type {
+};
 template <class T>
-concept HasReflect = requires(T& t, Reflector& r) { t.Reflect(r); };
+concept HasReflect = requires(T& t, Reflector& r) {
+    t.Reflect(r);
+};
 }  // namespace detail
 
 template <class T>

@@ -45,7 +45,9 @@ std::coroutine_handle<> Routine::await_suspend(Handle parent) noexcept {
 }
 
 namespace {
-RoutineTask* TaskOf(Routine::Handle h) { return h.promise().task; }
+RoutineTask* TaskOf(Routine::Handle h) {
+    return h.promise().task;
+}
 }  // namespace
 
 void WaitForSeconds::await_suspend(Routine::Handle h) const noexcept {
@@ -73,10 +75,16 @@ void WaitForEndOfFrame::await_suspend(Routine::Handle h) const noexcept {
     }
 }
 
-double RoutineScheduler::Now() { return Time::frameTime(); }
-uint64_t RoutineScheduler::Frame() { return static_cast<uint64_t>(Time::frameCount()); }
+double RoutineScheduler::Now() {
+    return Time::frameTime();
+}
+uint64_t RoutineScheduler::Frame() {
+    return static_cast<uint64_t>(Time::frameCount());
+}
 
-RoutineScheduler::~RoutineScheduler() { Clear(); }
+RoutineScheduler::~RoutineScheduler() {
+    Clear();
+}
 
 void RoutineScheduler::Clear() {
     for (auto& t : tasks_)

@@ -27,7 +27,7 @@ class Component;
 struct RoutineTask;
 
 class Routine {
-public:
+  public:
     struct promise_type;
     using Handle = std::coroutine_handle<promise_type>;
 
@@ -67,7 +67,7 @@ public:
     std::coroutine_handle<> await_suspend(Handle parent) noexcept;
     void await_resume() noexcept {}
 
-private:
+  private:
     Handle handle_;
 };
 
@@ -118,7 +118,7 @@ struct RoutineTask {
 
 // The routines and repeating timers of one scene.
 class RoutineScheduler {
-public:
+  public:
     RoutineScheduler() = default;
     RoutineScheduler(const RoutineScheduler&) = delete;
     ~RoutineScheduler();
@@ -144,7 +144,7 @@ public:
     static double Now();
     static uint64_t Frame();
 
-private:
+  private:
     void Resume(RoutineTask& t);
     void Collect();
 

@@ -12,7 +12,7 @@ namespace {
 // Visits every reference field of a component and points those that refer into the original
 // hierarchy at the matching object of the copy.
 class RefRemapper final : public ReflectorBase {
-public:
+  public:
     explicit RefRemapper(const std::map<const Object*, Object*>& map) : map_(map) {}
     void VisitRef(const char*, RefBase& ref, const RefTarget&) override {
         Object* o = ref.GetObject();
@@ -21,7 +21,7 @@ public:
         if (it != map_.end()) ref.SetObject(it->second);
     }
 
-private:
+  private:
     const std::map<const Object*, Object*>& map_;
 };
 
@@ -73,7 +73,9 @@ void Scene::AddRoot(GameObject* go) {
     if (std::find(roots_.begin(), roots_.end(), go) == roots_.end()) roots_.push_back(go);
 }
 
-void Scene::RemoveRoot(GameObject* go) { std::erase(roots_, go); }
+void Scene::RemoveRoot(GameObject* go) {
+    std::erase(roots_, go);
+}
 
 void Scene::RegisterComponent(Component* c) {
     if (dormant_ || dynamic_cast<Transform*>(c)) return;
@@ -236,9 +238,12 @@ GameObject* Scene::Instantiate(const GameObject& original, Transform* parent, bo
     return copy;
 }
 
-GameObject* Scene::Instantiate(const GameObject& original) { return Instantiate(original, nullptr, false); }
+GameObject* Scene::Instantiate(const GameObject& original) {
+    return Instantiate(original, nullptr, false);
+}
 
-GameObject* Scene::Instantiate(const GameObject& original, Vector3 position, Quaternion rotation, Transform* parent) {
+GameObject* Scene::Instantiate(const GameObject& original, Vector3 position, Quaternion rotation,
+                               Transform* parent) {
     std::vector<std::pair<const Object*, Object*>> pairs;
     ++loading_;
     GameObject* copy = CloneHierarchy(original, nullptr, pairs);
@@ -495,29 +500,42 @@ void Scene::RunPhase(int phase) {
     for (size_t i = 0; i < n && i < list.size(); ++i) {
         Component* c = list[i];
         if (!c || !c->started_ || !c->enabledCalled_ || c->destroyed_) continue;
-        if (phase == 0) c->Update();
-        else if (phase == 1) c->LateUpdate();
-        else c->FixedUpdate();
+        if (phase == 0)
+            c->Update();
+        else if (phase == 1)
+            c->LateUpdate();
+        else
+            c->FixedUpdate();
     }
 }
 
-void Scene::RunFixedUpdate() { RunPhase(2); }
+void Scene::RunFixedUpdate() {
+    RunPhase(2);
+}
 
 void Scene::RunSystemsFixedStep(float dt) {
     for (auto& s : systems_) s->OnFixedStep(dt);
 }
 
-void Scene::RunUpdate() { RunPhase(0); }
+void Scene::RunUpdate() {
+    RunPhase(0);
+}
 
-void Scene::RunRoutines() { routines_.ResumeFrame(); }
+void Scene::RunRoutines() {
+    routines_.ResumeFrame();
+}
 
-void Scene::RunLateUpdate() { RunPhase(1); }
+void Scene::RunLateUpdate() {
+    RunPhase(1);
+}
 
 void Scene::RunSystemsLateUpdate() {
     for (auto& s : systems_) s->OnLateUpdate();
 }
 
-void Scene::RunEndOfFrame() { routines_.ResumeEndOfFrame(); }
+void Scene::RunEndOfFrame() {
+    routines_.ResumeEndOfFrame();
+}
 
 // ---- objects that survive a load ----
 
@@ -558,7 +576,8 @@ void Scene::MoveRootTo(GameObject* go, Scene& other) {
                 DetachFromPhases(c.get());
                 TypeCacheRemove(c.get());
             }
-            std::replace(pendingStart_.begin(), pendingStart_.end(), c.get(), static_cast<Component*>(nullptr));
+            std::replace(pendingStart_.begin(), pendingStart_.end(), c.get(),
+                         static_cast<Component*>(nullptr));
         }
         g->scene_ = &other;
         owned->sceneIndex_ = other.objects_.size();

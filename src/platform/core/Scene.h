@@ -19,7 +19,7 @@
 namespace engine {
 
 class Scene {
-public:
+  public:
     explicit Scene(std::string name, bool dormant = false);
     Scene(const Scene&) = delete;
     ~Scene();
@@ -103,7 +103,7 @@ public:
     void KeepAlive(GameObject* go);
     std::vector<GameObject*> TakeKeepAlive();
 
-private:
+  private:
     friend class GameObject;
     friend class Transform;
     friend class Component;

@@ -11,7 +11,7 @@ namespace engine {
 class Scene;
 
 class SceneSystem {
-public:
+  public:
     virtual ~SceneSystem() = default;
     // After every component's FixedUpdate, once per fixed step of `dt` seconds.
     virtual void OnFixedStep(float dt) {}
@@ -22,7 +22,7 @@ public:
 };
 
 class SceneSystemRegistry {
-public:
+  public:
     using Factory = std::function<std::unique_ptr<SceneSystem>(Scene&)>;
     // Lower order runs first in each hook.
     static void Register(int order, Factory factory);
@@ -37,7 +37,7 @@ struct SceneSystemRegistration {
 
 // Engine-wide services (window and renderer, device input, the sound device).
 class EngineService {
-public:
+  public:
     virtual ~EngineService() = default;
     // Before anything else in the frame: read devices and window events.
     virtual void OnBeginFrame() {}

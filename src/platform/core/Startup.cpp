@@ -25,7 +25,8 @@ StartupRegistration::StartupRegistration(const char* name, int order, StartupHoo
 
 void RunStartupHooks(Engine& engine, const StartupConfig& config) {
     auto hooks = Hooks();
-    std::stable_sort(hooks.begin(), hooks.end(), [](const Entry& a, const Entry& b) { return a.order < b.order; });
+    std::stable_sort(hooks.begin(), hooks.end(),
+                     [](const Entry& a, const Entry& b) { return a.order < b.order; });
     for (auto& h : hooks) h.hook(engine, config);
 }
 
@@ -36,7 +37,9 @@ ScreenshotWriter& Writer() {
 }
 }  // namespace
 
-void SetScreenshotWriter(ScreenshotWriter writer) { Writer() = std::move(writer); }
+void SetScreenshotWriter(ScreenshotWriter writer) {
+    Writer() = std::move(writer);
+}
 
 bool SaveScreenshot(const std::string& pngPath) {
     if (!Writer()) {

@@ -82,7 +82,8 @@ Decimal FromFloatingSignificant(F v) {
     if (v == 0) return Decimal{std::signbit(v), "", ""};
     constexpr int significant = std::is_same_v<F, float> ? 7 : 15;
     char buf[64];
-    auto res = std::to_chars(buf, buf + sizeof buf, std::fabs(v), std::chars_format::scientific, significant - 1);
+    auto res =
+        std::to_chars(buf, buf + sizeof buf, std::fabs(v), std::chars_format::scientific, significant - 1);
     std::string_view s(buf, static_cast<std::size_t>(res.ptr - buf));
     std::size_t e = s.find('e');
     std::string digits;
@@ -125,16 +126,20 @@ Decimal FromArg(const Arg& a, Rounding rounding = Rounding::Shortest) {
     switch (a.kind()) {
         case Arg::Kind::Signed: {
             long long v = a.AsSigned();
-            unsigned long long mag = v < 0 ? 0ULL - static_cast<unsigned long long>(v) : static_cast<unsigned long long>(v);
+            unsigned long long mag =
+                v < 0 ? 0ULL - static_cast<unsigned long long>(v) : static_cast<unsigned long long>(v);
             return FromUnsigned(mag, v < 0);
         }
-        case Arg::Kind::Unsigned: return FromUnsigned(a.AsUnsigned(), false);
-        case Arg::Kind::Bool: return FromUnsigned(a.AsSigned() ? 1 : 0, false);
+        case Arg::Kind::Unsigned:
+            return FromUnsigned(a.AsUnsigned(), false);
+        case Arg::Kind::Bool:
+            return FromUnsigned(a.AsSigned() ? 1 : 0, false);
         case Arg::Kind::Float: {
             float f = static_cast<float>(a.AsDouble());
             return significant ? FromFloatingSignificant(f) : FromFloating(f);
         }
-        default: return significant ? FromFloatingSignificant(a.AsDouble()) : FromFloating(a.AsDouble());
+        default:
+            return significant ? FromFloatingSignificant(a.AsDouble()) : FromFloating(a.AsDouble());
     }
 }
 
@@ -197,13 +202,15 @@ std::string Lay(Decimal d, const Layout& l) {
     Scale(d, l.scaleThousands);
     RoundTo(d, l.maxFrac);
     std::string frac = d.fracDigits;
-    if (static_cast<int>(frac.size()) < l.maxFrac) frac.append(static_cast<std::size_t>(l.maxFrac) - frac.size(), '0');
+    if (static_cast<int>(frac.size()) < l.maxFrac)
+        frac.append(static_cast<std::size_t>(l.maxFrac) - frac.size(), '0');
     while (static_cast<int>(frac.size()) > l.minFrac && frac.back() == '0') frac.pop_back();
 
     std::string ip = d.intDigits;
     std::size_t nz = ip.find_first_not_of('0');
     ip = nz == std::string::npos ? "" : ip.substr(nz);
-    if (static_cast<int>(ip.size()) < l.minInt) ip.insert(0, static_cast<std::size_t>(l.minInt) - ip.size(), '0');
+    if (static_cast<int>(ip.size()) < l.minInt)
+        ip.insert(0, static_cast<std::size_t>(l.minInt) - ip.size(), '0');
     if (l.group && ip.size() > 3) {
         std::string g;
         std::size_t lead = ip.size() % 3 == 0 ? 3 : ip.size() % 3;
@@ -299,16 +306,24 @@ Layout ParseCustom(std::string_view f) {
 
 std::string DefaultText(const Arg& a) {
     switch (a.kind()) {
-        case Arg::Kind::Signed: return std::to_string(a.AsSigned());
-        case Arg::Kind::Unsigned: return std::to_string(a.AsUnsigned());
-        case Arg::Kind::Bool: return a.AsSigned() ? "True" : "False";
-        case Arg::Kind::Float: return FloatText(static_cast<float>(a.AsDouble()));
-        case Arg::Kind::Double: return DoubleText(a.AsDouble());
-        default: return a.AsText();
+        case Arg::Kind::Signed:
+            return std::to_string(a.AsSigned());
+        case Arg::Kind::Unsigned:
+            return std::to_string(a.AsUnsigned());
+        case Arg::Kind::Bool:
+            return a.AsSigned() ? "True" : "False";
+        case Arg::Kind::Float:
+            return FloatText(static_cast<float>(a.AsDouble()));
+        case Arg::Kind::Double:
+            return DoubleText(a.AsDouble());
+        default:
+            return a.AsText();
     }
 }
 
-bool IsFloating(const Arg& a) { return a.kind() == Arg::Kind::Float || a.kind() == Arg::Kind::Double; }
+bool IsFloating(const Arg& a) {
+    return a.kind() == Arg::Kind::Float || a.kind() == Arg::Kind::Double;
+}
 
 template <typename F>
 std::string ShortestText(F v) {
@@ -396,7 +411,8 @@ std::string ToText(const Arg& value, std::string_view format) {
                 // Integers only on the original platform; a float is rounded first.
                 l.minInt = std::max(count, 1);
                 return Lay(FromArg(value), l);
-            default: return DefaultText(value);
+            default:
+                return DefaultText(value);
         }
     }
     return Lay(FromArg(value, Rounding::Significant), ParseCustom(format));
@@ -422,7 +438,8 @@ std::string FormatArgs(std::string_view pattern, const Arg* args, std::size_t co
             continue;
         }
         std::size_t close = pattern.find('}', i);
-        std::string_view item = close == std::string_view::npos ? pattern.substr(i) : pattern.substr(i + 1, close - i - 1);
+        std::string_view item =
+            close == std::string_view::npos ? pattern.substr(i) : pattern.substr(i + 1, close - i - 1);
         std::string_view format;
         std::size_t colon = item.find(':');
         if (colon != std::string_view::npos) {
@@ -441,8 +458,10 @@ std::string FormatArgs(std::string_view pattern, const Arg* args, std::size_t co
         bool indexOk = false;
         int index = ok ? ParseInt(item, &indexOk) : -1;
         if (!ok || !indexOk || index < 0 || static_cast<std::size_t>(index) >= count) {
-            std::string_view raw = close == std::string_view::npos ? pattern.substr(i) : pattern.substr(i, close - i + 1);
-            Log::Warning("Text format \"" + std::string(pattern) + "\" has no argument for " + std::string(raw));
+            std::string_view raw =
+                close == std::string_view::npos ? pattern.substr(i) : pattern.substr(i, close - i + 1);
+            Log::Warning("Text format \"" + std::string(pattern) + "\" has no argument for " +
+                         std::string(raw));
             out += raw;
             if (close == std::string_view::npos) break;
             i = close;
@@ -451,8 +470,10 @@ std::string FormatArgs(std::string_view pattern, const Arg* args, std::size_t co
         std::string text = ToText(args[index], format);
         std::size_t w = static_cast<std::size_t>(std::abs(width));
         if (text.size() < w) {
-            if (width > 0) text.insert(0, w - text.size(), ' ');
-            else text.append(w - text.size(), ' ');
+            if (width > 0)
+                text.insert(0, w - text.size(), ' ');
+            else
+                text.append(w - text.size(), ' ');
         }
         out += text;
         i = close;
@@ -460,7 +481,9 @@ std::string FormatArgs(std::string_view pattern, const Arg* args, std::size_t co
     return out;
 }
 
-std::string N0(const Arg& v) { return ToText(v, "N0"); }
+std::string N0(const Arg& v) {
+    return ToText(v, "N0");
+}
 
 std::string Fixed(const Arg& v, int decimals) {
     if (IsFloating(v)) {
@@ -472,12 +495,20 @@ std::string Fixed(const Arg& v, int decimals) {
     return Lay(FromArg(v, Rounding::Significant), l);
 }
 
-std::string Money(long long v) { return ToText(Arg(v), "###,###,###,###"); }
+std::string Money(long long v) {
+    return ToText(Arg(v), "###,###,###,###");
+}
 
-std::string FloatText(float v) { return ShortestText(v); }
-std::string DoubleText(double v) { return ShortestText(v); }
+std::string FloatText(float v) {
+    return ShortestText(v);
+}
+std::string DoubleText(double v) {
+    return ShortestText(v);
+}
 
-std::string Pad2(int v) { return ToText(Arg(v), "00"); }
+std::string Pad2(int v) {
+    return ToText(Arg(v), "00");
+}
 
 std::string ReplaceAll(std::string_view s, std::string_view from, std::string_view to) {
     if (from.empty()) return std::string(s);
@@ -492,13 +523,21 @@ std::string ReplaceAll(std::string_view s, std::string_view from, std::string_vi
     return out;
 }
 
-std::string RemoveAll(std::string_view s, std::string_view sub) { return ReplaceAll(s, sub, ""); }
+std::string RemoveAll(std::string_view s, std::string_view sub) {
+    return ReplaceAll(s, sub, "");
+}
 
-bool Contains(std::string_view s, std::string_view sub) { return s.find(sub) != std::string_view::npos; }
+bool Contains(std::string_view s, std::string_view sub) {
+    return s.find(sub) != std::string_view::npos;
+}
 
-int ParseInt(std::string_view s, bool* ok) { return ParseNumber<int>(s, true, ok); }
+int ParseInt(std::string_view s, bool* ok) {
+    return ParseNumber<int>(s, true, ok);
+}
 
-std::uint64_t ParseUInt64(std::string_view s, bool* ok) { return ParseNumber<std::uint64_t>(s, false, ok); }
+std::uint64_t ParseUInt64(std::string_view s, bool* ok) {
+    return ParseNumber<std::uint64_t>(s, false, ok);
+}
 
 std::uint64_t LocalTicksAt(std::chrono::system_clock::time_point t) {
     using Ticks = std::chrono::duration<long long, std::ratio<1, 10000000>>;
@@ -511,6 +550,8 @@ std::uint64_t LocalTicksAt(std::chrono::system_clock::time_point t) {
     return ticks < 0 ? 0 : static_cast<std::uint64_t>(ticks);
 }
 
-std::uint64_t LocalTicksNow() { return LocalTicksAt(std::chrono::system_clock::now()); }
+std::uint64_t LocalTicksNow() {
+    return LocalTicksAt(std::chrono::system_clock::now());
+}
 
 }  // namespace engine::TextFormat

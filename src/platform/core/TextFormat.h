@@ -25,7 +25,7 @@ namespace engine::TextFormat {
 
 // One argument of Format, taken by value so that the pattern can be applied in one place.
 class Arg {
-public:
+  public:
     enum class Kind { Signed, Unsigned, Float, Double, Text, Bool };
 
     Arg(bool v) : kind_(Kind::Bool), i_(v ? 1 : 0) {}
@@ -51,7 +51,7 @@ public:
     double AsDouble() const { return d_; }
     const std::string& AsText() const { return text_; }
 
-private:
+  private:
     Kind kind_;
     long long i_ = 0;
     unsigned long long u_ = 0;

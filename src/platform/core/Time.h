@@ -7,10 +7,10 @@
 namespace engine {
 
 class Time {
-public:
-    static float deltaTime();          // scaled; the fixed step inside FixedUpdate
+  public:
+    static float deltaTime();  // scaled; the fixed step inside FixedUpdate
     static float unscaledDeltaTime();
-    static float time();               // scaled game time since start; the fixed clock inside FixedUpdate
+    static float time();  // scaled game time since start; the fixed clock inside FixedUpdate
     static float unscaledTime();
     static float fixedDeltaTime() { return state().fixedDeltaTime; }
     static float fixedTime() { return static_cast<float>(state().fixedTime); }

@@ -7,7 +7,10 @@
 namespace engine {
 
 Transform::Transform(const Transform& o)
-    : Component(o), localPosition_(o.localPosition_), localRotation_(o.localRotation_), localScale_(o.localScale_) {}
+    : Component(o),
+      localPosition_(o.localPosition_),
+      localRotation_(o.localRotation_),
+      localScale_(o.localScale_) {}
 
 Vector3 Transform::position() const {
     return parent_ ? parent_->TransformPoint(localPosition_) : localPosition_;
@@ -55,8 +58,12 @@ Vector3 Transform::InverseTransformPoint(Vector3 p) const {
     return {r.x * inv(localScale_.x), r.y * inv(localScale_.y), r.z * inv(localScale_.z)};
 }
 
-Vector3 Transform::TransformVector(Vector3 v) const { return localToWorldMatrix().MultiplyVector(v); }
-Vector3 Transform::InverseTransformVector(Vector3 v) const { return worldToLocalMatrix().MultiplyVector(v); }
+Vector3 Transform::TransformVector(Vector3 v) const {
+    return localToWorldMatrix().MultiplyVector(v);
+}
+Vector3 Transform::InverseTransformVector(Vector3 v) const {
+    return worldToLocalMatrix().MultiplyVector(v);
+}
 
 void Transform::LookAt(Vector3 worldPoint, Vector3 worldUp) {
     Vector3 d = worldPoint - position();

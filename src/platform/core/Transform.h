@@ -15,7 +15,7 @@ enum class Space { Self, World };
 
 class Transform final : public Component {
     ENGINE_COMPONENT(Transform)
-public:
+  public:
     Transform() = default;
     Transform(const Transform& o);  // copies the local pose; not the parent or children
 
@@ -29,13 +29,22 @@ public:
     Vector3 lossyScale() const;
 
     Vector3 localPosition() const { return localPosition_; }
-    void SetLocalPosition(Vector3 p) { localPosition_ = p; Touch(); }
+    void SetLocalPosition(Vector3 p) {
+        localPosition_ = p;
+        Touch();
+    }
     Quaternion localRotation() const { return localRotation_; }
-    void SetLocalRotation(Quaternion q) { localRotation_ = q; Touch(); }
+    void SetLocalRotation(Quaternion q) {
+        localRotation_ = q;
+        Touch();
+    }
     Vector3 localEulerAngles() const { return localRotation_.eulerAngles(); }
     void SetLocalEulerAngles(Vector3 e) { SetLocalRotation(Quaternion::Euler(e)); }
     Vector3 localScale() const { return localScale_; }
-    void SetLocalScale(Vector3 s) { localScale_ = s; Touch(); }
+    void SetLocalScale(Vector3 s) {
+        localScale_ = s;
+        Touch();
+    }
 
     Vector3 forward() const { return rotation() * Vector3::forward(); }
     Vector3 right() const { return rotation() * Vector3::right(); }
@@ -51,7 +60,9 @@ public:
     Vector3 InverseTransformVector(Vector3 v) const;
 
     void LookAt(Vector3 worldPoint, Vector3 worldUp = Vector3::up());
-    void LookAt(const Transform& target, Vector3 worldUp = Vector3::up()) { LookAt(target.position(), worldUp); }
+    void LookAt(const Transform& target, Vector3 worldUp = Vector3::up()) {
+        LookAt(target.position(), worldUp);
+    }
     void Rotate(Vector3 eulerDegrees, Space space = Space::Self);
     void Rotate(Vector3 axis, float degrees, Space space = Space::Self);
     void Translate(Vector3 delta, Space space = Space::Self);
@@ -70,7 +81,7 @@ public:
     // Counts every change of this transform's local pose; a parent's change is not counted here.
     uint64_t version() const { return version_; }
 
-private:
+  private:
     friend class GameObject;
     friend class Scene;
     void Touch() { ++version_; }

@@ -16,8 +16,10 @@ Matrix4x4 Matrix4x4::operator*(const Matrix4x4& o) const {
 }
 
 Vector4 Matrix4x4::operator*(Vector4 v) const {
-    return {m[0] * v.x + m[4] * v.y + m[8] * v.z + m[12] * v.w, m[1] * v.x + m[5] * v.y + m[9] * v.z + m[13] * v.w,
-            m[2] * v.x + m[6] * v.y + m[10] * v.z + m[14] * v.w, m[3] * v.x + m[7] * v.y + m[11] * v.z + m[15] * v.w};
+    return {m[0] * v.x + m[4] * v.y + m[8] * v.z + m[12] * v.w,
+            m[1] * v.x + m[5] * v.y + m[9] * v.z + m[13] * v.w,
+            m[2] * v.x + m[6] * v.y + m[10] * v.z + m[14] * v.w,
+            m[3] * v.x + m[7] * v.y + m[11] * v.z + m[15] * v.w};
 }
 
 Vector3 Matrix4x4::MultiplyPoint(Vector3 p) const {
@@ -88,7 +90,9 @@ Matrix4x4 Matrix4x4::Inverse() const {
 
 Matrix4x4 Matrix4x4::Translate(Vector3 t) {
     Matrix4x4 r;
-    r.m[12] = t.x; r.m[13] = t.y; r.m[14] = t.z;
+    r.m[12] = t.x;
+    r.m[13] = t.y;
+    r.m[14] = t.z;
     return r;
 }
 
@@ -98,15 +102,23 @@ Matrix4x4 Matrix4x4::Rotate(Quaternion q) {
     float xy = q.x * q.y, xz = q.x * q.z, yz = q.y * q.z;
     float wx = q.w * q.x, wy = q.w * q.y, wz = q.w * q.z;
     Matrix4x4 r;
-    r(0, 0) = 1 - 2 * (yy + zz); r(0, 1) = 2 * (xy - wz);     r(0, 2) = 2 * (xz + wy);
-    r(1, 0) = 2 * (xy + wz);     r(1, 1) = 1 - 2 * (xx + zz); r(1, 2) = 2 * (yz - wx);
-    r(2, 0) = 2 * (xz - wy);     r(2, 1) = 2 * (yz + wx);     r(2, 2) = 1 - 2 * (xx + yy);
+    r(0, 0) = 1 - 2 * (yy + zz);
+    r(0, 1) = 2 * (xy - wz);
+    r(0, 2) = 2 * (xz + wy);
+    r(1, 0) = 2 * (xy + wz);
+    r(1, 1) = 1 - 2 * (xx + zz);
+    r(1, 2) = 2 * (yz - wx);
+    r(2, 0) = 2 * (xz - wy);
+    r(2, 1) = 2 * (yz + wx);
+    r(2, 2) = 1 - 2 * (xx + yy);
     return r;
 }
 
 Matrix4x4 Matrix4x4::Scale(Vector3 s) {
     Matrix4x4 r;
-    r.m[0] = s.x; r.m[5] = s.y; r.m[10] = s.z;
+    r.m[0] = s.x;
+    r.m[5] = s.y;
+    r.m[10] = s.z;
     return r;
 }
 
@@ -117,7 +129,9 @@ Matrix4x4 Matrix4x4::TRS(Vector3 t, Quaternion q, Vector3 s) {
         r.m[4 + i] *= s.y;
         r.m[8 + i] *= s.z;
     }
-    r.m[12] = t.x; r.m[13] = t.y; r.m[14] = t.z;
+    r.m[12] = t.x;
+    r.m[13] = t.y;
+    r.m[14] = t.z;
     return r;
 }
 

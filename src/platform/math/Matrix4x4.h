@@ -29,7 +29,10 @@ struct Matrix4x4 {
     Vector4 GetRow(int r) const { return {(*this)(r, 0), (*this)(r, 1), (*this)(r, 2), (*this)(r, 3)}; }
     Vector4 GetColumn(int c) const { return {m[c * 4], m[c * 4 + 1], m[c * 4 + 2], m[c * 4 + 3]}; }
     void SetRow(int r, Vector4 v) {
-        (*this)(r, 0) = v.x; (*this)(r, 1) = v.y; (*this)(r, 2) = v.z; (*this)(r, 3) = v.w;
+        (*this)(r, 0) = v.x;
+        (*this)(r, 1) = v.y;
+        (*this)(r, 2) = v.z;
+        (*this)(r, 3) = v.w;
     }
 
     static Matrix4x4 Translate(Vector3 t);

@@ -9,7 +9,7 @@
 namespace engine {
 
 class Random {
-public:
+  public:
     static void InitState(uint64_t seed);
     // [min, max) for integers; returns min when max <= min.
     static int Range(int min, int max);
@@ -20,7 +20,7 @@ public:
     static Vector3 insideUnitSphere();
     static Vector2 insideUnitCircle();
 
-private:
+  private:
     static uint64_t Next();
 };
 

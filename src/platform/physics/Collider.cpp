@@ -23,14 +23,19 @@ Collider::~Collider() {
 
 std::shared_ptr<PhysicMaterial> Collider::material() {
     if (!instance_) {
-        instance_ = sharedMaterial ? sharedMaterial->MakeInstance() : std::make_shared<PhysicMaterial>("Default (Instance)");
+        instance_ = sharedMaterial ? sharedMaterial->MakeInstance()
+                                   : std::make_shared<PhysicMaterial>("Default (Instance)");
     }
     return instance_;
 }
 
-void Collider::SetMaterial(std::shared_ptr<PhysicMaterial> m) { instance_ = std::move(m); }
+void Collider::SetMaterial(std::shared_ptr<PhysicMaterial> m) {
+    instance_ = std::move(m);
+}
 
-const std::shared_ptr<PhysicMaterial>& Collider::activeMaterial() const { return instance_ ? instance_ : sharedMaterial; }
+const std::shared_ptr<PhysicMaterial>& Collider::activeMaterial() const {
+    return instance_ ? instance_ : sharedMaterial;
+}
 
 Rigidbody* Collider::attachedRigidbody() const {
     if (!gameObject()) return nullptr;

@@ -19,7 +19,7 @@ struct ShapeDesc;
 class PhysicsSystem;
 
 class Collider : public Component {
-public:
+  public:
     Collider() = default;
     Collider(const Collider& other);  // settings only: the copy registers itself with its own scene
     ~Collider() override;
@@ -64,7 +64,7 @@ public:
         Vector3 position;                 // last pose given to the world
         Quaternion rotation;
         Vector3 scale;
-        uint64_t version = ~0ull;         // transform versions from the collider up to its body
+        uint64_t version = ~0ull;  // transform versions from the collider up to its body
         int layer = -1;
         float friction = -1, bounciness = -1;
         bool trigger = false;
@@ -72,7 +72,7 @@ public:
     };
     WorldLink& worldLink() { return link_; }
 
-private:
+  private:
     WorldLink link_;
     std::shared_ptr<PhysicMaterial> instance_;
 };

@@ -14,9 +14,9 @@ class GameObject;
 class Transform;
 
 struct ContactPoint {
-    Vector3 point;              // world position of the contact
-    Vector3 normal;             // unit, from the other collider towards this one
-    float separation = 0;       // metres; negative when the shapes overlap
+    Vector3 point;         // world position of the contact
+    Vector3 normal;        // unit, from the other collider towards this one
+    float separation = 0;  // metres; negative when the shapes overlap
     Collider* thisCollider = nullptr;
     Collider* otherCollider = nullptr;
 };

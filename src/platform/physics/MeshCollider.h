@@ -12,7 +12,7 @@ namespace engine {
 // the hull of the points is used instead, which a moving body may carry.
 class MeshCollider : public Collider {
     ENGINE_COMPONENT(MeshCollider)
-public:
+  public:
     // Shared triangles: many colliders can use one track. Scene files name a TriangleMeshData
     // asset made by the track builder.
     std::shared_ptr<TriangleMeshData> sharedMesh;

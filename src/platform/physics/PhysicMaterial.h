@@ -12,7 +12,7 @@ namespace engine {
 
 enum class PhysicMaterialCombine { Average, Minimum, Multiply, Maximum };
 class PhysicMaterial : public Asset {
-public:
+  public:
     PhysicMaterial() = default;
     explicit PhysicMaterial(std::string materialName) { name = std::move(materialName); }
 

@@ -9,7 +9,6 @@
 
 namespace engine {
 
-
 Rigidbody* RaycastHit::rigidbody() const {
     Collider* c = collider.get();
     return c ? c->attachedRigidbody() : nullptr;
@@ -23,16 +22,20 @@ Transform* RaycastHit::transform() const {
     return c ? c->transform() : nullptr;
 }
 
-GameObject* Collision::gameObject() const { return collider ? collider->gameObject() : nullptr; }
-Transform* Collision::transform() const { return collider ? collider->transform() : nullptr; }
+GameObject* Collision::gameObject() const {
+    return collider ? collider->gameObject() : nullptr;
+}
+Transform* Collision::transform() const {
+    return collider ? collider->transform() : nullptr;
+}
 
 bool Physics::Raycast(Vector3 origin, Vector3 direction, float maxDistance, uint32_t layerMask) {
     RaycastHit hit;
     return Raycast(origin, direction, hit, maxDistance, layerMask);
 }
 
-bool Physics::Raycast(Vector3 origin, Vector3 direction, RaycastHit& hit, float maxDistance, uint32_t layerMask,
-                      const GameObject* ignore) {
+bool Physics::Raycast(Vector3 origin, Vector3 direction, RaycastHit& hit, float maxDistance,
+                      uint32_t layerMask, const GameObject* ignore) {
     hit = {};
     PhysicsSystem* p = PhysicsSystem::Active();
     if (!p) return false;
@@ -42,8 +45,8 @@ bool Physics::Raycast(Vector3 origin, Vector3 direction, RaycastHit& hit, float 
     return true;
 }
 
-std::vector<RaycastHit> Physics::RaycastAll(Vector3 origin, Vector3 direction, float maxDistance, uint32_t layerMask,
-                                            const GameObject* ignore) {
+std::vector<RaycastHit> Physics::RaycastAll(Vector3 origin, Vector3 direction, float maxDistance,
+                                            uint32_t layerMask, const GameObject* ignore) {
     PhysicsSystem* p = PhysicsSystem::Active();
     return p ? p->RaycastAll(origin, direction, maxDistance, layerMask, ignore) : std::vector<RaycastHit>{};
 }
@@ -58,8 +61,12 @@ void Physics::SetGravity(Vector3 g) {
     if (PhysicsSystem* p = PhysicsSystem::Active()) p->world().SetGravity(g);
 }
 
-void Physics::IgnoreLayerCollision(int a, int b, bool ignore) { Layers::SetCollision(a, b, !ignore); }
-bool Physics::GetIgnoreLayerCollision(int a, int b) { return !Layers::CollisionEnabled(a, b); }
+void Physics::IgnoreLayerCollision(int a, int b, bool ignore) {
+    Layers::SetCollision(a, b, !ignore);
+}
+bool Physics::GetIgnoreLayerCollision(int a, int b) {
+    return !Layers::CollisionEnabled(a, b);
+}
 
 void Physics::SyncTransforms() {
     if (PhysicsSystem* p = PhysicsSystem::Active()) p->Sync();

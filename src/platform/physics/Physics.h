@@ -17,8 +17,8 @@ class Transform;
 
 struct RaycastHit {
     Ref<Collider> collider;
-    Vector3 point;     // world
-    Vector3 normal;    // unit, the surface's
+    Vector3 point;       // world
+    Vector3 normal;      // unit, the surface's
     float distance = 0;  // m from the ray's origin
 
     Rigidbody* rigidbody() const;    // the hit collider's body, or null
@@ -27,7 +27,7 @@ struct RaycastHit {
 };
 
 class Physics {
-public:
+  public:
     static constexpr uint32_t AllLayers = 0xFFFFFFFFu;
     static constexpr uint32_t IgnoreRaycastLayer = 1u << 2;
     // Every layer except "Ignore Raycast".
@@ -40,10 +40,12 @@ public:
     // SyncTransforms() (bodies moved by the physics are always current).
     static bool Raycast(Vector3 origin, Vector3 direction, float maxDistance = Mathf::Infinity,
                         uint32_t layerMask = DefaultRaycastLayers);
-    static bool Raycast(Vector3 origin, Vector3 direction, RaycastHit& hit, float maxDistance = Mathf::Infinity,
-                        uint32_t layerMask = DefaultRaycastLayers, const GameObject* ignore = nullptr);
+    static bool Raycast(Vector3 origin, Vector3 direction, RaycastHit& hit,
+                        float maxDistance = Mathf::Infinity, uint32_t layerMask = DefaultRaycastLayers,
+                        const GameObject* ignore = nullptr);
     // Every hit along the ray, nearest first.
-    static std::vector<RaycastHit> RaycastAll(Vector3 origin, Vector3 direction, float maxDistance = Mathf::Infinity,
+    static std::vector<RaycastHit> RaycastAll(Vector3 origin, Vector3 direction,
+                                              float maxDistance = Mathf::Infinity,
                                               uint32_t layerMask = DefaultRaycastLayers,
                                               const GameObject* ignore = nullptr);
 

@@ -22,8 +22,12 @@ const SceneSystemRegistration g_registration(0, [](Scene& scene) -> std::unique_
     return std::make_unique<PhysicsSystem>(scene);
 });
 
-bool Near(Vector3 a, Vector3 b) { return (a - b).sqrMagnitude() <= 1e-10f; }
-bool Near(Quaternion a, Quaternion b) { return std::fabs(Quaternion::Dot(a, b)) >= 1 - 1e-9f; }
+bool Near(Vector3 a, Vector3 b) {
+    return (a - b).sqrMagnitude() <= 1e-10f;
+}
+bool Near(Quaternion a, Quaternion b) {
+    return std::fabs(Quaternion::Dot(a, b)) >= 1 - 1e-9f;
+}
 
 // Changes whenever a local pose from `t` up to (not including) `stop` changes: every write bumps
 // one of the counters, so the sum moves on. Cheaper than working out world poses to compare.
@@ -33,8 +37,12 @@ uint64_t ChainVersion(const Transform* t, const Transform* stop) {
     return v;
 }
 
-bool Live(const Component* c) { return c && c->IsAlive() && c->gameObject() && !c->gameObject()->destroyed(); }
-bool Simulated(const Component* c) { return Live(c) && c->enabled() && c->gameObject()->activeInHierarchy(); }
+bool Live(const Component* c) {
+    return c && c->IsAlive() && c->gameObject() && !c->gameObject()->destroyed();
+}
+bool Simulated(const Component* c) {
+    return Live(c) && c->enabled() && c->gameObject()->activeInHierarchy();
+}
 
 }  // namespace
 
@@ -58,7 +66,9 @@ PhysicsSystem::~PhysicsSystem() {
     for (WheelCollider* w : lists_->wheels) w->worldLink() = {};
 }
 
-PhysicsSystem* PhysicsSystem::Of(const Scene& scene) { return scene.GetSystem<PhysicsSystem>(); }
+PhysicsSystem* PhysicsSystem::Of(const Scene& scene) {
+    return scene.GetSystem<PhysicsSystem>();
+}
 
 PhysicsSystem* PhysicsSystem::Active() {
     Engine* e = Engine::Current();
@@ -105,7 +115,8 @@ void PhysicsSystem::Remove(Collider* collider) {
         Unlink(collider);
         std::erase(l, collider);
     }
-    std::erase_if(lists_->wheels, [collider](WheelCollider* w) { return static_cast<Collider*>(w) == collider; });
+    std::erase_if(lists_->wheels,
+                  [collider](WheelCollider* w) { return static_cast<Collider*>(w) == collider; });
     collider->worldLink().system = nullptr;
 }
 
@@ -116,7 +127,9 @@ void PhysicsSystem::Add(WheelCollider* wheel) {
     wheel->worldLink().system = this;
 }
 
-void PhysicsSystem::Remove(WheelCollider* wheel) { Remove(static_cast<Collider*>(wheel)); }
+void PhysicsSystem::Remove(WheelCollider* wheel) {
+    Remove(static_cast<Collider*>(wheel));
+}
 
 void PhysicsSystem::Unlink(Collider* c) {
     Collider::WorldLink& l = c->worldLink();
@@ -137,7 +150,6 @@ void PhysicsSystem::Unlink(Rigidbody* b) {
     l.body = 0;
     l.layer = -1;
 }
-
 
 // ---- keeping the world in step with the scene ----
 
@@ -208,7 +220,8 @@ void PhysicsSystem::SyncColliders() {
         Rigidbody* rb = l.rigidbody;
         if (structure || l.dirty || !l.collider) {
             rb = c->attachedRigidbody();
-            if (rb && (!Simulated(rb) || rb->worldLink().system != this || !rb->worldLink().body)) rb = nullptr;
+            if (rb && (!Simulated(rb) || rb->worldLink().system != this || !rb->worldLink().body))
+                rb = nullptr;
         }
         BodyId body = rb ? rb->worldLink().body : 0;
         Transform* t = c->transform();
@@ -334,7 +347,9 @@ void PhysicsSystem::EndInterpolatedPoses() {
     }
 }
 
-void PhysicsSystem::StepWheels(float dt) { lists_->wheelSolver.Step(*this, lists_->wheels, dt); }
+void PhysicsSystem::StepWheels(float dt) {
+    lists_->wheelSolver.Step(*this, lists_->wheels, dt);
+}
 
 void PhysicsSystem::OnFixedStep(float dt) {
     Sync();
@@ -393,7 +408,8 @@ void PhysicsSystem::DispatchEvents() {
         Collider* a = ColliderOf(p.a);
         Collider* b = ColliderOf(p.b);
         if (!a || !b) continue;
-        events.push_back({Ref<Collider>(a), Ref<Collider>(b), p.phase, p.trigger, p.relativeVelocity, p.points});
+        events.push_back(
+            {Ref<Collider>(a), Ref<Collider>(b), p.phase, p.trigger, p.relativeVelocity, p.points});
     }
     dispatching_ = true;
     std::vector<Ref<Component>> receivers;
@@ -410,9 +426,15 @@ void PhysicsSystem::DispatchEvents() {
                     Component* comp = r.get();
                     if (!comp) continue;
                     switch (e.phase) {
-                        case ContactPair::Phase::Enter: comp->OnTriggerEnter(*otherRef.get()); break;
-                        case ContactPair::Phase::Stay: comp->OnTriggerStay(*otherRef.get()); break;
-                        case ContactPair::Phase::Exit: comp->OnTriggerExit(*otherRef.get()); break;
+                        case ContactPair::Phase::Enter:
+                            comp->OnTriggerEnter(*otherRef.get());
+                            break;
+                        case ContactPair::Phase::Stay:
+                            comp->OnTriggerStay(*otherRef.get());
+                            break;
+                        case ContactPair::Phase::Exit:
+                            comp->OnTriggerExit(*otherRef.get());
+                            break;
                     }
                 }
                 continue;
@@ -423,15 +445,22 @@ void PhysicsSystem::DispatchEvents() {
             col.relativeVelocity = side == 0 ? e.relativeVelocity : -e.relativeVelocity;
             col.contacts.reserve(e.points.size());
             for (const ContactPointData& pt : e.points)
-                col.contacts.push_back({pt.point, side == 0 ? pt.normal : -pt.normal, pt.separation, self, other});
+                col.contacts.push_back(
+                    {pt.point, side == 0 ? pt.normal : -pt.normal, pt.separation, self, other});
             for (auto& r : receivers) {
                 if (!StillTouching(e.a, e.b)) break;
                 Component* comp = r.get();
                 if (!comp) continue;
                 switch (e.phase) {
-                    case ContactPair::Phase::Enter: comp->OnCollisionEnter(col); break;
-                    case ContactPair::Phase::Stay: comp->OnCollisionStay(col); break;
-                    case ContactPair::Phase::Exit: comp->OnCollisionExit(col); break;
+                    case ContactPair::Phase::Enter:
+                        comp->OnCollisionEnter(col);
+                        break;
+                    case ContactPair::Phase::Stay:
+                        comp->OnCollisionStay(col);
+                        break;
+                    case ContactPair::Phase::Exit:
+                        comp->OnCollisionExit(col);
+                        break;
                 }
             }
         }

@@ -23,7 +23,7 @@ class Scene;
 class WheelCollider;
 
 class PhysicsSystem final : public SceneSystem {
-public:
+  public:
     explicit PhysicsSystem(Scene& scene);
     ~PhysicsSystem() override;
 
@@ -53,10 +53,10 @@ public:
     void BeginInterpolatedPoses(float t);
     void EndInterpolatedPoses();
 
-    std::optional<RaycastHit> Raycast(Vector3 origin, Vector3 direction, float maxDistance, uint32_t layerMask,
-                                      const GameObject* ignore = nullptr);
-    std::vector<RaycastHit> RaycastAll(Vector3 origin, Vector3 direction, float maxDistance, uint32_t layerMask,
-                                       const GameObject* ignore = nullptr);
+    std::optional<RaycastHit> Raycast(Vector3 origin, Vector3 direction, float maxDistance,
+                                      uint32_t layerMask, const GameObject* ignore = nullptr);
+    std::vector<RaycastHit> RaycastAll(Vector3 origin, Vector3 direction, float maxDistance,
+                                       uint32_t layerMask, const GameObject* ignore = nullptr);
     // The component behind a world collider id (null when gone).
     Collider* ColliderOf(ColliderId id) const;
 
@@ -70,7 +70,7 @@ public:
 
     struct Lists;
 
-private:
+  private:
     void SyncLayerMatrix();
     void SyncBodies();
     void SyncColliders();

@@ -12,7 +12,9 @@ using bullet::ToBt;
 
 namespace {
 
-constexpr uint32_t Flag(RigidbodyConstraints c) { return static_cast<uint32_t>(c); }
+constexpr uint32_t Flag(RigidbodyConstraints c) {
+    return static_cast<uint32_t>(c);
+}
 constexpr uint32_t kFreezePositionX = Flag(RigidbodyConstraints::FreezePositionX);
 constexpr uint32_t kFreezePositionY = Flag(RigidbodyConstraints::FreezePositionY);
 constexpr uint32_t kFreezePositionZ = Flag(RigidbodyConstraints::FreezePositionZ);
@@ -61,7 +63,7 @@ PhysicsWorld::Impl::Impl() {
     broadphase = std::make_unique<btDbvtBroadphase>();
     solver = std::make_unique<btSequentialImpulseConstraintSolver>();
     world = std::make_unique<btDiscreteDynamicsWorld>(dispatcher.get(), broadphase.get(), solver.get(),
-                                                       config.get());
+                                                      config.get());
     filter = std::make_unique<PairFilter>(this);
     world->getPairCache()->setOverlapFilterCallback(filter.get());
     world->setGravity(btVector3(0, 0, 0));  // bodies get gravity from Step
@@ -154,7 +156,8 @@ void ShapeMassProperties(const PhysicsWorld::Impl::ColliderRec& c, float& volume
 
 void PhysicsWorld::Impl::RebuildCompound(BodyRec& b) {
     // The object stays where it is while its centre of mass moves with the new set of shapes.
-    btTransform objectPose = b.rb->getWorldTransform() * btTransform(btQuaternion::getIdentity(), ToBt(-b.com));
+    btTransform objectPose =
+        b.rb->getWorldTransform() * btTransform(btQuaternion::getIdentity(), ToBt(-b.com));
     while (b.compound->getNumChildShapes() > 0) b.compound->removeChildShapeByIndex(0);
     // Centre of mass by default: the volume-weighted centre of the solid colliders.
     if (!b.comExplicit) {
@@ -170,7 +173,8 @@ void PhysicsWorld::Impl::RebuildCompound(BodyRec& b) {
     btTransform shift(btQuaternion::getIdentity(), ToBt(-b.com));
     for (ColliderId id : b.solids) {
         const ColliderRec* c = Collider(id);
-        b.compound->addChildShape(shift * ToBt(c->desc.position, c->desc.rotation) * c->shapeOffset, c->shape.get());
+        b.compound->addChildShape(shift * ToBt(c->desc.position, c->desc.rotation) * c->shapeOffset,
+                                  c->shape.get());
     }
     if (!b.solids.empty()) {
         const ColliderRec* first = Collider(b.solids.front());
@@ -254,11 +258,13 @@ void PhysicsWorld::Impl::ProjectFrozenRotation(BodyRec& b) {
 
 void PhysicsWorld::Impl::SyncTriggers(BodyRec& b) {
     if (b.triggers.empty()) return;
-    btTransform objectPose = b.rb->getWorldTransform() * btTransform(btQuaternion::getIdentity(), ToBt(-b.com));
+    btTransform objectPose =
+        b.rb->getWorldTransform() * btTransform(btQuaternion::getIdentity(), ToBt(-b.com));
     for (ColliderId id : b.triggers) {
         ColliderRec* c = Collider(id);
         if (c->object)
-            c->object->setWorldTransform(objectPose * ToBt(c->desc.position, c->desc.rotation) * c->shapeOffset);
+            c->object->setWorldTransform(objectPose * ToBt(c->desc.position, c->desc.rotation) *
+                                         c->shapeOffset);
     }
 }
 
@@ -332,7 +338,9 @@ void PhysicsWorld::Impl::SweepFastBodies(float dt) {
 PhysicsWorld::PhysicsWorld() : impl_(std::make_unique<Impl>()) {}
 PhysicsWorld::~PhysicsWorld() = default;
 
-void PhysicsWorld::SetPreStepCallback(std::function<void(float)> fn) { impl_->preStep = std::move(fn); }
+void PhysicsWorld::SetPreStepCallback(std::function<void(float)> fn) {
+    impl_->preStep = std::move(fn);
+}
 
 void PhysicsWorld::Step(float dt) {
     Impl& w = *impl_;
@@ -389,7 +397,9 @@ void PhysicsWorld::Step(float dt) {
     for (auto& bp : w.bodies) {
         if (!bp) continue;
         Vector3 now = FromBt(bp->rb->getLinearVelocity());
-        bp->preStepVelocity = bp->sweptThisStep ? *bp->sweptThisStep : bp->sweptLastStep ? *bp->sweptLastStep : now;
+        bp->preStepVelocity = bp->sweptThisStep   ? *bp->sweptThisStep
+                              : bp->sweptLastStep ? *bp->sweptLastStep
+                                                  : now;
         bp->sweptLastStep = bp->sweptThisStep;
         bp->sweptThisStep.reset();
         w.SyncTriggers(*bp);
@@ -401,13 +411,16 @@ void PhysicsWorld::Step(float dt) {
         w.ProjectFrozenRotation(b);
         btVector3 av = b.rb->getAngularVelocity();
         float speed = av.length();
-        if (speed > b.maxAngularVelocity && speed > 0) b.rb->setAngularVelocity(av * (b.maxAngularVelocity / speed));
+        if (speed > b.maxAngularVelocity && speed > 0)
+            b.rb->setAngularVelocity(av * (b.maxAngularVelocity / speed));
         w.SyncTriggers(b);
     }
     w.CollectPairs();
 }
 
-const std::vector<ContactPair>& PhysicsWorld::Pairs() const { return impl_->pairs; }
+const std::vector<ContactPair>& PhysicsWorld::Pairs() const {
+    return impl_->pairs;
+}
 
 void PhysicsWorld::SetGravity(Vector3 g) {
     impl_->gravity = g;
@@ -415,7 +428,9 @@ void PhysicsWorld::SetGravity(Vector3 g) {
     for (auto& b : impl_->bodies)
         if (b && !b->kinematic) b->rb->activate(true);
 }
-Vector3 PhysicsWorld::gravity() const { return impl_->gravity; }
+Vector3 PhysicsWorld::gravity() const {
+    return impl_->gravity;
+}
 
 void PhysicsWorld::SetLayerCollision(int a, int b, bool collide) {
     if (a < 0 || a > 31 || b < 0 || b > 31) return;
@@ -501,7 +516,9 @@ void PhysicsWorld::DestroyBody(BodyId id) {
     --w.liveBodies;
 }
 
-bool PhysicsWorld::HasBody(BodyId id) const { return impl_->Body(id) != nullptr; }
+bool PhysicsWorld::HasBody(BodyId id) const {
+    return impl_->Body(id) != nullptr;
+}
 
 void PhysicsWorld::SetBodyLayer(BodyId id, int layer) {
     Impl::BodyRec* b = impl_->Body(id);
@@ -685,9 +702,15 @@ void PhysicsWorld::AddForce(BodyId id, Vector3 f, ForceMode mode) {
     if (!b || b->kinematic || !f.IsFinite()) return;
     btVector3 v = ToBt(f);
     switch (mode) {
-        case ForceMode::Force: b->rb->applyCentralForce(v); break;
-        case ForceMode::Acceleration: b->rb->applyCentralForce(v * b->mass); break;
-        case ForceMode::Impulse: b->rb->applyCentralImpulse(v); break;
+        case ForceMode::Force:
+            b->rb->applyCentralForce(v);
+            break;
+        case ForceMode::Acceleration:
+            b->rb->applyCentralForce(v * b->mass);
+            break;
+        case ForceMode::Impulse:
+            b->rb->applyCentralImpulse(v);
+            break;
         case ForceMode::VelocityChange:
             b->rb->setLinearVelocity(b->rb->getLinearVelocity() + v * b->rb->getLinearFactor());
             break;
@@ -700,10 +723,18 @@ void PhysicsWorld::AddForceAtPosition(BodyId id, Vector3 f, Vector3 p, ForceMode
     btVector3 rel = ToBt(p) - b->rb->getWorldTransform().getOrigin();
     btVector3 v = ToBt(f);
     switch (mode) {
-        case ForceMode::Force: b->rb->applyForce(v, rel); break;
-        case ForceMode::Acceleration: b->rb->applyForce(v * b->mass, rel); break;
-        case ForceMode::Impulse: b->rb->applyImpulse(v, rel); break;
-        case ForceMode::VelocityChange: b->rb->applyImpulse(v * b->mass, rel); break;
+        case ForceMode::Force:
+            b->rb->applyForce(v, rel);
+            break;
+        case ForceMode::Acceleration:
+            b->rb->applyForce(v * b->mass, rel);
+            break;
+        case ForceMode::Impulse:
+            b->rb->applyImpulse(v, rel);
+            break;
+        case ForceMode::VelocityChange:
+            b->rb->applyImpulse(v * b->mass, rel);
+            break;
     }
     b->rb->activate(true);
 }
@@ -712,10 +743,16 @@ void PhysicsWorld::AddTorque(BodyId id, Vector3 t, ForceMode mode) {
     if (!b || b->kinematic || !t.IsFinite()) return;
     btVector3 v = ToBt(t);
     switch (mode) {
-        case ForceMode::Force: b->rb->applyTorque(v); break;
-        case ForceMode::Impulse: b->rb->applyTorqueImpulse(v); break;
+        case ForceMode::Force:
+            b->rb->applyTorque(v);
+            break;
+        case ForceMode::Impulse:
+            b->rb->applyTorqueImpulse(v);
+            break;
         // The two mass-free modes change the angular velocity directly (frozen axes excepted).
-        case ForceMode::Acceleration: b->pendingAngularAcceleration += t; break;
+        case ForceMode::Acceleration:
+            b->pendingAngularAcceleration += t;
+            break;
         case ForceMode::VelocityChange:
             b->rb->setAngularVelocity(b->rb->getAngularVelocity() + v);
             impl_->ProjectFrozenRotation(*b);
@@ -739,7 +776,11 @@ bool PhysicsWorld::IsSleeping(BodyId id) const {
     return b && b->rb->getActivationState() == ISLAND_SLEEPING;
 }
 
-size_t PhysicsWorld::BodyCount() const { return impl_->liveBodies; }
-size_t PhysicsWorld::ColliderCount() const { return impl_->liveColliders; }
+size_t PhysicsWorld::BodyCount() const {
+    return impl_->liveBodies;
+}
+size_t PhysicsWorld::ColliderCount() const {
+    return impl_->liveColliders;
+}
 
 }  // namespace engine

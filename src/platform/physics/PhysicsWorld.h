@@ -35,9 +35,9 @@ struct ShapeDesc {
     enum class Kind { Box, Sphere, Capsule, TriangleMesh, HeightField };
     Kind kind = Kind::Box;
     Vector3 halfExtents{0.5f, 0.5f, 0.5f};  // box
-    float radius = 0.5f;                     // sphere, capsule
-    float height = 2.0f;                     // capsule, end to end including the caps
-    int direction = 1;                       // capsule axis: 0 x, 1 y, 2 z
+    float radius = 0.5f;                    // sphere, capsule
+    float height = 2.0f;                    // capsule, end to end including the caps
+    int direction = 1;                      // capsule axis: 0 x, 1 y, 2 z
     std::shared_ptr<const TriangleMeshData> mesh;
     bool convex = false;  // triangle mesh: use the hull of its points (a moving body may carry it)
     std::shared_ptr<const HeightFieldData> heightField;
@@ -91,7 +91,7 @@ struct RayHitData {
 };
 
 class PhysicsWorld {
-public:
+  public:
     PhysicsWorld();
     ~PhysicsWorld();
     PhysicsWorld(const PhysicsWorld&) = delete;
@@ -183,8 +183,8 @@ public:
     // ray casts: they are volumes, not surfaces. A ray that starts inside a convex collider does not
     // report that collider.
     using ColliderFilter = std::function<bool(ColliderId)>;
-    std::optional<RayHitData> Raycast(Vector3 origin, Vector3 direction, float maxDistance, uint32_t layerMask,
-                                      const ColliderFilter& accept = {}) const;
+    std::optional<RayHitData> Raycast(Vector3 origin, Vector3 direction, float maxDistance,
+                                      uint32_t layerMask, const ColliderFilter& accept = {}) const;
     std::vector<RayHitData> RaycastAll(Vector3 origin, Vector3 direction, float maxDistance,
                                        uint32_t layerMask, const ColliderFilter& accept = {}) const;
 
@@ -193,7 +193,7 @@ public:
 
     struct Impl;  // Bullet's side; defined in PhysicsWorldImpl.h, seen only by this folder
 
-private:
+  private:
     std::unique_ptr<Impl> impl_;
 };
 

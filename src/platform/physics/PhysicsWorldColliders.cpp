@@ -21,7 +21,9 @@ constexpr float kPi = 3.14159265358979f;
 // points a little apart to avoid jitter).
 constexpr float kTouchDistance = 0.01f;
 
-float Abs(float v) { return std::fabs(v); }
+float Abs(float v) {
+    return std::fabs(v);
+}
 
 // Builds the Bullet shape of a description. Returns false (and logs) for data that cannot make a
 // shape: a mesh with no triangles or indices out of range, a height field whose size is wrong.
@@ -30,7 +32,8 @@ bool BuildShape(PhysicsWorld::Impl::ColliderRec& c) {
     Vector3 sc{Abs(s.scale.x), Abs(s.scale.y), Abs(s.scale.z)};
     switch (s.kind) {
         case ShapeDesc::Kind::Box: {
-            Vector3 h = Vector3::Scale(Vector3{Abs(s.halfExtents.x), Abs(s.halfExtents.y), Abs(s.halfExtents.z)}, sc);
+            Vector3 h =
+                Vector3::Scale(Vector3{Abs(s.halfExtents.x), Abs(s.halfExtents.y), Abs(s.halfExtents.z)}, sc);
             h = Vector3::Max(h, Vector3{1e-3f, 1e-3f, 1e-3f});
             c.shape = std::make_unique<btBoxShape>(ToBt(h));
             c.volume = 8 * h.x * h.y * h.z;
@@ -44,7 +47,9 @@ bool BuildShape(PhysicsWorld::Impl::ColliderRec& c) {
         }
         case ShapeDesc::Kind::Capsule: {
             int axis = std::clamp(s.direction, 0, 2);
-            float across = axis == 0 ? std::max(sc.y, sc.z) : axis == 1 ? std::max(sc.x, sc.z) : std::max(sc.x, sc.y);
+            float across = axis == 0   ? std::max(sc.y, sc.z)
+                           : axis == 1 ? std::max(sc.x, sc.z)
+                                       : std::max(sc.x, sc.y);
             float r = std::max(1e-3f, Abs(s.radius) * across);
             float h = std::max(0.0f, Abs(s.height) * sc[axis] - 2 * r);
             if (axis == 0)
@@ -87,7 +92,8 @@ bool BuildShape(PhysicsWorld::Impl::ColliderRec& c) {
                 }
             c.meshInterface = std::make_unique<btTriangleIndexVertexArray>(
                 static_cast<int>(m->indices.size() / 3), const_cast<int*>(m->indices.data()), 3 * sizeof(int),
-                static_cast<int>(m->vertices.size()), const_cast<float*>(&m->vertices.data()->x), sizeof(Vector3));
+                static_cast<int>(m->vertices.size()), const_cast<float*>(&m->vertices.data()->x),
+                sizeof(Vector3));
             auto shape = std::make_unique<btBvhTriangleMeshShape>(c.meshInterface.get(), true, false);
             shape->setLocalScaling(ToBt(sc));
             shape->buildOptimizedBvh();
@@ -98,14 +104,15 @@ bool BuildShape(PhysicsWorld::Impl::ColliderRec& c) {
         case ShapeDesc::Kind::HeightField: {
             const HeightFieldData* h = s.heightField.get();
             if (!h || h->resolution < 2 ||
-                h->heights.size() != static_cast<size_t>(h->resolution) * static_cast<size_t>(h->resolution)) {
+                h->heights.size() !=
+                    static_cast<size_t>(h->resolution) * static_cast<size_t>(h->resolution)) {
                 Log::Error("TerrainCollider: the height field needs resolution x resolution heights");
                 return false;
             }
             auto [lo, hi] = std::minmax_element(h->heights.begin(), h->heights.end());
             float minH = *lo, maxH = std::max(*hi, *lo + 1e-3f);
-            auto shape = std::make_unique<btHeightfieldTerrainShape>(h->resolution, h->resolution, h->heights.data(),
-                                                                     minH, maxH, 1, false);
+            auto shape = std::make_unique<btHeightfieldTerrainShape>(h->resolution, h->resolution,
+                                                                     h->heights.data(), minH, maxH, 1, false);
             float cell = 1.0f / static_cast<float>(h->resolution - 1);
             shape->setLocalScaling(btVector3(h->size.x * cell, 1, h->size.z * cell));
             // Bullet centres the field on its bounds; our origin is its corner at height 0.
@@ -178,7 +185,9 @@ void PhysicsWorld::DestroyCollider(ColliderId id) {
         w.RemoveFromWorld(c->object.get(), false);
     }
     if (Impl::BodyRec* b = w.Body(c->body)) {
-        auto drop = [id](std::vector<ColliderId>& v) { v.erase(std::remove(v.begin(), v.end(), id), v.end()); };
+        auto drop = [id](std::vector<ColliderId>& v) {
+            v.erase(std::remove(v.begin(), v.end(), id), v.end());
+        };
         bool solid = std::find(b->solids.begin(), b->solids.end(), id) != b->solids.end();
         drop(b->solids);
         drop(b->triggers);
@@ -188,7 +197,9 @@ void PhysicsWorld::DestroyCollider(ColliderId id) {
     --w.liveColliders;
 }
 
-bool PhysicsWorld::HasCollider(ColliderId id) const { return impl_->Collider(id) != nullptr; }
+bool PhysicsWorld::HasCollider(ColliderId id) const {
+    return impl_->Collider(id) != nullptr;
+}
 
 void PhysicsWorld::SetColliderPose(ColliderId id, Vector3 position, Quaternion rotation) {
     Impl& w = *impl_;
@@ -255,8 +266,8 @@ namespace {
 
 // Exact ray against a box in its own frame: the fraction where the ray enters and the face normal.
 // False when it misses or starts inside.
-bool RayBox(const btTransform& t, const btVector3& half, const btVector3& from, const btVector3& to, float& fraction,
-            btVector3& normal) {
+bool RayBox(const btTransform& t, const btVector3& half, const btVector3& from, const btVector3& to,
+            float& fraction, btVector3& normal) {
     btTransform inv = t.inverse();
     btVector3 o = inv * from;
     btVector3 d = inv.getBasis() * (to - from);
@@ -289,8 +300,8 @@ bool RayBox(const btTransform& t, const btVector3& half, const btVector3& from, 
     return true;
 }
 
-bool RaySphere(const btVector3& centre, float radius, const btVector3& from, const btVector3& to, float& fraction,
-               btVector3& normal) {
+bool RaySphere(const btVector3& centre, float radius, const btVector3& from, const btVector3& to,
+               float& fraction, btVector3& normal) {
     btVector3 d = to - from, m = from - centre;
     float a = d.dot(d), b = m.dot(d), c = m.dot(m) - radius * radius;
     if (c <= 0 || a <= 0) return false;  // starts inside
@@ -328,7 +339,8 @@ struct RayCallback final : btCollisionWorld::RayResultCallback {
             hit = RayBox(o->getWorldTransform(), box->getHalfExtentsWithMargin(), from, to, fraction, normal);
         } else if (shape->getShapeType() == SPHERE_SHAPE_PROXYTYPE) {
             auto* ball = static_cast<const btSphereShape*>(shape);
-            hit = RaySphere(o->getWorldTransform().getOrigin(), ball->getRadius(), from, to, fraction, normal);
+            hit =
+                RaySphere(o->getWorldTransform().getOrigin(), ball->getRadius(), from, to, fraction, normal);
         } else {
             return true;
         }
@@ -338,8 +350,9 @@ struct RayCallback final : btCollisionWorld::RayResultCallback {
 
     btScalar addSingleResult(btCollisionWorld::LocalRayResult& r, bool normalInWorldSpace) override {
         int child = r.m_localShapeInfo ? r.m_localShapeInfo->m_triangleIndex : -1;
-        btVector3 n = normalInWorldSpace ? r.m_hitNormalLocal
-                                         : r.m_collisionObject->getWorldTransform().getBasis() * r.m_hitNormalLocal;
+        btVector3 n = normalInWorldSpace
+                          ? r.m_hitNormalLocal
+                          : r.m_collisionObject->getWorldTransform().getBasis() * r.m_hitNormalLocal;
         return Record(r.m_collisionObject, child, r.m_hitFraction, n);
     }
 

@@ -62,7 +62,9 @@ struct PhysicsWorld::Impl {
     ~Impl();
 
     BodyRec* Body(BodyId id) const { return id < bodies.size() ? bodies[id].get() : nullptr; }
-    ColliderRec* Collider(ColliderId id) const { return id < colliders.size() ? colliders[id].get() : nullptr; }
+    ColliderRec* Collider(ColliderId id) const {
+        return id < colliders.size() ? colliders[id].get() : nullptr;
+    }
     BodyId OwnerBody(const btCollisionObject* o) const;
     ColliderId ColliderOf(const btCollisionObject* o, int childIndex) const;
 

@@ -8,7 +8,6 @@
 #include "platform/core/Scene.h"
 #include "platform/physics/PhysicsSystem.h"
 
-
 namespace engine {
 
 ENGINE_REGISTER_COMPONENT(Rigidbody)
@@ -31,7 +30,9 @@ Rigidbody::~Rigidbody() {
     if (link_.system) link_.system->Remove(this);
 }
 
-bool Rigidbody::InWorld() const { return link_.system && link_.body != 0; }
+bool Rigidbody::InWorld() const {
+    return link_.system && link_.body != 0;
+}
 
 void Rigidbody::SetMass(float kg) {
     if (!(kg > 0) || !std::isfinite(kg)) return;
@@ -70,7 +71,9 @@ void Rigidbody::SetFreezeRotation(bool on) {
     SetConstraints(on ? rest | RigidbodyConstraints::FreezeRotation : rest);
 }
 
-Vector3 Rigidbody::velocity() const { return InWorld() ? link_.system->world().Velocity(link_.body) : velocity_; }
+Vector3 Rigidbody::velocity() const {
+    return InWorld() ? link_.system->world().Velocity(link_.body) : velocity_;
+}
 void Rigidbody::SetVelocity(Vector3 v) {
     if (!v.IsFinite()) return;
     velocity_ = v;
@@ -85,7 +88,9 @@ void Rigidbody::SetAngularVelocity(Vector3 w) {
     if (InWorld()) link_.system->world().SetAngularVelocity(link_.body, w);
 }
 
-Vector3 Rigidbody::centerOfMass() const { return InWorld() ? link_.system->world().CenterOfMass(link_.body) : com_; }
+Vector3 Rigidbody::centerOfMass() const {
+    return InWorld() ? link_.system->world().CenterOfMass(link_.body) : com_;
+}
 void Rigidbody::SetCenterOfMass(Vector3 local) {
     if (!local.IsFinite()) return;
     com_ = local;
@@ -101,16 +106,22 @@ Vector3 Rigidbody::worldCenterOfMass() const {
     if (InWorld()) return link_.system->world().WorldCenterOfMass(link_.body);
     return transform()->TransformPoint(com_);
 }
-Vector3 Rigidbody::inertiaTensor() const { return InWorld() ? link_.system->world().InertiaTensor(link_.body) : Vector3{}; }
+Vector3 Rigidbody::inertiaTensor() const {
+    return InWorld() ? link_.system->world().InertiaTensor(link_.body) : Vector3{};
+}
 
-Vector3 Rigidbody::position() const { return InWorld() ? link_.system->world().BodyPosition(link_.body) : transform()->position(); }
+Vector3 Rigidbody::position() const {
+    return InWorld() ? link_.system->world().BodyPosition(link_.body) : transform()->position();
+}
 Quaternion Rigidbody::rotation() const {
     return InWorld() ? link_.system->world().BodyRotation(link_.body) : transform()->rotation();
 }
 void Rigidbody::SetPosition(Vector3 p) {
     if (p.IsFinite()) transform()->SetPosition(p);
 }
-void Rigidbody::SetRotation(Quaternion q) { transform()->SetRotation(q); }
+void Rigidbody::SetRotation(Quaternion q) {
+    transform()->SetRotation(q);
+}
 void Rigidbody::MovePosition(Vector3 p) {
     if (!p.IsFinite()) return;
     if (InWorld())
@@ -128,11 +139,15 @@ void Rigidbody::MoveRotation(Quaternion q) {
 void Rigidbody::AddForce(Vector3 force, ForceMode mode) {
     if (InWorld()) link_.system->world().AddForce(link_.body, force, mode);
 }
-void Rigidbody::AddRelativeForce(Vector3 localForce, ForceMode mode) { AddForce(rotation() * localForce, mode); }
+void Rigidbody::AddRelativeForce(Vector3 localForce, ForceMode mode) {
+    AddForce(rotation() * localForce, mode);
+}
 void Rigidbody::AddTorque(Vector3 torque, ForceMode mode) {
     if (InWorld()) link_.system->world().AddTorque(link_.body, torque, mode);
 }
-void Rigidbody::AddRelativeTorque(Vector3 localTorque, ForceMode mode) { AddTorque(rotation() * localTorque, mode); }
+void Rigidbody::AddRelativeTorque(Vector3 localTorque, ForceMode mode) {
+    AddTorque(rotation() * localTorque, mode);
+}
 void Rigidbody::AddForceAtPosition(Vector3 force, Vector3 worldPoint, ForceMode mode) {
     if (InWorld()) link_.system->world().AddForceAtPosition(link_.body, force, worldPoint, mode);
 }
@@ -150,7 +165,9 @@ void Rigidbody::WakeUp() {
 void Rigidbody::Sleep() {
     if (InWorld()) link_.system->world().Sleep(link_.body);
 }
-bool Rigidbody::IsSleeping() const { return InWorld() && link_.system->world().IsSleeping(link_.body); }
+bool Rigidbody::IsSleeping() const {
+    return InWorld() && link_.system->world().IsSleeping(link_.body);
+}
 
 void Rigidbody::Reflect(Reflector& r) {
     Field(r, "mass", mass_);

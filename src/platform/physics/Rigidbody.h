@@ -15,7 +15,7 @@ class PhysicsSystem;
 
 class Rigidbody : public Component {
     ENGINE_COMPONENT(Rigidbody)
-public:
+  public:
     Rigidbody() = default;
     Rigidbody(const Rigidbody& other);  // settings and velocities; the copy makes its own body
     ~Rigidbody() override;
@@ -88,17 +88,17 @@ public:
         uint32_t body = 0;                // id in the world, 0 = none
         Vector3 position;                 // pose written to the transform after the last step
         Quaternion rotation;
-        uint64_t version = ~0ull;         // transform versions up the hierarchy when last compared
+        uint64_t version = ~0ull;  // transform versions up the hierarchy when last compared
         int layer = -1;
-        Vector3 previousPosition;         // pose before the last step, for drawing in between
+        Vector3 previousPosition;  // pose before the last step, for drawing in between
         Quaternion previousRotation;
-        bool drawn = false;               // the transform holds a drawing pose just now
+        bool drawn = false;  // the transform holds a drawing pose just now
     };
     WorldLink& worldLink() { return link_; }
     // Pushes every setting to the world body (after it is made).
     void ApplySettingsToWorld();
 
-private:
+  private:
     bool InWorld() const;
 
     float mass_ = 1.0f;

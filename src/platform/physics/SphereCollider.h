@@ -7,7 +7,7 @@ namespace engine {
 // A ball of `radius` metres; the object's largest scale axis scales it.
 class SphereCollider : public Collider {
     ENGINE_COMPONENT(SphereCollider)
-public:
+  public:
     float radius = 0.5f;
 
     void Reflect(Reflector& r) override;

@@ -24,7 +24,9 @@ Terrain* Terrain::activeTerrain() {
     return nullptr;
 }
 
-Vector3 Terrain::GetPosition() const { return transform()->position(); }
+Vector3 Terrain::GetPosition() const {
+    return transform()->position();
+}
 
 float Terrain::SampleHeight(Vector3 worldPosition) const {
     if (!terrainData) return 0;
@@ -33,8 +35,12 @@ float Terrain::SampleHeight(Vector3 worldPosition) const {
     return terrainData->GetInterpolatedHeight(local.x / s.x, local.z / s.z);
 }
 
-TerrainCollider* Terrain::collider() const { return GetComponent<TerrainCollider>(); }
+TerrainCollider* Terrain::collider() const {
+    return GetComponent<TerrainCollider>();
+}
 
-void Terrain::Reflect(Reflector& r) { Field(r, "terrainData", terrainData); }
+void Terrain::Reflect(Reflector& r) {
+    Field(r, "terrainData", terrainData);
+}
 
 }  // namespace engine

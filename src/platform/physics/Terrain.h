@@ -14,7 +14,7 @@ class TerrainCollider;
 
 class Terrain : public Component {
     ENGINE_COMPONENT(Terrain)
-public:
+  public:
     std::shared_ptr<TerrainData> terrainData;
 
     // The first active, enabled terrain of the active scene, or null.

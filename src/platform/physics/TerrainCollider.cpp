@@ -30,8 +30,8 @@ bool TerrainCollider::DescribeShape(ShapeDesc& out) const {
     field->heights.resize(static_cast<size_t>(field->resolution) * static_cast<size_t>(field->resolution));
     for (int z = 0; z < field->resolution; ++z)
         for (int x = 0; x < field->resolution; ++x)
-            field->heights[static_cast<size_t>(z) * static_cast<size_t>(field->resolution) + static_cast<size_t>(x)] =
-                d->GetHeight(x, z);
+            field->heights[static_cast<size_t>(z) * static_cast<size_t>(field->resolution) +
+                           static_cast<size_t>(x)] = d->GetHeight(x, z);
     out.kind = ShapeDesc::Kind::HeightField;
     out.heightField = std::move(field);
     return true;

@@ -11,7 +11,7 @@ namespace engine {
 // Terrain on its object.
 class TerrainCollider : public Collider {
     ENGINE_COMPONENT(TerrainCollider)
-public:
+  public:
     std::shared_ptr<TerrainData> terrainData;
 
     // The data in use (its own or its terrain's).

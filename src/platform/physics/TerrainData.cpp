@@ -24,14 +24,16 @@ void TerrainData::SetHeightmapResolution(int samples) {
 
 void TerrainData::SetSize(Vector3 s) {
     // A terrain with no extent would divide by zero in every lookup.
-    size_ = Vector3{std::max(std::fabs(s.x), 1e-3f), std::max(std::fabs(s.y), 1e-3f), std::max(std::fabs(s.z), 1e-3f)};
+    size_ = Vector3{std::max(std::fabs(s.x), 1e-3f), std::max(std::fabs(s.y), 1e-3f),
+                    std::max(std::fabs(s.z), 1e-3f)};
     ++version_;
 }
 
 float TerrainData::GetHeight(int x, int z) const {
     x = std::clamp(x, 0, resolution_ - 1);
     z = std::clamp(z, 0, resolution_ - 1);
-    return heights_[static_cast<size_t>(z) * static_cast<size_t>(resolution_) + static_cast<size_t>(x)] * size_.y;
+    return heights_[static_cast<size_t>(z) * static_cast<size_t>(resolution_) + static_cast<size_t>(x)] *
+           size_.y;
 }
 
 float TerrainData::GetInterpolatedHeight(float x01, float z01) const {
@@ -43,7 +45,8 @@ float TerrainData::GetInterpolatedHeight(float x01, float z01) const {
     float tx = fx - static_cast<float>(x0), tz = fz - static_cast<float>(z0);
     // Split each cell into the same two triangles as the collider (Bullet's height field cuts each
     // cell from (0,1) to (1,0)), so the sampled height is the height a wheel stands on.
-    float h00 = GetHeight(x0, z0), h10 = GetHeight(x0 + 1, z0), h01 = GetHeight(x0, z0 + 1), h11 = GetHeight(x0 + 1, z0 + 1);
+    float h00 = GetHeight(x0, z0), h10 = GetHeight(x0 + 1, z0), h01 = GetHeight(x0, z0 + 1),
+          h11 = GetHeight(x0 + 1, z0 + 1);
     if (tx + tz <= 1) return h00 + (h10 - h00) * tx + (h01 - h00) * tz;
     return h11 + (h01 - h11) * (1 - tx) + (h10 - h11) * (1 - tz);
 }
@@ -65,20 +68,26 @@ std::vector<float> TerrainData::GetHeights(int xBase, int zBase, int width, int 
     return out;
 }
 
-void TerrainData::SetHeights(int xBase, int zBase, int width, int height, const std::vector<float>& normalised) {
-    if (width <= 0 || height <= 0 || normalised.size() < static_cast<size_t>(width) * static_cast<size_t>(height)) return;
+void TerrainData::SetHeights(int xBase, int zBase, int width, int height,
+                             const std::vector<float>& normalised) {
+    if (width <= 0 || height <= 0 ||
+        normalised.size() < static_cast<size_t>(width) * static_cast<size_t>(height))
+        return;
     for (int z = 0; z < height; ++z)
         for (int x = 0; x < width; ++x) {
             int gx = xBase + x, gz = zBase + z;
             if (gx < 0 || gz < 0 || gx >= resolution_ || gz >= resolution_) continue;
-            float v = normalised[static_cast<size_t>(z) * static_cast<size_t>(width) + static_cast<size_t>(x)];
+            float v =
+                normalised[static_cast<size_t>(z) * static_cast<size_t>(width) + static_cast<size_t>(x)];
             heights_[static_cast<size_t>(gz) * static_cast<size_t>(resolution_) + static_cast<size_t>(gx)] =
                 std::isfinite(v) ? std::clamp(v, 0.0f, 1.0f) : 0.0f;
         }
     ++version_;
 }
 
-void TerrainData::SetHeight(int x, int z, float normalised) { SetHeights(x, z, 1, 1, {normalised}); }
+void TerrainData::SetHeight(int x, int z, float normalised) {
+    SetHeights(x, z, 1, 1, {normalised});
+}
 
 void TerrainData::SetTerrainLayers(std::vector<TerrainLayer> layers) {
     layers_ = std::move(layers);
@@ -101,7 +110,8 @@ float TerrainData::GetAlphamapWeight(int x, int y, int layer) const {
     x = std::clamp(x, 0, alphaWidth_ - 1);
     y = std::clamp(y, 0, alphaHeight_ - 1);
     return alpha_[(static_cast<size_t>(y) * static_cast<size_t>(alphaWidth_) + static_cast<size_t>(x)) *
-                      static_cast<size_t>(n) + static_cast<size_t>(layer)];
+                      static_cast<size_t>(n) +
+                  static_cast<size_t>(layer)];
 }
 
 AlphamapBlock TerrainData::GetAlphamaps(int x, int y, int width, int height) const {
@@ -109,7 +119,8 @@ AlphamapBlock TerrainData::GetAlphamaps(int x, int y, int width, int height) con
     b.width = std::max(0, width);
     b.height = std::max(0, height);
     b.layers = alphamapLayers();
-    b.weights.resize(static_cast<size_t>(b.width) * static_cast<size_t>(b.height) * static_cast<size_t>(b.layers));
+    b.weights.resize(static_cast<size_t>(b.width) * static_cast<size_t>(b.height) *
+                     static_cast<size_t>(b.layers));
     for (int j = 0; j < b.height; ++j)
         for (int i = 0; i < b.width; ++i)
             for (int l = 0; l < b.layers; ++l) b.at(i, j, l) = GetAlphamapWeight(x + i, y + j, l);
@@ -118,15 +129,19 @@ AlphamapBlock TerrainData::GetAlphamaps(int x, int y, int width, int height) con
 
 void TerrainData::SetAlphamaps(int x, int y, const AlphamapBlock& block) {
     int n = alphamapLayers();
-    if (block.layers != n || block.weights.size() < static_cast<size_t>(block.width) * static_cast<size_t>(block.height) * static_cast<size_t>(n))
+    if (block.layers != n || block.weights.size() < static_cast<size_t>(block.width) *
+                                                        static_cast<size_t>(block.height) *
+                                                        static_cast<size_t>(n))
         return;
     for (int j = 0; j < block.height; ++j)
         for (int i = 0; i < block.width; ++i) {
             int cx = x + i, cy = y + j;
             if (cx < 0 || cy < 0 || cx >= alphaWidth_ || cy >= alphaHeight_) continue;
             for (int l = 0; l < n; ++l)
-                alpha_[(static_cast<size_t>(cy) * static_cast<size_t>(alphaWidth_) + static_cast<size_t>(cx)) *
-                           static_cast<size_t>(n) + static_cast<size_t>(l)] = block.at(i, j, l);
+                alpha_[(static_cast<size_t>(cy) * static_cast<size_t>(alphaWidth_) +
+                        static_cast<size_t>(cx)) *
+                           static_cast<size_t>(n) +
+                       static_cast<size_t>(l)] = block.at(i, j, l);
         }
     ++version_;
 }
@@ -147,7 +162,8 @@ void TerrainData::Reflect(Reflector& r) {
     Field(r, "alphamaps", alpha_);
     // Data read from a file must fit the grid it claims.
     heights_.resize(static_cast<size_t>(resolution_) * static_cast<size_t>(resolution_), 0.0f);
-    alpha_.resize(static_cast<size_t>(alphaWidth_) * static_cast<size_t>(alphaHeight_) * layers_.size(), 0.0f);
+    alpha_.resize(static_cast<size_t>(alphaWidth_) * static_cast<size_t>(alphaHeight_) * layers_.size(),
+                  0.0f);
     ++version_;
 }
 

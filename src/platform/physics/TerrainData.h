@@ -27,16 +27,18 @@ struct AlphamapBlock {
     std::vector<float> weights;  // [(y * width + x) * layers + layer]
     float at(int x, int y, int layer) const {
         return weights[(static_cast<size_t>(y) * static_cast<size_t>(width) + static_cast<size_t>(x)) *
-                           static_cast<size_t>(layers) + static_cast<size_t>(layer)];
+                           static_cast<size_t>(layers) +
+                       static_cast<size_t>(layer)];
     }
     float& at(int x, int y, int layer) {
         return weights[(static_cast<size_t>(y) * static_cast<size_t>(width) + static_cast<size_t>(x)) *
-                           static_cast<size_t>(layers) + static_cast<size_t>(layer)];
+                           static_cast<size_t>(layers) +
+                       static_cast<size_t>(layer)];
     }
 };
 
 class TerrainData : public Asset {
-public:
+  public:
     TerrainData();
 
     // ---- heights ----
@@ -79,7 +81,7 @@ public:
 
     void Reflect(Reflector& r);
 
-private:
+  private:
     int resolution_ = 33;
     Vector3 size_{100, 30, 100};
     std::vector<float> heights_;  // normalised, [z * resolution + x]

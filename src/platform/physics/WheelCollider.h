@@ -24,9 +24,10 @@ namespace engine {
 // The suspension spring. Its force is spring * compression + damper * compression speed, so a
 // wheel carrying a load L rests L / spring up from full extension.
 struct JointSpring {
-    float spring = 35000;       // N/m
-    float damper = 4500;        // N s/m
-    float targetPosition = 0.5f;  // 0..1 of the travel; kept for content, the spring rests where the load puts it
+    float spring = 35000;  // N/m
+    float damper = 4500;   // N s/m
+    float targetPosition =
+        0.5f;  // 0..1 of the travel; kept for content, the spring rests where the load puts it
     void Reflect(Reflector& r);
     bool operator==(const JointSpring&) const = default;
 };
@@ -49,29 +50,29 @@ struct WheelFrictionCurve {
 // the wheel is in the air.
 struct WheelHit {
     Ref<Collider> collider;
-    Vector3 point;            // contact on the ground
-    Vector3 normal;           // ground normal; zero when airborne
-    Vector3 forwardDir;       // the tyre's rolling direction on the ground
-    Vector3 sidewaysDir;      // the tyre's right on the ground
-    float force = 0;          // suspension force, N
+    Vector3 point;        // contact on the ground
+    Vector3 normal;       // ground normal; zero when airborne
+    Vector3 forwardDir;   // the tyre's rolling direction on the ground
+    Vector3 sidewaysDir;  // the tyre's right on the ground
+    float force = 0;      // suspension force, N
     float forwardSlip = 0;
     float sidewaysSlip = 0;
 };
 
 class WheelCollider : public Collider {
     ENGINE_COMPONENT(WheelCollider)
-public:
-    float radius = 0.5f;               // m
-    float suspensionDistance = 0.3f;   // m of travel below the mount
-    float forceAppPointDistance = 0;   // m above the contact where tyre forces act
-    float mass = 20;                   // kg, for the wheel's spin inertia (0.5 m r^2)
-    float wheelDampingRate = 0.25f;    // N m s: spin lost to bearings
+  public:
+    float radius = 0.5f;              // m
+    float suspensionDistance = 0.3f;  // m of travel below the mount
+    float forceAppPointDistance = 0;  // m above the contact where tyre forces act
+    float mass = 20;                  // kg, for the wheel's spin inertia (0.5 m r^2)
+    float wheelDampingRate = 0.25f;   // N m s: spin lost to bearings
     JointSpring suspensionSpring;
     WheelFrictionCurve forwardFriction;
     WheelFrictionCurve sidewaysFriction{0.2f, 1.0f, 0.5f, 0.75f, 1.0f};
-    float motorTorque = 0;             // N m, positive drives forward
-    float brakeTorque = 0;             // N m, >= 0
-    float steerAngle = 0;              // degrees about the wheel object's up, positive turns right
+    float motorTorque = 0;  // N m, positive drives forward
+    float brakeTorque = 0;  // N m, >= 0
+    float steerAngle = 0;   // degrees about the wheel object's up, positive turns right
 
     // Spin in revolutions per minute, positive rolling forward.
     float rpm() const { return rpm_; }
@@ -90,7 +91,7 @@ public:
     void OnDisable() override;
     bool DescribeShape(ShapeDesc& out) const override { return false; }
 
-private:
+  private:
     friend class WheelSolver;
     float angularVelocity_ = 0;  // rad/s about the axle
     float rotationAngle_ = 0;    // degrees, for the drawn pose

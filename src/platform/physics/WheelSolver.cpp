@@ -18,7 +18,9 @@ constexpr int kIterations = 10;
 // huge slips from millimetre jitters.
 constexpr float kSlipSpeedFloor = 1.0f;
 
-float Dot(Vector3 a, Vector3 b) { return Vector3::Dot(a, b); }
+float Dot(Vector3 a, Vector3 b) {
+    return Vector3::Dot(a, b);
+}
 
 // Grip bound for a slip: the peak while the tyre still grips (the soft constraint then gives the
 // linear part of the curve by itself), the falling curve once it has broken away.
@@ -30,7 +32,8 @@ float GripLimit(const WheelFrictionCurve& curve, float slip) {
 
 // Force per unit of slip in the curve's first part, per newton of load.
 float SlipStiffness(const WheelFrictionCurve& curve) {
-    return std::max(0.0f, curve.extremumValue) * std::max(0.0f, curve.stiffness) / std::max(curve.extremumSlip, 1e-3f);
+    return std::max(0.0f, curve.extremumValue) * std::max(0.0f, curve.stiffness) /
+           std::max(curve.extremumSlip, 1e-3f);
 }
 
 }  // namespace
@@ -88,7 +91,8 @@ void WheelSolver::Step(PhysicsSystem& system, const std::vector<WheelCollider*>&
         c.normal = hit->normal;
         Vector3 heading = q * Quaternion::Euler(0, w->steerAngle, 0) * Vector3::forward();
         c.forward = (heading - c.normal * Dot(c.normal, heading)).normalized();
-        if (c.forward.sqrMagnitude() < 0.5f) c.forward = Vector3::Cross(q * Vector3::right(), c.normal).normalized();
+        if (c.forward.sqrMagnitude() < 0.5f)
+            c.forward = Vector3::Cross(q * Vector3::right(), c.normal).normalized();
         c.side = Vector3::Cross(c.normal, c.forward).normalized();
         c.apply = c.point + up * w->forceAppPointDistance;
         c.omega = w->angularVelocity_;
@@ -158,7 +162,8 @@ void WheelSolver::Step(PhysicsSystem& system, const std::vector<WheelCollider*>&
             float dF = (-beta * slipSpeed - c.forwardImpulse) / (1 + beta * reach);
             float limitF = GripLimit(w.forwardFriction, slipSpeed / ref) * c.grip * c.normalImpulse;
             float jf = std::clamp(c.forwardImpulse + dF, -limitF, limitF);
-            world.AddForceAtPosition(c.body, c.forward * (jf - c.forwardImpulse), c.apply, ForceMode::Impulse);
+            world.AddForceAtPosition(c.body, c.forward * (jf - c.forwardImpulse), c.apply,
+                                     ForceMode::Impulse);
             c.omega -= (jf - c.forwardImpulse) * c.radius / c.inertia;
             c.forwardImpulse = jf;
 

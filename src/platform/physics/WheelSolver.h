@@ -14,19 +14,19 @@ class PhysicsSystem;
 class WheelCollider;
 
 class WheelSolver {
-public:
+  public:
     void Step(PhysicsSystem& system, const std::vector<WheelCollider*>& wheels, float dt);
 
-private:
+  private:
     struct Contact {
         WheelCollider* wheel = nullptr;
         BodyId body = 0;
         float radius = 0, inertia = 1;
-        float compression = 0;      // m, may exceed the travel when bottoming out
+        float compression = 0;  // m, may exceed the travel when bottoming out
         ColliderId ground = 0;
         Vector3 point, normal, forward, side, apply;
         float massNormal = 0, massForward = 0, massSide = 0;
-        float omega = 0;            // wheel spin, rad/s
+        float omega = 0;              // wheel spin, rad/s
         float grip = 1, rolling = 0;  // from the ground's material
         float normalImpulse = 0, forwardImpulse = 0, sideImpulse = 0, brakeImpulse = 0;
     };

@@ -7,7 +7,7 @@ namespace engine {
 
 class Bloom : public Component {
     ENGINE_COMPONENT(Bloom)
-public:
+  public:
     float intensity = 0.5f;  // how much of the blurred bright pass is added
     float threshold = 0.7f;  // brightness (0..1) where glow starts
     int blurIterations = 2;  // more is wider and slower

@@ -30,7 +30,8 @@ struct Bounds {
         Vector3 c = m.MultiplyPoint3x4(center);
         Vector3 e;
         for (int r = 0; r < 3; ++r)
-            e[r] = std::fabs(m(r, 0)) * extents.x + std::fabs(m(r, 1)) * extents.y + std::fabs(m(r, 2)) * extents.z;
+            e[r] = std::fabs(m(r, 0)) * extents.x + std::fabs(m(r, 1)) * extents.y +
+                   std::fabs(m(r, 2)) * extents.z;
         Bounds b;
         b.center = c;
         b.extents = e;

@@ -1,8 +1,8 @@
 #include "platform/render/Camera.h"
 
-#include "platform/core/ComponentRegistry.h"
 #include <algorithm>
 #include <cmath>
+#include "platform/core/ComponentRegistry.h"
 
 #include "platform/core/Engine.h"
 #include "platform/core/GameObject.h"
@@ -43,13 +43,17 @@ void Camera::OnEnable() {
     auto& v = Enabled();
     if (std::find(v.begin(), v.end(), this) == v.end()) v.push_back(this);
 }
-void Camera::OnDisable() { std::erase(Enabled(), this); }
+void Camera::OnDisable() {
+    std::erase(Enabled(), this);
+}
 void Camera::OnDestroy() {
     std::erase(Enabled(), this);
     if (g_current == this) g_current = nullptr;
 }
 
-const std::vector<Camera*>& Camera::allCameras() { return Enabled(); }
+const std::vector<Camera*>& Camera::allCameras() {
+    return Enabled();
+}
 
 Camera* Camera::main() {
     for (Camera* c : Enabled())
@@ -57,17 +61,27 @@ Camera* Camera::main() {
     return nullptr;
 }
 
-Camera* Camera::current() { return g_current; }
-void Camera::SetCurrent(Camera* camera) { g_current = camera; }
-void Camera::SetRenderHook(std::function<void(Camera&)> hook) { Hook() = std::move(hook); }
+Camera* Camera::current() {
+    return g_current;
+}
+void Camera::SetCurrent(Camera* camera) {
+    g_current = camera;
+}
+void Camera::SetRenderHook(std::function<void(Camera&)> hook) {
+    Hook() = std::move(hook);
+}
 
 void Camera::Render() {
     ++renderRequests_;
     if (Hook()) Hook()(*this);
 }
 
-int Camera::targetWidth() const { return targetTexture ? targetTexture->width() : Screen::width(); }
-int Camera::targetHeight() const { return targetTexture ? targetTexture->height() : Screen::height(); }
+int Camera::targetWidth() const {
+    return targetTexture ? targetTexture->width() : Screen::width();
+}
+int Camera::targetHeight() const {
+    return targetTexture ? targetTexture->height() : Screen::height();
+}
 
 float Camera::aspect() const {
     if (aspect_ > 0) return aspect_;

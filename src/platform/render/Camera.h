@@ -36,7 +36,7 @@ struct CameraRay {
 
 class Camera : public Component {
     ENGINE_COMPONENT(Camera)
-public:
+  public:
     float fieldOfView = 60.0f;  // vertical, degrees
     float nearClipPlane = 0.3f;
     float farClipPlane = 1000.0f;
@@ -93,7 +93,7 @@ public:
     static void SetRenderHook(std::function<void(Camera&)> hook);
     static void SetCurrent(Camera* camera);
 
-private:
+  private:
     float aspect_ = -1;
     bool hasView_ = false, hasProjection_ = false;
     Matrix4x4 view_, projection_;

@@ -28,7 +28,8 @@ bool Font::Load(const std::string& path, float bakePixelHeight) {
     std::ifstream in(path, std::ios::binary);
     std::vector<unsigned char> data((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     stbtt_fontinfo info;
-    if (data.empty() || stbtt_InitFont(&info, data.data(), stbtt_GetFontOffsetForIndex(data.data(), 0)) == 0) {
+    if (data.empty() ||
+        stbtt_InitFont(&info, data.data(), stbtt_GetFontOffsetForIndex(data.data(), 0)) == 0) {
         Log::Error("Font: cannot read '" + path + "'");
         return false;
     }
@@ -69,12 +70,15 @@ bool Font::Load(const std::string& path, float bakePixelHeight) {
                 char32_t cp = static_cast<char32_t>(ranges[i].first + k);
                 // Code points the font lacks come back as empty boxes with no advance: skip them so
                 // that the '?' fallback shows instead.
-                if (cp != ' ' && cp != 0xA0 && stbtt_FindGlyphIndex(&info, static_cast<int>(cp)) == 0) continue;
+                if (cp != ' ' && cp != 0xA0 && stbtt_FindGlyphIndex(&info, static_cast<int>(cp)) == 0)
+                    continue;
                 Glyph g;
                 g.offMin = {pc2.xoff, pc2.yoff};
                 g.offMax = {pc2.xoff2, pc2.yoff2};
-                g.uvMin = {static_cast<float>(pc2.x0) / atlasWidth_, static_cast<float>(pc2.y0) / atlasHeight_};
-                g.uvMax = {static_cast<float>(pc2.x1) / atlasWidth_, static_cast<float>(pc2.y1) / atlasHeight_};
+                g.uvMin = {static_cast<float>(pc2.x0) / atlasWidth_,
+                           static_cast<float>(pc2.y0) / atlasHeight_};
+                g.uvMax = {static_cast<float>(pc2.x1) / atlasWidth_,
+                           static_cast<float>(pc2.y1) / atlasHeight_};
                 g.advance = pc2.xadvance;
                 glyphs_[cp] = g;
             }
@@ -100,7 +104,8 @@ std::shared_ptr<Font> Font::Default() {
     if (tried) return font;
     tried = true;
     std::vector<std::string> candidates;
-    if (const char* assets = std::getenv("LEANLINE_ASSETS")) candidates.push_back(std::string(assets) + "/fonts/DejaVuSans.ttf");
+    if (const char* assets = std::getenv("LEANLINE_ASSETS"))
+        candidates.push_back(std::string(assets) + "/fonts/DejaVuSans.ttf");
     candidates.push_back("assets/fonts/DejaVuSans.ttf");
     candidates.push_back("/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf");
     for (const auto& path : candidates) {
@@ -121,7 +126,9 @@ float Font::LineHeight(float size) const {
     return bakeSize_ > 0 ? (ascent_ + descent_ + lineGap_) * size / bakeSize_ : 0.0f;
 }
 
-float Font::Ascent(float size) const { return bakeSize_ > 0 ? ascent_ * size / bakeSize_ : 0.0f; }
+float Font::Ascent(float size) const {
+    return bakeSize_ > 0 ? ascent_ * size / bakeSize_ : 0.0f;
+}
 
 TextLayout Font::Layout(std::string_view utf8, float size, TextAlignment alignment) const {
     TextLayout out;
@@ -135,7 +142,7 @@ TextLayout Font::Layout(std::string_view utf8, float size, TextAlignment alignme
     auto finishLine = [&](float lineWidth) {
         out.width = std::max(out.width, lineWidth);
         for (size_t q = lineStart; q < out.quads.size(); ++q) {
-            float shift = alignment == TextAlignment::Center ? -lineWidth * 0.5f
+            float shift = alignment == TextAlignment::Center  ? -lineWidth * 0.5f
                           : alignment == TextAlignment::Right ? -lineWidth
                                                               : 0.0f;
             out.quads[q].min.x += shift;

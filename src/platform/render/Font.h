@@ -17,8 +17,17 @@ namespace engine {
 
 enum class TextAlignment { Left, Center, Right };
 // Where a block of text sits against its reference point or rectangle.
-enum class TextAnchor { UpperLeft, UpperCenter, UpperRight, MiddleLeft, MiddleCenter, MiddleRight, LowerLeft,
-                        LowerCenter, LowerRight };
+enum class TextAnchor {
+    UpperLeft,
+    UpperCenter,
+    UpperRight,
+    MiddleLeft,
+    MiddleCenter,
+    MiddleRight,
+    LowerLeft,
+    LowerCenter,
+    LowerRight
+};
 
 struct GlyphQuad {
     Vector2 min, max;      // corners in text units, y up, origin at the block's top-left
@@ -34,12 +43,11 @@ struct TextLayout {
 };
 
 class Font : public Asset {
-public:
+  public:
     Font();
     ~Font() override;
     Font(const Font&) = delete;
     Font& operator=(const Font&) = delete;
-
 
     // Reads and bakes a .ttf file; false (and logged) when it cannot be read or parsed.
     bool Load(const std::string& path, float bakePixelHeight = 48.0f);
@@ -60,7 +68,7 @@ public:
     const std::vector<uint8_t>& atlas() const { return atlas_; }
     std::unique_ptr<GpuHandle>& gpu() const { return gpu_; }
 
-private:
+  private:
     struct Glyph {
         Vector2 offMin, offMax;  // pixel offsets from the pen at bake size, y down
         Vector2 uvMin, uvMax;

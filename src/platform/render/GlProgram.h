@@ -13,7 +13,7 @@
 namespace engine {
 
 class GlProgram {
-public:
+  public:
     GlProgram() = default;
     ~GlProgram();
     GlProgram(const GlProgram&) = delete;
@@ -33,7 +33,7 @@ public:
     void Set(const char* u, Color c) { glUniform4f(Location(u), c.r, c.g, c.b, c.a); }
     void Set(const char* u, const Matrix4x4& m) { glUniformMatrix4fv(Location(u), 1, GL_FALSE, m.m); }
 
-private:
+  private:
     GLuint id_ = 0;
     unsigned generation_ = 0;
     std::unordered_map<std::string, GLint> locations_;

@@ -22,9 +22,9 @@
 #include "platform/render/QualitySettings.h"
 #include "platform/render/RenderSettings.h"
 #include "platform/render/Skybox.h"
+#include "platform/render/SunShafts.h"
 #include "platform/render/TextMesh.h"
 #include "platform/render/Texture2D.h"
-#include "platform/render/SunShafts.h"
 #include "platform/render/TrailRenderer.h"
 #include "platform/render/UiDraw.h"
 #include "platform/render/WillRenderObjectReceiver.h"
@@ -37,7 +37,9 @@ namespace {
 // Texture units shared by every scene program.
 constexpr int kUnitMain = 0, kUnitShadow = 1, kUnitReflection = 2, kUnitControl = 3, kUnitSplat0 = 4;
 
-Vector3 Rgb(Color c) { return {c.r, c.g, c.b}; }
+Vector3 Rgb(Color c) {
+    return {c.r, c.g, c.b};
+}
 
 // A soft round spot: what particles without a texture of their own look like (smoke, dust).
 std::shared_ptr<Texture2D> MakeParticleTexture() {
@@ -75,13 +77,16 @@ GlRenderer::~GlRenderer() {
 }
 
 bool GlRenderer::Init() {
-    static const char* labels[] = {"Lit", "Unlit", "VertexColor", "Sky", "TerrainSplat", "Reflective", "Text"};
+    static const char* labels[] = {"Lit",          "Unlit",      "VertexColor", "Sky",
+                                   "TerrainSplat", "Reflective", "Text"};
     bool ok = true;
     for (int i = 0; i < static_cast<int>(scene_.size()); ++i) {
         glsl::Source s = glsl::Scene(i);
         ok = scene_[i].Build(labels[i], s.vertex, s.fragment, gles_) && ok;
     }
-    auto build = [&](GlProgram& p, const char* label, glsl::Source s) { ok = p.Build(label, s.vertex, s.fragment, gles_) && ok; };
+    auto build = [&](GlProgram& p, const char* label, glsl::Source s) {
+        ok = p.Build(label, s.vertex, s.fragment, gles_) && ok;
+    };
     build(shadow_, "ShadowDepth", glsl::ShadowDepth());
     build(ui_, "Ui", glsl::Ui());
     build(copy_, "Copy", glsl::Copy());
@@ -189,7 +194,8 @@ void GlRenderer::RenderFrame(Scene& scene, int width, int height) {
     std::vector<Camera*> cams;
     for (Camera* c : Camera::allCameras())
         if (c->isActiveAndEnabled() && c->gameObject()->scene() == &scene) cams.push_back(c);
-    std::stable_sort(cams.begin(), cams.end(), [](const Camera* a, const Camera* b) { return a->depth < b->depth; });
+    std::stable_sort(cams.begin(), cams.end(),
+                     [](const Camera* a, const Camera* b) { return a->depth < b->depth; });
 
     glBindFramebuffer(GL_FRAMEBUFFER, frame_.fbo);
     glViewport(0, 0, frame_.width, frame_.height);
@@ -228,12 +234,14 @@ void GlRenderer::DrawCameraInto(Camera& camera, GlTarget* target, int tw, int th
     float x0 = Mathf::Clamp01(r.x), y0 = Mathf::Clamp01(r.y);
     float x1 = Mathf::Clamp01(r.x + r.width), y1 = Mathf::Clamp01(r.y + r.height);
     int vpX = static_cast<int>(std::lround(x0 * tw)), vpY = static_cast<int>(std::lround(y0 * th));
-    int vpW = static_cast<int>(std::lround(x1 * tw)) - vpX, vpH = static_cast<int>(std::lround(y1 * th)) - vpY;
+    int vpW = static_cast<int>(std::lround(x1 * tw)) - vpX,
+        vpH = static_cast<int>(std::lround(y1 * th)) - vpY;
     if (vpW <= 0 || vpH <= 0) return;
     // A camera asked to render from inside another camera's render (a mirror) is normal; one that
     // keeps asking from inside its own render would never end.
     if (depth_ >= kMaxNesting) {
-        if (!nestingWarned_) Log::Error("Camera '" + camera.gameObject()->name + "': renders nested too deep, skipped");
+        if (!nestingWarned_)
+            Log::Error("Camera '" + camera.gameObject()->name + "': renders nested too deep, skipped");
         nestingWarned_ = true;
         return;
     }
@@ -266,7 +274,8 @@ void GlRenderer::DrawCameraInto(Camera& camera, GlTarget* target, int tw, int th
             // The effect works on the whole picture, including what earlier cameras drew here.
             glBindFramebuffer(GL_READ_FRAMEBUFFER, target->fbo);
             glBindFramebuffer(GL_DRAW_FRAMEBUFFER, sceneTarget_.fbo);
-            glBlitFramebuffer(vpX, vpY, vpX + vpW, vpY + vpH, 0, 0, vpW, vpH, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+            glBlitFramebuffer(vpX, vpY, vpX + vpW, vpY + vpH, 0, 0, vpW, vpH, GL_COLOR_BUFFER_BIT,
+                              GL_NEAREST);
         }
         LightSetup light = DrawScene(camera, cs, 0, 0, vpW, vpH, sceneTarget_.fbo);
         ApplyEffects(camera, cs, light, sceneTarget_, target->fbo, vpX, vpY, vpW, vpH, bloom, shafts);
@@ -305,8 +314,8 @@ GlRenderer::LightSetup GlRenderer::DrawScene(Camera& camera, const CameraSetup& 
     if (camera.clearFlags == CameraClearFlags::Skybox) {
         auto* own = camera.gameObject()->GetComponent<Skybox>();
         sky = own && own->enabled() && own->material ? own->material
-              : RenderSettings::skybox                ? RenderSettings::skybox
-                                                      : RenderSettings::DefaultSky();
+              : RenderSettings::skybox               ? RenderSettings::skybox
+                                                     : RenderSettings::DefaultSky();
     }
     switch (camera.clearFlags) {
         case CameraClearFlags::Skybox: {
@@ -323,8 +332,11 @@ GlRenderer::LightSetup GlRenderer::DrawScene(Camera& camera, const CameraSetup& 
             glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
             break;
         }
-        case CameraClearFlags::Depth: glClear(GL_DEPTH_BUFFER_BIT); break;
-        case CameraClearFlags::Nothing: break;
+        case CameraClearFlags::Depth:
+            glClear(GL_DEPTH_BUFFER_BIT);
+            break;
+        case CameraClearFlags::Nothing:
+            break;
     }
 
     SetFrameUniforms(cs, light);
@@ -343,7 +355,9 @@ void GlRenderer::Gather(Camera& camera, const CameraSetup& cs, std::vector<DrawI
                         std::vector<DrawItem>& transparent, std::vector<MeshRenderer*>& casters) {
     Scene& scene = *camera.gameObject()->scene();
     uint32_t mask = camera.cullingMask;
-    auto inMask = [mask](const GameObject& go) { return go.layer >= 0 && go.layer < 32 && (mask >> go.layer) & 1u; };
+    auto inMask = [mask](const GameObject& go) {
+        return go.layer >= 0 && go.layer < 32 && (mask >> go.layer) & 1u;
+    };
     Frustum frustum(cs.viewProj);
 
     std::vector<Renderer*> visible;
@@ -394,7 +408,8 @@ void GlRenderer::Gather(Camera& camera, const CameraSetup& cs, std::vector<DrawI
                 DrawItem item;
                 item.mesh = mf->sharedMesh.get();
                 item.submesh = std::min(i, subs - 1);
-                item.material = (i < static_cast<int>(mats.size()) && mats[i]) ? mats[i].get() : defaultMaterial_.get();
+                item.material =
+                    (i < static_cast<int>(mats.size()) && mats[i]) ? mats[i].get() : defaultMaterial_.get();
                 item.model = t->localToWorldMatrix();
                 item.receiveShadows = mr->receiveShadows;
                 push(item, b);
@@ -406,8 +421,9 @@ void GlRenderer::Gather(Camera& camera, const CameraSetup& cs, std::vector<DrawI
             DrawItem item;
             item.mesh = &m;
             auto mat = text->sharedMaterial();
-            item.material = mat && mat->shader() && mat->shader()->program == ShaderProgram::Text ? mat.get()
-                                                                                                   : textMaterial_.get();
+            item.material = mat && mat->shader() && mat->shader()->program == ShaderProgram::Text
+                                ? mat.get()
+                                : textMaterial_.get();
             item.fontTexture = GlResources::Prepare(*font);
             item.tint = text->color;
             item.model = t->localToWorldMatrix();
@@ -456,7 +472,9 @@ void GlRenderer::Gather(Camera& camera, const CameraSetup& cs, std::vector<DrawI
 void GlRenderer::SetFrameUniforms(const CameraSetup& cs, const LightSetup& light) {
     int fogMode = 0;
     if (RenderSettings::fog)
-        fogMode = RenderSettings::fogMode == FogMode::Linear ? 1 : RenderSettings::fogMode == FogMode::Exponential ? 2 : 3;
+        fogMode = RenderSettings::fogMode == FogMode::Linear        ? 1
+                  : RenderSettings::fogMode == FogMode::Exponential ? 2
+                                                                    : 3;
     Vector4 fog(static_cast<float>(fogMode), RenderSettings::fogDensity, RenderSettings::fogStartDistance,
                 RenderSettings::fogEndDistance);
     for (int i = 0; i < static_cast<int>(scene_.size()); ++i) {

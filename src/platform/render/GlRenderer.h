@@ -10,11 +10,11 @@
 #include <memory>
 #include <vector>
 
+#include "platform/math/Color.h"
 #include "platform/math/Matrix4x4.h"
 #include "platform/render/GlProgram.h"
 #include "platform/render/GlResources.h"
 #include "platform/render/RenderService.h"
-#include "platform/math/Color.h"
 #include "platform/render/Shader.h"
 
 namespace engine {
@@ -34,7 +34,7 @@ class TrailRenderer;
 class Texture2D;
 
 class GlRenderer {
-public:
+  public:
     explicit GlRenderer(bool gles);
     ~GlRenderer();
     // Compiles every program; false (logged) when one fails.
@@ -49,7 +49,7 @@ public:
     GlTarget& frame() { return frame_; }
     const FrameStats& stats() const { return stats_; }
 
-private:
+  private:
     struct DrawItem {
         const Mesh* mesh = nullptr;
         int submesh = 0;
@@ -81,17 +81,18 @@ private:
     };
 
     void DrawCameraInto(Camera& camera, GlTarget* target, int targetW, int targetH);
-    LightSetup DrawScene(Camera& camera, const CameraSetup& cs, int vpX, int vpY, int vpW, int vpH, GLuint fbo);
-    void Gather(Camera& camera, const CameraSetup& cs, std::vector<DrawItem>& opaque, std::vector<DrawItem>& transparent,
-                std::vector<MeshRenderer*>& shadowCasters);
+    LightSetup DrawScene(Camera& camera, const CameraSetup& cs, int vpX, int vpY, int vpW, int vpH,
+                         GLuint fbo);
+    void Gather(Camera& camera, const CameraSetup& cs, std::vector<DrawItem>& opaque,
+                std::vector<DrawItem>& transparent, std::vector<MeshRenderer*>& shadowCasters);
     Mesh* BuildParticles(const ParticleSystem& ps, const CameraSetup& cs);
     Mesh* BuildTrail(const TrailRenderer& trail, const CameraSetup& cs);
     void ShadowPass(const CameraSetup& cs, const std::vector<MeshRenderer*>& casters, LightSetup& light);
     void SetFrameUniforms(const CameraSetup& cs, const LightSetup& light);
     void Draw(const DrawItem& item, const LightSetup& light);
     void DrawSky(const Material& sky, const CameraSetup& cs, const LightSetup& light);
-    void ApplyEffects(Camera& camera, const CameraSetup& cs, const LightSetup& light, GlTarget& scene, GLuint destFbo,
-                      int vpX, int vpY, int vpW, int vpH, bool bloom, bool shafts);
+    void ApplyEffects(Camera& camera, const CameraSetup& cs, const LightSetup& light, GlTarget& scene,
+                      GLuint destFbo, int vpX, int vpY, int vpW, int vpH, bool bloom, bool shafts);
     void DrawUi(const UiDrawList& list, int width, int height);
     // Draws the full-screen triangle with the program in use into a rectangle of a framebuffer.
     void FullscreenPass(GLuint destFbo, int x, int y, int w, int h);

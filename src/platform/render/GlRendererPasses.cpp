@@ -20,10 +20,12 @@
 
 namespace engine {
 
-void GlRenderer::ShadowPass(const CameraSetup& cs, const std::vector<MeshRenderer*>& casters, LightSetup& light) {
+void GlRenderer::ShadowPass(const CameraSetup& cs, const std::vector<MeshRenderer*>& casters,
+                            LightSetup& light) {
     light.shadows = false;
     const QualityLevel& q = QualitySettings::current();
-    if (!q.shadows || QualitySettings::pixelLightCount() <= 0 || !light.sun || light.sun->shadows == LightShadows::None)
+    if (!q.shadows || QualitySettings::pixelLightCount() <= 0 || !light.sun ||
+        light.sun->shadows == LightShadows::None)
         return;
     int res = std::max(64, q.shadowResolution);
     float dist = std::max(1.0f, std::min(q.shadowDistance, cs.farClip));
@@ -35,7 +37,8 @@ void GlRenderer::ShadowPass(const CameraSetup& cs, const std::vector<MeshRendere
     Quaternion rot = light.sun->transform()->rotation();
     Vector3 sunFwd = -light.toSun;
     float back = dist * 2.0f;
-    Matrix4x4 lightView = Matrix4x4::Scale({1, 1, -1}) * Matrix4x4::TRS(centre - sunFwd * back, rot, Vector3::one()).Inverse();
+    Matrix4x4 lightView =
+        Matrix4x4::Scale({1, 1, -1}) * Matrix4x4::TRS(centre - sunFwd * back, rot, Vector3::one()).Inverse();
     Matrix4x4 lightProj = Matrix4x4::Ortho(-radius, radius, -radius, radius, 0.1f, back + radius * 2.0f);
     Matrix4x4 lightViewProj = lightProj * lightView;
     Frustum box(lightViewProj);
@@ -194,7 +197,7 @@ void GlRenderer::DrawUi(const UiDrawList& list, int width, int height) {
     std::vector<Vertex> verts;
     std::vector<uint32_t> idx;
     std::vector<Batch> batches;
-    auto quad = [&](const Vector2 (&p)[4], const Vector2 (&t)[4], Color32 c, GLuint tex, bool alphaOnly) {
+    auto quad = [&](const Vector2(&p)[4], const Vector2(&t)[4], Color32 c, GLuint tex, bool alphaOnly) {
         if (batches.empty() || batches.back().texture != tex || batches.back().alphaOnly != alphaOnly)
             batches.push_back({tex, alphaOnly, idx.size(), 0});
         auto base = static_cast<uint32_t>(verts.size());
@@ -211,16 +214,21 @@ void GlRenderer::DrawUi(const UiDrawList& list, int width, int height) {
             if (!font) continue;
             GLuint tex = GlResources::Prepare(*font);
             for (const UiGlyph& g : UiDraw::LayoutText(*cmd)) {
-                Vector2 uv[4] = {{g.uvMin.x, g.uvMin.y}, {g.uvMax.x, g.uvMin.y}, {g.uvMax.x, g.uvMax.y}, {g.uvMin.x, g.uvMax.y}};
+                Vector2 uv[4] = {{g.uvMin.x, g.uvMin.y},
+                                 {g.uvMax.x, g.uvMin.y},
+                                 {g.uvMax.x, g.uvMax.y},
+                                 {g.uvMin.x, g.uvMax.y}};
                 quad(g.corners, uv, c, tex, true);
             }
         } else {
-            GLuint tex = GlResources::Prepare(cmd->texture ? *cmd->texture : static_cast<const Texture&>(*Texture2D::white()));
+            GLuint tex = GlResources::Prepare(
+                cmd->texture ? *cmd->texture : static_cast<const Texture&>(*Texture2D::white()));
             std::vector<Vector2> k = UiDraw::Corners(*cmd);
             Vector2 p[4] = {k[0], k[1], k[2], k[3]};
             const UiRect& r = cmd->uv;
             // The rectangle's top edge shows the top of the texture region (v grows upwards).
-            Vector2 uv[4] = {{r.x, r.y + r.height}, {r.x + r.width, r.y + r.height}, {r.x + r.width, r.y}, {r.x, r.y}};
+            Vector2 uv[4] = {
+                {r.x, r.y + r.height}, {r.x + r.width, r.y + r.height}, {r.x + r.width, r.y}, {r.x, r.y}};
             quad(p, uv, c, tex, false);
         }
     }
@@ -237,7 +245,8 @@ void GlRenderer::DrawUi(const UiDrawList& list, int width, int height) {
     ui_.Set("u_screenSize", Vector2(static_cast<float>(width), static_cast<float>(height)));
     glBindVertexArray(uiVao_);
     glBindBuffer(GL_ARRAY_BUFFER, uiVbo_);
-    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(verts.size() * sizeof(Vertex)), verts.data(), GL_STREAM_DRAW);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(verts.size() * sizeof(Vertex)), verts.data(),
+                 GL_STREAM_DRAW);
     glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(idx.size() * sizeof(uint32_t)), idx.data(),
                  GL_STREAM_DRAW);
     for (const Batch& b : batches) {

@@ -112,7 +112,9 @@ GlMesh* GlResources::Prepare(const Mesh& mesh) {
         gm->indexCapacity = ibytes;
     }
     // Missing arrays read the constant attribute values the renderer sets before drawing.
-    auto toggle = [](GLuint loc, bool on) { on ? glEnableVertexAttribArray(loc) : glDisableVertexAttribArray(loc); };
+    auto toggle = [](GLuint loc, bool on) {
+        on ? glEnableVertexAttribArray(loc) : glDisableVertexAttribArray(loc);
+    };
     toggle(1, gm->hasNormals);
     toggle(2, hasTangents);
     toggle(3, gm->hasUv);
@@ -178,8 +180,8 @@ GLuint GlResources::Prepare(const Font& font) {
     if (gt->version == 0) {
         gt->version = 1;
         glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-        glTexImage2D(GL_TEXTURE_2D, 0, GL_R8, font.atlasWidth(), font.atlasHeight(), 0, GL_RED, GL_UNSIGNED_BYTE,
-                     font.atlas().data());
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_R8, font.atlasWidth(), font.atlasHeight(), 0, GL_RED,
+                     GL_UNSIGNED_BYTE, font.atlas().data());
         glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
         glGenerateMipmap(GL_TEXTURE_2D);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
@@ -222,8 +224,8 @@ void GlResources::Resize(GlTarget& t, int width, int height, bool withDepth, boo
     if (withDepth) {
         glGenTextures(1, &t.depth);
         glBindTexture(GL_TEXTURE_2D, t.depth);
-        glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, width, height, 0, GL_DEPTH_COMPONENT, GL_UNSIGNED_INT,
-                     nullptr);
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, width, height, 0, GL_DEPTH_COMPONENT,
+                     GL_UNSIGNED_INT, nullptr);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
@@ -231,7 +233,8 @@ void GlResources::Resize(GlTarget& t, int width, int height, bool withDepth, boo
         glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, t.depth, 0);
     }
     if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE)
-        Log::Error("Render target " + std::to_string(width) + "x" + std::to_string(height) + " is incomplete");
+        Log::Error("Render target " + std::to_string(width) + "x" + std::to_string(height) +
+                   " is incomplete");
     glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(previousFbo));
     glBindTexture(GL_TEXTURE_2D, static_cast<GLuint>(previousTexture));
 }

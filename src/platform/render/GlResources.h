@@ -45,7 +45,7 @@ struct GlTarget : GpuHandle {
 };
 
 class GlResources {
-public:
+  public:
     // Uploads when the mesh changed since the last upload; null when the mesh cannot be drawn.
     static GlMesh* Prepare(const Mesh& mesh);
     // Texture name to bind; Texture2D uploads on change, RenderTexture gives its colour.

@@ -320,7 +320,9 @@ void main() {
 }
 )";
 
-std::string Join(const char* a, const char* b) { return std::string(a) + b; }
+std::string Join(const char* a, const char* b) {
+    return std::string(a) + b;
+}
 
 }  // namespace
 
@@ -332,22 +334,43 @@ Source Scene(int program) {
     static const std::string refl = Join(kSceneCommon, kReflectiveFragment);
     static const std::string text = Join(kSceneCommon, kTextFragment);
     switch (program) {
-        case 0: return {kSceneVertex, lit.c_str()};
-        case 1: return {kSceneVertex, unlit.c_str()};
-        case 2: return {kSceneVertex, vcol.c_str()};
-        case 3: return {kSkyVertex, kSkyFragment};
-        case 4: return {kSceneVertex, terrain.c_str()};
-        case 5: return {kSceneVertex, refl.c_str()};
-        default: return {kSceneVertex, text.c_str()};
+        case 0:
+            return {kSceneVertex, lit.c_str()};
+        case 1:
+            return {kSceneVertex, unlit.c_str()};
+        case 2:
+            return {kSceneVertex, vcol.c_str()};
+        case 3:
+            return {kSkyVertex, kSkyFragment};
+        case 4:
+            return {kSceneVertex, terrain.c_str()};
+        case 5:
+            return {kSceneVertex, refl.c_str()};
+        default:
+            return {kSceneVertex, text.c_str()};
     }
 }
 
-Source ShadowDepth() { return {kShadowVertex, kShadowFragment}; }
-Source Ui() { return {kUiVertex, kUiFragment}; }
-Source Copy() { return {kFullscreenVertex, kCopyFragment}; }
-Source BrightPass() { return {kFullscreenVertex, kBrightFragment}; }
-Source Blur() { return {kFullscreenVertex, kBlurFragment}; }
-Source SunMask() { return {kFullscreenVertex, kSunMaskFragment}; }
-Source RadialBlur() { return {kFullscreenVertex, kRadialFragment}; }
+Source ShadowDepth() {
+    return {kShadowVertex, kShadowFragment};
+}
+Source Ui() {
+    return {kUiVertex, kUiFragment};
+}
+Source Copy() {
+    return {kFullscreenVertex, kCopyFragment};
+}
+Source BrightPass() {
+    return {kFullscreenVertex, kBrightFragment};
+}
+Source Blur() {
+    return {kFullscreenVertex, kBlurFragment};
+}
+Source SunMask() {
+    return {kFullscreenVertex, kSunMaskFragment};
+}
+Source RadialBlur() {
+    return {kFullscreenVertex, kRadialFragment};
+}
 
 }  // namespace engine::glsl

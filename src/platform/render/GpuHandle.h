@@ -6,7 +6,7 @@
 namespace engine {
 
 class GpuHandle {
-public:
+  public:
     virtual ~GpuHandle() = default;
 };
 

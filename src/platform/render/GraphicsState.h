@@ -4,7 +4,7 @@
 namespace engine {
 
 class GraphicsState {
-public:
+  public:
     // Swaps front and back faces: a mirrored view (reflection matrix) turns the winding over.
     static bool invertCulling;
 };

@@ -12,7 +12,7 @@ enum class LightShadows { None, Hard, Soft };
 
 class Light : public Component {
     ENGINE_COMPONENT(Light)
-public:
+  public:
     LightType type = LightType::Directional;
     Color color{1.0f, 0.956f, 0.84f, 1.0f};
     float intensity = 1.0f;

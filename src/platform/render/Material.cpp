@@ -27,13 +27,25 @@ const char* Material::MainColorName() const {
     return "_Color";
 }
 
-Color Material::color() const { return GetColor(MainColorName()); }
-void Material::SetColor(Color c) { SetColor(MainColorName(), c); }
+Color Material::color() const {
+    return GetColor(MainColorName());
+}
+void Material::SetColor(Color c) {
+    SetColor(MainColorName(), c);
+}
 
-void Material::SetColor(const std::string& property, Color c) { vectors_[property] = {c.r, c.g, c.b, c.a}; }
-void Material::SetFloat(const std::string& property, float v) { vectors_[property] = {v, 0, 0, 0}; }
-void Material::SetVector(const std::string& property, Vector4 v) { vectors_[property] = v; }
-void Material::SetTexture(const std::string& property, std::shared_ptr<Texture> t) { textures_[property] = std::move(t); }
+void Material::SetColor(const std::string& property, Color c) {
+    vectors_[property] = {c.r, c.g, c.b, c.a};
+}
+void Material::SetFloat(const std::string& property, float v) {
+    vectors_[property] = {v, 0, 0, 0};
+}
+void Material::SetVector(const std::string& property, Vector4 v) {
+    vectors_[property] = v;
+}
+void Material::SetTexture(const std::string& property, std::shared_ptr<Texture> t) {
+    textures_[property] = std::move(t);
+}
 
 Vector4 Material::GetVector(const std::string& property) const {
     auto it = vectors_.find(property);
@@ -50,14 +62,18 @@ Color Material::GetColor(const std::string& property) const {
     return {v.x, v.y, v.z, v.w};
 }
 
-float Material::GetFloat(const std::string& property) const { return GetVector(property).x; }
+float Material::GetFloat(const std::string& property) const {
+    return GetVector(property).x;
+}
 
 std::shared_ptr<Texture> Material::GetTexture(const std::string& property) const {
     auto it = textures_.find(property);
     return it == textures_.end() ? nullptr : it->second;
 }
 
-bool Material::HasProperty(const std::string& property) const { return shader_ && shader_->HasProperty(property); }
+bool Material::HasProperty(const std::string& property) const {
+    return shader_ && shader_->HasProperty(property);
+}
 
 int Material::renderQueue() const {
     if (renderQueueOverride >= 0) return renderQueueOverride;

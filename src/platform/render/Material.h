@@ -15,7 +15,7 @@
 namespace engine {
 
 class Material : public Asset {
-public:
+  public:
     explicit Material(std::shared_ptr<Shader> shader = nullptr);
     // A copy with the same shader and values; its name gets " (Instance)" as a renderer's own copy.
     static std::shared_ptr<Material> Instance(const Material& source);
@@ -47,7 +47,7 @@ public:
     int renderQueue() const;
     bool isTransparent() const;
 
-private:
+  private:
     std::shared_ptr<Shader> shader_;
     std::map<std::string, Vector4> vectors_;  // colours and floats too
     std::map<std::string, std::shared_ptr<Texture>> textures_;

@@ -158,8 +158,9 @@ void Mesh::RecalculateTangents() {
     for (size_t i = 0; i < count; ++i) {
         Vector3 n = normals_[i];
         Vector3 t = (tan[i] - n * Vector3::Dot(n, tan[i])).normalized();
-        if (t.sqrMagnitude() == 0) t = std::fabs(n.x) < 0.9f ? Vector3::Cross(n, Vector3::right()).normalized()
-                                                             : Vector3::Cross(n, Vector3::up()).normalized();
+        if (t.sqrMagnitude() == 0)
+            t = std::fabs(n.x) < 0.9f ? Vector3::Cross(n, Vector3::right()).normalized()
+                                      : Vector3::Cross(n, Vector3::up()).normalized();
         float w = Vector3::Dot(Vector3::Cross(n, t), bit[i]) < 0.0f ? -1.0f : 1.0f;
         out[i] = Vector4(t, w);
     }

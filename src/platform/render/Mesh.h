@@ -17,13 +17,12 @@
 namespace engine {
 
 class Mesh : public Asset {
-public:
+  public:
     Mesh() = default;
     explicit Mesh(std::string meshName) { name = std::move(meshName); }
     ~Mesh() override = default;
     Mesh(const Mesh& other);
     Mesh& operator=(const Mesh& other);
-
 
     const std::vector<Vector3>& vertices() const { return vertices_; }
     const std::vector<Vector3>& normals() const { return normals_; }
@@ -69,7 +68,7 @@ public:
     // Renderer-side copy; not part of the mesh's value.
     std::unique_ptr<GpuHandle>& gpu() const { return gpu_; }
 
-private:
+  private:
     void Touch() { ++version_; }
 
     std::vector<Vector3> vertices_;

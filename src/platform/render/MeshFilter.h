@@ -10,7 +10,7 @@ namespace engine {
 
 class MeshFilter : public Component {
     ENGINE_COMPONENT(MeshFilter)
-public:
+  public:
     // Shared with every other user of the mesh.
     std::shared_ptr<Mesh> sharedMesh;
     // This filter's own copy, made on first call, so edits do not reach other users.
@@ -18,7 +18,7 @@ public:
 
     void Reflect(Reflector& r) override { Field(r, "mesh", sharedMesh); }
 
-private:
+  private:
     bool ownsMesh_ = false;
 };
 

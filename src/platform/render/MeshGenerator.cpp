@@ -60,7 +60,8 @@ std::shared_ptr<Mesh> RoundShape(const char* name, float radius, float lift, int
             std::vector<int> ring;
             for (int s = 0; s <= longitude; ++s) {
                 float phi = 2.0f * Mathf::PI * s / longitude;
-                Vector3 dir(std::sin(theta) * std::cos(phi), std::cos(theta), std::sin(theta) * std::sin(phi));
+                Vector3 dir(std::sin(theta) * std::cos(phi), std::cos(theta),
+                            std::sin(theta) * std::sin(phi));
                 float vCoord = 1.0f - static_cast<float>(k) / latitude;
                 ring.push_back(b.Add(dir * radius + Vector3(0, y0, 0), dir,
                                      {static_cast<float>(s) / longitude, vCoord}));
@@ -69,7 +70,8 @@ std::shared_ptr<Mesh> RoundShape(const char* name, float radius, float lift, int
         }
     }
     for (size_t r = 0; r + 1 < rings.size(); ++r)
-        for (int s = 0; s < longitude; ++s) b.Quad(rings[r][s], rings[r][s + 1], rings[r + 1][s + 1], rings[r + 1][s]);
+        for (int s = 0; s < longitude; ++s)
+            b.Quad(rings[r][s], rings[r][s + 1], rings[r + 1][s + 1], rings[r + 1][s]);
     return b.Finish(name);
 }
 
@@ -146,7 +148,8 @@ std::shared_ptr<Mesh> MeshGenerator::Plane(float width, float depth, int xSegmen
     return b.Finish("Plane");
 }
 
-std::shared_ptr<Mesh> MeshGenerator::Extrude(const std::vector<Vector3>& path, const std::vector<Vector2>& profile,
+std::shared_ptr<Mesh> MeshGenerator::Extrude(const std::vector<Vector3>& path,
+                                             const std::vector<Vector2>& profile,
                                              const std::vector<Vector3>& ups, float vPerMetre, bool closed) {
     Builder b;
     size_t count = path.size();

@@ -11,7 +11,7 @@
 namespace engine {
 
 class MeshGenerator {
-public:
+  public:
     // Centred on the origin.
     static std::shared_ptr<Mesh> Box(Vector3 size = Vector3::one());
     static std::shared_ptr<Mesh> Sphere(float radius = 0.5f, int longitude = 24, int latitude = 16);
@@ -29,7 +29,8 @@ public:
     // up (a road); one running upwards faces left (a wall's left side). `ups` may be empty (world
     // up) or give one up direction per path point (banking). u runs 0..1 across the profile, v is
     // the distance along the path times vPerMetre.
-    static std::shared_ptr<Mesh> Extrude(const std::vector<Vector3>& path, const std::vector<Vector2>& profile,
+    static std::shared_ptr<Mesh> Extrude(const std::vector<Vector3>& path,
+                                         const std::vector<Vector2>& profile,
                                          const std::vector<Vector3>& ups = {}, float vPerMetre = 1.0f,
                                          bool closed = false);
     // A flat strip of the given width centred on the path (roads, skid strips).

@@ -7,7 +7,7 @@ namespace engine {
 
 class MeshRenderer : public Renderer {
     ENGINE_COMPONENT(MeshRenderer)
-public:
+  public:
     Bounds worldBounds() const override;
 };
 

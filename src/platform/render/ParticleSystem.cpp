@@ -1,8 +1,8 @@
 #include "platform/render/ParticleSystem.h"
 
-#include "platform/core/ComponentRegistry.h"
 #include <algorithm>
 #include <cmath>
+#include "platform/core/ComponentRegistry.h"
 
 #include "platform/core/GameObject.h"
 #include "platform/core/Time.h"
@@ -53,7 +53,9 @@ void ParticleSystem::Play() {
     playing_ = true;
 }
 
-void ParticleSystem::Stop() { playing_ = false; }
+void ParticleSystem::Stop() {
+    playing_ = false;
+}
 
 void ParticleSystem::Emit(int count) {
     if (rng_ == 0) rng_ = randomSeed ? randomSeed : 0x9E3779B9u;
@@ -101,8 +103,12 @@ void ParticleSystem::Step(float dt, bool emitByRate) {
     std::erase_if(particles_, [](const Particle& p) { return p.age >= p.lifetime; });
 }
 
-void ParticleSystem::Update() { Step(Time::deltaTime(), true); }
-void ParticleSystem::Simulate(float dt) { Step(dt, false); }
+void ParticleSystem::Update() {
+    Step(Time::deltaTime(), true);
+}
+void ParticleSystem::Simulate(float dt) {
+    Step(dt, false);
+}
 
 Color ParticleSystem::ColorOf(const Particle& p) const {
     float t = Mathf::Clamp01(p.age / p.lifetime);

@@ -30,7 +30,7 @@ struct Particle {
 
 class ParticleSystem : public Component {
     ENGINE_COMPONENT(ParticleSystem)
-public:
+  public:
     struct EmissionModule {
         bool enabled = true;
         float rateOverTime = 10.0f;  // particles per second while playing
@@ -50,8 +50,8 @@ public:
     float gravityModifier = 0.0f;  // times the world's gravity (9.81 m/s^2 down)
     int maxParticles = 1000;
     ParticleSystemSimulationSpace simulationSpace = ParticleSystemSimulationSpace::World;
-    float shapeAngle = 25.0f;  // cone half-angle around the object's forward, degrees
-    float shapeRadius = 0.1f;  // radius of the cone's base disc, metres
+    float shapeAngle = 25.0f;              // cone half-angle around the object's forward, degrees
+    float shapeRadius = 0.1f;              // radius of the cone's base disc, metres
     Vector2 sizeOverLifetime{1.0f, 1.0f};  // size multiplier at birth and at death
     Color colorOverLifetimeStart = Color::white();
     Color colorOverLifetimeEnd = Color::white();
@@ -82,7 +82,7 @@ public:
     Vector3 WorldPosition(const Particle& p) const;
     Bounds worldBounds() const;
 
-private:
+  private:
     float Random01();
     void Step(float dt, bool emitByRate);
 

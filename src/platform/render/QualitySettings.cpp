@@ -27,15 +27,23 @@ const std::vector<std::string>& QualitySettings::names() {
     return n;
 }
 
-int QualitySettings::GetQualityLevel() { return g_level; }
+int QualitySettings::GetQualityLevel() {
+    return g_level;
+}
 
 void QualitySettings::SetQualityLevel(int index, bool /*applyExpensiveChanges*/) {
     g_level = std::clamp(index, 0, static_cast<int>(Levels().size()) - 1);
     g_pixelLights = Levels()[g_level].pixelLightCount;
 }
 
-const QualityLevel& QualitySettings::current() { return Levels()[g_level]; }
-int QualitySettings::pixelLightCount() { return g_pixelLights; }
-void QualitySettings::SetPixelLightCount(int count) { g_pixelLights = std::max(0, count); }
+const QualityLevel& QualitySettings::current() {
+    return Levels()[g_level];
+}
+int QualitySettings::pixelLightCount() {
+    return g_pixelLights;
+}
+void QualitySettings::SetPixelLightCount(int count) {
+    g_pixelLights = std::max(0, count);
+}
 
 }  // namespace engine

@@ -18,7 +18,7 @@ struct QualityLevel {
 };
 
 class QualitySettings {
-public:
+  public:
     static const std::vector<std::string>& names();
     static int GetQualityLevel();
     // Out-of-range indices are clamped. The flag mirrors the usual engine call; every change here

@@ -111,7 +111,8 @@ void RenderService::OnRender(Scene& scene, float interpolation) {
 void RenderService::OnEndFrame() {
     double now = std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
     if (lastFrameEnd_ >= 0)
-        if (Engine* e = Engine::Current(); e && !e->headless()) e->SetNextFrameDelta(static_cast<float>(now - lastFrameEnd_));
+        if (Engine* e = Engine::Current(); e && !e->headless())
+            e->SetNextFrameDelta(static_cast<float>(now - lastFrameEnd_));
     lastFrameEnd_ = now;
 }
 

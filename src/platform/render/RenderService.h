@@ -24,7 +24,7 @@ struct FrameStats {
 };
 
 class RenderService : public EngineService {
-public:
+  public:
     // Opens the window; check ok() (no video device or no GL 3.3 / ES 3.0 leaves it closed).
     explicit RenderService(const Window::Settings& settings = {});
     ~RenderService() override;
@@ -55,7 +55,7 @@ public:
     static int AddPoseHook(PoseHook hook);
     static void RemovePoseHook(int id);
 
-private:
+  private:
     std::unique_ptr<Window> window_;
     std::unique_ptr<GlRenderer> renderer_;
     int frames_ = 0;

@@ -12,7 +12,7 @@ namespace engine {
 enum class FogMode { Linear, Exponential, ExponentialSquared };
 
 class RenderSettings {
-public:
+  public:
     static Color ambientLight;
     static bool fog;
     static FogMode fogMode;

@@ -7,7 +7,7 @@
 namespace engine {
 
 class RenderTexture : public Texture {
-public:
+  public:
     // depthBits 0, 16 or 24. Sizes below 1 become 1.
     RenderTexture(int width, int height, int depthBits = 16);
 
@@ -20,7 +20,7 @@ public:
     // Bumped every time a camera finishes drawing into it (tests and mip updates read it).
     uint64_t renderCount = 0;
 
-private:
+  private:
     int depthBits_;
 };
 

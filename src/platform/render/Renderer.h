@@ -13,7 +13,7 @@
 namespace engine {
 
 class Renderer : public Component {
-public:
+  public:
     Renderer() = default;
     // A copy shares the source's materials; its own copies are made again on demand.
     Renderer(const Renderer& o);
@@ -41,7 +41,7 @@ public:
     // Whether a camera saw it in the last frame.
     bool isVisible = false;
 
-private:
+  private:
     std::vector<bool> owned_;
 };
 

@@ -36,7 +36,8 @@ bool WritePng(const std::string& path, const FrameImage& image) {
         Log::Error("Screenshot: cannot write '" + path + "'");
         return false;
     }
-    Log::Info("Screenshot: wrote " + path + " (" + std::to_string(image.width) + "x" + std::to_string(image.height) + ")");
+    Log::Info("Screenshot: wrote " + path + " (" + std::to_string(image.width) + "x" +
+              std::to_string(image.height) + ")");
     return true;
 }
 

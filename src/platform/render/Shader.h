@@ -35,7 +35,7 @@ inline constexpr int Overlay = 4000;
 }  // namespace RenderQueue
 
 class Shader : public Asset {
-public:
+  public:
     ShaderProgram program = ShaderProgram::Lit;
     BlendMode blend = BlendMode::Opaque;
     bool zWrite = true;

@@ -10,7 +10,7 @@ namespace engine {
 
 class Skybox : public Component {
     ENGINE_COMPONENT(Skybox)
-public:
+  public:
     std::shared_ptr<Material> material;
     void Reflect(Reflector& r) override { Field(r, "material", material); }
 };

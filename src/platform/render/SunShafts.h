@@ -13,12 +13,12 @@ namespace engine {
 
 class SunShafts : public Component {
     ENGINE_COMPONENT(SunShafts)
-public:
+  public:
     Ref<Transform> sunTransform;
     Color sunColor{1.0f, 0.92f, 0.75f, 1.0f};
     float intensity = 0.9f;
-    float maxRadius = 0.6f;     // fraction of the screen height around the sun that feeds shafts
-    float blurLength = 0.85f;   // how far towards the sun each pixel gathers light, 0..1
+    float maxRadius = 0.6f;    // fraction of the screen height around the sun that feeds shafts
+    float blurLength = 0.85f;  // how far towards the sun each pixel gathers light, 0..1
 
     void Reflect(Reflector& r) override {
         Field(r, "sunTransform", sunTransform);

@@ -12,18 +12,20 @@ std::shared_ptr<Mesh> TerrainMesh::Build(int resolution, const std::vector<float
                                          int maxSamples) {
     auto mesh = std::make_shared<Mesh>("Terrain");
     if (resolution < 2 || heights.size() != static_cast<size_t>(resolution) * resolution) {
-        Log::Error("Terrain mesh: needs resolution x resolution heights (resolution " + std::to_string(resolution) +
-                   ", " + std::to_string(heights.size()) + " heights)");
+        Log::Error("Terrain mesh: needs resolution x resolution heights (resolution " +
+                   std::to_string(resolution) + ", " + std::to_string(heights.size()) + " heights)");
         return mesh;
     }
     int samples = std::clamp(maxSamples, 2, resolution);
     auto height = [&](float gx, float gz) {  // bilinear, grid coordinates
         gx = std::clamp(gx, 0.0f, resolution - 1.0f);
         gz = std::clamp(gz, 0.0f, resolution - 1.0f);
-        int x0 = std::min(static_cast<int>(gx), resolution - 2), z0 = std::min(static_cast<int>(gz), resolution - 2);
+        int x0 = std::min(static_cast<int>(gx), resolution - 2),
+            z0 = std::min(static_cast<int>(gz), resolution - 2);
         float fx = gx - x0, fz = gz - z0;
         auto h = [&](int x, int z) { return heights[static_cast<size_t>(z) * resolution + x]; };
-        return Mathf::Lerp(Mathf::Lerp(h(x0, z0), h(x0 + 1, z0), fx), Mathf::Lerp(h(x0, z0 + 1), h(x0 + 1, z0 + 1), fx), fz);
+        return Mathf::Lerp(Mathf::Lerp(h(x0, z0), h(x0 + 1, z0), fx),
+                           Mathf::Lerp(h(x0, z0 + 1), h(x0 + 1, z0 + 1), fx), fz);
     };
     float toGrid = (resolution - 1.0f) / (samples - 1.0f);
     float dx = size.x / (samples - 1), dz = size.z / (samples - 1);
@@ -38,7 +40,8 @@ std::shared_ptr<Mesh> TerrainMesh::Build(int resolution, const std::vector<float
             // Central differences; the normal (-dh/dx, 1, -dh/dz) faces up.
             float hl = height((x - 1) * toGrid, z * toGrid), hr = height((x + 1) * toGrid, z * toGrid);
             float hd = height(x * toGrid, (z - 1) * toGrid), hu = height(x * toGrid, (z + 1) * toGrid);
-            float sx = (x > 0 && x < samples - 1) ? 2 * dx : dx, sz = (z > 0 && z < samples - 1) ? 2 * dz : dz;
+            float sx = (x > 0 && x < samples - 1) ? 2 * dx : dx,
+                  sz = (z > 0 && z < samples - 1) ? 2 * dz : dz;
             n.push_back(Vector3(-(hr - hl) / sx, 1.0f, -(hu - hd) / sz).normalized());
         }
     std::vector<int> idx;
@@ -67,8 +70,9 @@ std::shared_ptr<Texture2D> TerrainMesh::ControlTexture(int width, int height, in
     tex->wrapMode = TextureWrapMode::Clamp;
     tex->mipmaps = false;
     if (layers < 1 || weights.size() != static_cast<size_t>(width) * height * layers) {
-        Log::Error("Terrain control texture: expected " + std::to_string(width * height * std::max(layers, 0)) +
-                   " weights, got " + std::to_string(weights.size()));
+        Log::Error("Terrain control texture: expected " +
+                   std::to_string(width * height * std::max(layers, 0)) + " weights, got " +
+                   std::to_string(weights.size()));
         tex->SetPixels(std::vector<Color32>(static_cast<size_t>(width) * height, Color32(255, 0, 0, 0)));
         return tex;
     }
@@ -84,7 +88,9 @@ std::shared_ptr<Texture2D> TerrainMesh::ControlTexture(int width, int height, in
             w[0] = 1;
             total = 1;
         }
-        auto ch = [&](float f) { return static_cast<uint8_t>(std::lround(Mathf::Clamp01(f / total) * 255.0f)); };
+        auto ch = [&](float f) {
+            return static_cast<uint8_t>(std::lround(Mathf::Clamp01(f / total) * 255.0f));
+        };
         px[cell] = Color32(ch(w[0]), ch(w[1]), ch(w[2]), ch(w[3]));
     }
     tex->SetPixels(std::move(px));
@@ -92,7 +98,8 @@ std::shared_ptr<Texture2D> TerrainMesh::ControlTexture(int width, int height, in
 }
 
 std::shared_ptr<Material> TerrainMesh::SplatMaterial(std::shared_ptr<Texture2D> control,
-                                                     const std::vector<std::shared_ptr<Texture>>& layers, float tiling) {
+                                                     const std::vector<std::shared_ptr<Texture>>& layers,
+                                                     float tiling) {
     auto m = std::make_shared<Material>(Shader::Find("Nature/Terrain/Splat"));
     m->name = "Terrain";
     m->SetTexture("_Control", std::move(control));

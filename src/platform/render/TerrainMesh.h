@@ -14,7 +14,7 @@
 namespace engine {
 
 class TerrainMesh {
-public:
+  public:
     // heights[z * resolution + x] in metres over size.x by size.z metres, the grid's corner at the
     // origin. Cells are split along the diagonal from sample (x, z + 1) to (x + 1, z), like the
     // collider's. Grids finer than maxSamples a side are sampled down (software GL draws every
@@ -29,7 +29,8 @@ public:
     // A "Nature/Terrain/Splat" material; `tiling` is how many times the layer textures repeat
     // across the terrain.
     static std::shared_ptr<Material> SplatMaterial(std::shared_ptr<Texture2D> control,
-                                                   const std::vector<std::shared_ptr<Texture>>& layers, float tiling);
+                                                   const std::vector<std::shared_ptr<Texture>>& layers,
+                                                   float tiling);
 };
 
 }  // namespace engine

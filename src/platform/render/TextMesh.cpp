@@ -27,7 +27,9 @@ void TextMesh::Reflect(Reflector& r) {
     Field(r, "font", font);
 }
 
-std::shared_ptr<Font> TextMesh::fontOrDefault() const { return font ? font : Font::Default(); }
+std::shared_ptr<Font> TextMesh::fontOrDefault() const {
+    return font ? font : Font::Default();
+}
 
 const Mesh& TextMesh::mesh() const {
     auto f = fontOrDefault();
@@ -47,7 +49,7 @@ const Mesh& TextMesh::mesh() const {
     // Anchor: where the object's origin sits on the text block. Layout x starts at 0 for left
     // aligned text and is centred on 0 for centred text, so shift by the alignment's own origin.
     int col = static_cast<int>(anchor) % 3, row = static_cast<int>(anchor) / 3;
-    float alignOrigin = alignment == TextAlignment::Left ? 0.0f
+    float alignOrigin = alignment == TextAlignment::Left     ? 0.0f
                         : alignment == TextAlignment::Center ? layout.width * 0.5f
                                                              : layout.width;
     float dx = alignOrigin - (col == 0 ? 0.0f : col == 1 ? layout.width * 0.5f : layout.width);
@@ -78,6 +80,8 @@ const Mesh& TextMesh::mesh() const {
     return mesh_;
 }
 
-Bounds TextMesh::worldBounds() const { return mesh().bounds().Transformed(transform()->localToWorldMatrix()); }
+Bounds TextMesh::worldBounds() const {
+    return mesh().bounds().Transformed(transform()->localToWorldMatrix());
+}
 
 }  // namespace engine

@@ -16,7 +16,7 @@ namespace engine {
 
 class TextMesh : public Renderer {
     ENGINE_COMPONENT(TextMesh)
-public:
+  public:
     TextMesh() = default;
     TextMesh(const TextMesh& o);
 
@@ -35,7 +35,7 @@ public:
     Bounds worldBounds() const override;
     std::shared_ptr<Font> fontOrDefault() const;
 
-private:
+  private:
     mutable Mesh mesh_;
     mutable std::string builtText_;
     mutable float builtScale_ = -1;

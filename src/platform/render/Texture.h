@@ -14,7 +14,7 @@ enum class FilterMode { Point, Bilinear };
 enum class TextureWrapMode { Repeat, Clamp };
 
 class Texture : public Asset {
-public:
+  public:
     ~Texture() override = default;
     int width() const { return width_; }
     int height() const { return height_; }
@@ -24,7 +24,7 @@ public:
 
     std::unique_ptr<GpuHandle>& gpu() const { return gpu_; }
 
-protected:
+  protected:
     int width_ = 0, height_ = 0;
     mutable std::unique_ptr<GpuHandle> gpu_;
 };

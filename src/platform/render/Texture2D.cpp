@@ -14,8 +14,8 @@ Texture2D::Texture2D(int width, int height) {
 
 void Texture2D::SetPixels(std::vector<Color32> pixels) {
     if (pixels.size() != pixels_.size()) {
-        Log::Error("Texture2D '" + name + "': SetPixels needs " + std::to_string(pixels_.size()) + " pixels, got " +
-                   std::to_string(pixels.size()));
+        Log::Error("Texture2D '" + name + "': SetPixels needs " + std::to_string(pixels_.size()) +
+                   " pixels, got " + std::to_string(pixels.size()));
         return;
     }
     pixels_ = std::move(pixels);

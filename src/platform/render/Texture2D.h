@@ -11,7 +11,7 @@
 namespace engine {
 
 class Texture2D : public Texture {
-public:
+  public:
     Texture2D(int width, int height);
 
     // Pixels row by row from the bottom row up (the GL order), RGBA 8 bits per channel.
@@ -28,7 +28,7 @@ public:
     // A solid colour of the given size.
     static std::shared_ptr<Texture2D> Solid(Color32 c, int size = 1);
 
-private:
+  private:
     std::vector<Color32> pixels_;
     uint64_t version_ = 1;
 };

@@ -1,7 +1,7 @@
 #include "platform/render/TrailRenderer.h"
 
-#include "platform/core/ComponentRegistry.h"
 #include <algorithm>
+#include "platform/core/ComponentRegistry.h"
 
 #include "platform/core/Engine.h"
 #include "platform/core/GameObject.h"
@@ -23,9 +23,13 @@ void TrailRenderer::Reflect(Reflector& r) {
     Field(r, "autodestruct", autodestruct);
 }
 
-void TrailRenderer::OnEnable() { now_ = Time::time(); }
+void TrailRenderer::OnEnable() {
+    now_ = Time::time();
+}
 
-void TrailRenderer::LateUpdate() { Advance(Time::time()); }
+void TrailRenderer::LateUpdate() {
+    Advance(Time::time());
+}
 
 void TrailRenderer::Advance(float now) {
     now_ = now;
@@ -33,7 +37,8 @@ void TrailRenderer::Advance(float now) {
     if (emitting && transform()) {
         Vector3 pos = transform()->position();
         float minSq = minVertexDistance * minVertexDistance;
-        if (points_.empty() || (pos - points_.back().position).sqrMagnitude() >= minSq) points_.push_back({pos, now});
+        if (points_.empty() || (pos - points_.back().position).sqrMagnitude() >= minSq)
+            points_.push_back({pos, now});
     }
     if (!points_.empty()) hadPoints_ = true;
     if (autodestruct && hadPoints_ && points_.empty() && gameObject()) engine::Destroy(gameObject());
@@ -43,8 +48,12 @@ float TrailRenderer::AgeFraction(const Point& p) const {
     return time > 0 ? Mathf::Clamp01((now_ - p.birth) / time) : 1.0f;
 }
 
-float TrailRenderer::WidthAt(float f) const { return Mathf::Lerp(startWidth, endWidth, f); }
-Color TrailRenderer::ColorAt(float f) const { return Color::Lerp(startColor, endColor, f); }
+float TrailRenderer::WidthAt(float f) const {
+    return Mathf::Lerp(startWidth, endWidth, f);
+}
+Color TrailRenderer::ColorAt(float f) const {
+    return Color::Lerp(startColor, endColor, f);
+}
 
 Bounds TrailRenderer::worldBounds() const {
     Bounds b;

@@ -13,7 +13,7 @@ namespace engine {
 
 class TrailRenderer : public Renderer {
     ENGINE_COMPONENT(TrailRenderer)
-public:
+  public:
     struct Point {
         Vector3 position;
         float birth = 0;  // game time the point was recorded
@@ -44,7 +44,7 @@ public:
     // Records and expires points as LateUpdate does, at a given game time (tests drive it).
     void Advance(float now);
 
-private:
+  private:
     std::vector<Point> points_;
     float now_ = 0;
     bool hadPoints_ = false;

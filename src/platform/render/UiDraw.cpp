@@ -28,7 +28,9 @@ Vector2 Rotate(Vector2 p, Vector2 pivot, float degrees) {
     return {pivot.x + d.x * c + d.y * s, pivot.y - d.x * s + d.y * c};
 }
 
-std::shared_ptr<Font> FontOf(const std::shared_ptr<Font>& f) { return f ? f : Font::Default(); }
+std::shared_ptr<Font> FontOf(const std::shared_ptr<Font>& f) {
+    return f ? f : Font::Default();
+}
 
 }  // namespace
 
@@ -54,8 +56,8 @@ UiDrawCommand& UiDrawList::Image(UiRect r, std::shared_ptr<Texture> texture, Col
     return Add(std::move(c));
 }
 
-UiDrawCommand& UiDrawList::Text(UiRect r, std::string_view utf8, float fontSize, Color color, TextAnchor anchor,
-                                TextAlignment alignment, std::shared_ptr<Font> font) {
+UiDrawCommand& UiDrawList::Text(UiRect r, std::string_view utf8, float fontSize, Color color,
+                                TextAnchor anchor, TextAlignment alignment, std::shared_ptr<Font> font) {
     UiDrawCommand c;
     c.kind = UiDrawCommand::Kind::Text;
     c.rect = r;
@@ -72,8 +74,9 @@ std::vector<const UiDrawCommand*> UiDrawList::Sorted() const {
     std::vector<const UiDrawCommand*> out;
     out.reserve(commands_.size());
     for (const auto& c : commands_) out.push_back(&c);
-    std::stable_sort(out.begin(), out.end(),
-                     [](const UiDrawCommand* a, const UiDrawCommand* b) { return a->sortOrder < b->sortOrder; });
+    std::stable_sort(out.begin(), out.end(), [](const UiDrawCommand* a, const UiDrawCommand* b) {
+        return a->sortOrder < b->sortOrder;
+    });
     return out;
 }
 
@@ -87,7 +90,9 @@ void UiDraw::RemoveLayer(int id) {
     std::erase_if(Layers(), [id](const LayerEntry& e) { return e.id == id; });
 }
 
-int UiDraw::layerCount() { return static_cast<int>(Layers().size()); }
+int UiDraw::layerCount() {
+    return static_cast<int>(Layers().size());
+}
 
 void UiDraw::Build(UiDrawList& list) {
     // Walk the ids present at the start and look each one up again before calling it: a layer may
@@ -96,7 +101,8 @@ void UiDraw::Build(UiDrawList& list) {
     for (const auto& e : Layers()) ids.push_back(e.id);
     for (int id : ids) {
         auto& layers = Layers();
-        auto it = std::find_if(layers.begin(), layers.end(), [id](const LayerEntry& e) { return e.id == id; });
+        auto it =
+            std::find_if(layers.begin(), layers.end(), [id](const LayerEntry& e) { return e.id == id; });
         if (it == layers.end() || !it->fn) continue;
         Layer fn = it->fn;  // the layer may remove itself while running
         list.SetSortOrder(0);
@@ -118,8 +124,12 @@ std::vector<UiGlyph> UiDraw::LayoutText(const UiDrawCommand& cmd) {
     if (!f || cmd.text.empty()) return out;
     TextLayout l = f->Layout(cmd.text, cmd.fontSize, cmd.alignment);
     int col = static_cast<int>(cmd.anchor) % 3, row = static_cast<int>(cmd.anchor) / 3;
-    float left = cmd.rect.x + (col == 0 ? 0.0f : col == 1 ? (cmd.rect.width - l.width) * 0.5f : cmd.rect.width - l.width);
-    float top = cmd.rect.y + (row == 0 ? 0.0f : row == 1 ? (cmd.rect.height - l.height) * 0.5f : cmd.rect.height - l.height);
+    float left = cmd.rect.x + (col == 0   ? 0.0f
+                               : col == 1 ? (cmd.rect.width - l.width) * 0.5f
+                                          : cmd.rect.width - l.width);
+    float top = cmd.rect.y + (row == 0   ? 0.0f
+                              : row == 1 ? (cmd.rect.height - l.height) * 0.5f
+                                         : cmd.rect.height - l.height);
     // Layout puts left-aligned lines from x = 0, centred lines around 0 and right-aligned ones
     // ending at 0; its y grows upwards from the block's top.
     float origin = cmd.alignment == TextAlignment::Left     ? 0.0f
@@ -144,7 +154,8 @@ std::vector<UiGlyph> UiDraw::LayoutText(const UiDrawCommand& cmd) {
 
 std::vector<Vector2> UiDraw::Corners(const UiDrawCommand& cmd) {
     const UiRect& r = cmd.rect;
-    return {Rotate({r.x, r.y}, cmd.pivot, cmd.rotation), Rotate({r.x + r.width, r.y}, cmd.pivot, cmd.rotation),
+    return {Rotate({r.x, r.y}, cmd.pivot, cmd.rotation),
+            Rotate({r.x + r.width, r.y}, cmd.pivot, cmd.rotation),
             Rotate({r.x + r.width, r.y + r.height}, cmd.pivot, cmd.rotation),
             Rotate({r.x, r.y + r.height}, cmd.pivot, cmd.rotation)};
 }

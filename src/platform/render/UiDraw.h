@@ -53,11 +53,11 @@ struct UiDrawCommand {
     float rotation = 0;  // degrees, counter-clockwise on screen, about `pivot`
     Vector2 pivot;       // pixels, in window coordinates (not relative to the rectangle)
     // Text only.
-    std::string text;            // UTF-8; '\n' starts a new line; no wrapping
-    float fontSize = 16;         // pixels from the top of a line's ascent to the bottom of its descent
-    TextAnchor anchor = TextAnchor::UpperLeft;  // where the text block sits in `rect`
+    std::string text;     // UTF-8; '\n' starts a new line; no wrapping
+    float fontSize = 16;  // pixels from the top of a line's ascent to the bottom of its descent
+    TextAnchor anchor = TextAnchor::UpperLeft;      // where the text block sits in `rect`
     TextAlignment alignment = TextAlignment::Left;  // lines against each other inside the block
-    std::shared_ptr<Font> font;  // DejaVu Sans when null
+    std::shared_ptr<Font> font;                     // DejaVu Sans when null
 };
 
 // A glyph of a text command placed on the screen (what the renderer draws for it).
@@ -68,7 +68,7 @@ struct UiGlyph {
 };
 
 class UiDrawList {
-public:
+  public:
     UiDrawList(int screenWidth, int screenHeight) : width_(screenWidth), height_(screenHeight) {}
 
     int screenWidth() const { return width_; }
@@ -85,8 +85,8 @@ public:
                          UiRect uv = {0, 0, 1, 1});
     // Text anchored in a rectangle (a zero-size rectangle anchors it to a point).
     UiDrawCommand& Text(UiRect r, std::string_view utf8, float fontSize, Color color,
-                        TextAnchor anchor = TextAnchor::UpperLeft, TextAlignment alignment = TextAlignment::Left,
-                        std::shared_ptr<Font> font = nullptr);
+                        TextAnchor anchor = TextAnchor::UpperLeft,
+                        TextAlignment alignment = TextAlignment::Left, std::shared_ptr<Font> font = nullptr);
     // Any command as built by the caller; its sortOrder is replaced by the list's current one.
     // The returned reference is valid until the next command is added (set rotation/pivot on it).
     UiDrawCommand& Add(UiDrawCommand command);
@@ -96,14 +96,14 @@ public:
     std::vector<const UiDrawCommand*> Sorted() const;
     void Clear() { commands_.clear(); }
 
-private:
+  private:
     int width_, height_;
     int sortOrder_ = 0;
     std::vector<UiDrawCommand> commands_;
 };
 
 class UiDraw {
-public:
+  public:
     using Layer = std::function<void(UiDrawList&)>;
     // Returns an id (> 0) for RemoveLayer. Layers are called in the order added.
     static int AddLayer(Layer layer);
@@ -114,7 +114,8 @@ public:
     static void Build(UiDrawList& list);
 
     // Size in pixels of text laid out at fontSize (widest line, line count times line height).
-    static Vector2 MeasureText(std::string_view utf8, float fontSize, const std::shared_ptr<Font>& font = nullptr);
+    static Vector2 MeasureText(std::string_view utf8, float fontSize,
+                               const std::shared_ptr<Font>& font = nullptr);
     // The glyphs of a text command where the renderer puts them (rotation included).
     static std::vector<UiGlyph> LayoutText(const UiDrawCommand& text);
     // The four corners of an image command (top-left, top-right, bottom-right, bottom-left),
@@ -126,7 +127,7 @@ public:
 // Copying gives an empty handle: a copied component registers its own layer (its callback would
 // otherwise still point at the original).
 class UiLayerHandle {
-public:
+  public:
     UiLayerHandle() = default;
     explicit UiLayerHandle(UiDraw::Layer layer) : id_(UiDraw::AddLayer(std::move(layer))) {}
     ~UiLayerHandle() { Reset(); }
@@ -150,7 +151,7 @@ public:
     }
     bool active() const { return id_ != 0; }
 
-private:
+  private:
     int id_ = 0;
 };
 

@@ -8,7 +8,7 @@
 namespace engine {
 
 class Utf8 {
-public:
+  public:
     static constexpr char32_t Replacement = 0xFFFD;
     static std::vector<char32_t> Decode(std::string_view text);
 };

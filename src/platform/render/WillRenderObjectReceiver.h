@@ -5,7 +5,7 @@
 namespace engine {
 
 class WillRenderObjectReceiver {
-public:
+  public:
     virtual ~WillRenderObjectReceiver() = default;
     virtual void OnWillRenderObject() = 0;
 };

@@ -16,9 +16,13 @@ unsigned g_contextGeneration = 1;
 // bumped both when a context comes and when it goes.
 }  // namespace
 
-unsigned Window::contextGeneration() { return g_current ? g_contextGeneration : 0; }
+unsigned Window::contextGeneration() {
+    return g_current ? g_contextGeneration : 0;
+}
 
-Window* Window::current() { return g_current; }
+Window* Window::current() {
+    return g_current;
+}
 
 std::unique_ptr<Window> Window::Open(const Settings& settings) {
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
@@ -37,7 +41,8 @@ std::unique_ptr<Window> Window::Open(const Settings& settings) {
         int profile, major, minor;
         bool gles;
     };
-    Attempt attempts[] = {{SDL_GL_CONTEXT_PROFILE_CORE, 3, 3, false}, {SDL_GL_CONTEXT_PROFILE_ES, 3, 0, true}};
+    Attempt attempts[] = {{SDL_GL_CONTEXT_PROFILE_CORE, 3, 3, false},
+                          {SDL_GL_CONTEXT_PROFILE_ES, 3, 0, true}};
     if (settings.preferGles) std::swap(attempts[0], attempts[1]);
     for (const Attempt& a : attempts) {
         SDL_GL_ResetAttributes();
@@ -49,8 +54,8 @@ std::unique_ptr<Window> Window::Open(const Settings& settings) {
         SDL_GL_SetAttribute(SDL_GL_RED_SIZE, 8);
         SDL_GL_SetAttribute(SDL_GL_GREEN_SIZE, 8);
         SDL_GL_SetAttribute(SDL_GL_BLUE_SIZE, 8);
-        SDL_Window* sw = SDL_CreateWindow(settings.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
-                                          settings.width, settings.height, flags);
+        SDL_Window* sw = SDL_CreateWindow(settings.title.c_str(), SDL_WINDOWPOS_CENTERED,
+                                          SDL_WINDOWPOS_CENTERED, settings.width, settings.height, flags);
         if (!sw) continue;
         SDL_GLContext ctx = SDL_GL_CreateContext(sw);
         if (!ctx) {
@@ -63,7 +68,8 @@ std::unique_ptr<Window> Window::Open(const Settings& settings) {
         break;
     }
     if (!w->window_) {
-        Log::Error(std::string("Window: cannot create an OpenGL 3.3 or ES 3.0 context (") + SDL_GetError() + ")");
+        Log::Error(std::string("Window: cannot create an OpenGL 3.3 or ES 3.0 context (") + SDL_GetError() +
+                   ")");
         SDL_QuitSubSystem(SDL_INIT_VIDEO);
         return nullptr;
     }
@@ -77,8 +83,8 @@ std::unique_ptr<Window> Window::Open(const Settings& settings) {
     w->RefreshSize();
     ++g_contextGeneration;
     if (!g_current) g_current = w.get();
-    Log::Info("Window: " + std::to_string(w->width_) + "x" + std::to_string(w->height_) + ", " + w->glVersion_ +
-              ", " + w->glRenderer_);
+    Log::Info("Window: " + std::to_string(w->width_) + "x" + std::to_string(w->height_) + ", " +
+              w->glVersion_ + ", " + w->glRenderer_);
     return w;
 }
 
@@ -100,7 +106,8 @@ void Window::RefreshSize() {
 }
 
 void Window::SetFullscreen(bool on) {
-    if (SDL_SetWindowFullscreen(static_cast<SDL_Window*>(window_), on ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) == 0)
+    if (SDL_SetWindowFullscreen(static_cast<SDL_Window*>(window_), on ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) ==
+        0)
         fullscreen_ = on;
     else
         Log::Warning(std::string("Window: fullscreen switch refused (") + SDL_GetError() + ")");
@@ -113,7 +120,9 @@ bool Window::SetVSync(bool on) {
     return ok;
 }
 
-void Window::SetTitle(const std::string& title) { SDL_SetWindowTitle(static_cast<SDL_Window*>(window_), title.c_str()); }
+void Window::SetTitle(const std::string& title) {
+    SDL_SetWindowTitle(static_cast<SDL_Window*>(window_), title.c_str());
+}
 
 void Window::SetSize(int width, int height) {
     if (fullscreen_ || width <= 0 || height <= 0) return;
@@ -121,7 +130,9 @@ void Window::SetSize(int width, int height) {
     RefreshSize();
 }
 
-void Window::Swap() { SDL_GL_SwapWindow(static_cast<SDL_Window*>(window_)); }
+void Window::Swap() {
+    SDL_GL_SwapWindow(static_cast<SDL_Window*>(window_));
+}
 
 int Window::AddEventListener(EventListener listener) {
     int id = nextListener_++;

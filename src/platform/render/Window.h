@@ -18,7 +18,7 @@ struct Resolution {
 };
 
 class Window {
-public:
+  public:
     struct Settings {
         std::string title = "Leanline";
         int width = 1280;
@@ -26,7 +26,7 @@ public:
         bool fullscreen = false;
         bool vsync = true;
         bool resizable = true;
-        bool hidden = false;  // tests render into a window nobody needs to see
+        bool hidden = false;      // tests render into a window nobody needs to see
         bool preferGles = false;  // ask for OpenGL ES 3.0 first (what phones have)
     };
 
@@ -75,7 +75,7 @@ public:
     // destructors know whether their context is still alive.
     static unsigned contextGeneration();
 
-private:
+  private:
     Window() = default;
     void RefreshSize();
 

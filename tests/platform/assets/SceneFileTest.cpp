@@ -27,14 +27,14 @@ struct ProbeDetail {
 
 class ProbeMarker : public Component {
     ENGINE_COMPONENT(ProbeMarker)
-public:
+  public:
     int id = 0;
     void Reflect(Reflector& r) override { Field(r, "id", id); }
 };
 
 class ProbeOther : public Component {
     ENGINE_COMPONENT(ProbeOther)
-public:
+  public:
     int id = 0;
     void Reflect(Reflector& r) override { Field(r, "id", id); }
 };
@@ -42,7 +42,7 @@ public:
 // One field of every kind a component can list.
 class ScenePart : public Component {
     ENGINE_COMPONENT(ScenePart)
-public:
+  public:
     bool flag = false;
     int count = 7;
     float speed = 1.5f;
@@ -116,7 +116,7 @@ void ExpectNear(Vector3 a, Vector3 b) {
 }
 
 class SceneFiles : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override { AssetDatabase::ClearCache(); }
     void TearDown() override { AssetDatabase::ClearCache(); }
     TempAssets files;
@@ -230,9 +230,11 @@ TEST_F(SceneFiles, ADumpLoadsBackToTheSameScene) {
     world.At("Track/Last")->AddComponent<ScenePart>()->target = Resources::LoadTemplate("Opponents/Red");
     std::string first = SceneFile::Dump(world.scene());
     world.LoadJson(first, "Again", "dump.json");
-    EXPECT_EQ(log.Count(LogLevel::Error), 0) << (log.entries().empty() ? "" : log.entries()[0].text) << "\n" << first;
+    EXPECT_EQ(log.Count(LogLevel::Error), 0) << (log.entries().empty() ? "" : log.entries()[0].text) << "\n"
+                                             << first;
     ExpectEverything(world);
-    EXPECT_EQ(world.At("Track/Last")->GetComponent<ScenePart>()->target.get(), Resources::LoadTemplate("Opponents/Red"));
+    EXPECT_EQ(world.At("Track/Last")->GetComponent<ScenePart>()->target.get(),
+              Resources::LoadTemplate("Opponents/Red"));
     EXPECT_EQ(SceneFile::Dump(world.scene()), first);
     // Fields left at their defaults are not written.
     EXPECT_EQ(first.find("\"speed\""), first.rfind("\"speed\""));
@@ -244,7 +246,8 @@ TEST_F(SceneFiles, IncludedPartsSitWhereIncludedAndTheirPathsResolveThere) {
     files.Write("scenes/parts/Panel.json", R"({ "objects": [
         { "name": "Panel", "components": [ { "type": "ScenePart", "fields": { "target": "Panel/Label", "label": "panel" } } ],
           "children": [ { "name": "Label" } ] } ] })");
-    files.Write("scenes/parts/Hud.json", R"({ "include": "parts/Panel", "objects": [ { "name": "HudRoot" } ] })");
+    files.Write("scenes/parts/Hud.json",
+                R"({ "include": "parts/Panel", "objects": [ { "name": "HudRoot" } ] })");
     world.LoadJson(R"({
       "include": ["parts/Hud.json"],
       "objects": [
@@ -408,7 +411,8 @@ TEST_F(SceneFiles, EachMistakeIsOneErrorNamingFileObjectAndFieldAndTheRestLoads)
 }
 
 TEST_F(SceneFiles, ASceneWithASyntaxErrorLoadsEmptyAndSaysWhere) {
-    files.Write("scenes/Broken.json", "{\n  \"objects\": [\n    { \"name\": \"A\" }\n    { \"name\": \"B\" }\n  ]\n}\n");
+    files.Write("scenes/Broken.json",
+                "{\n  \"objects\": [\n    { \"name\": \"A\" }\n    { \"name\": \"B\" }\n  ]\n}\n");
     EXPECT_TRUE(world.LoadScene("Broken"));
     EXPECT_EQ(world.scene().name(), "Broken");
     EXPECT_EQ(world.scene().objectCount(), 0u);
@@ -420,7 +424,8 @@ TEST_F(SceneFiles, ASceneWithASyntaxErrorLoadsEmptyAndSaysWhere) {
 }
 
 TEST_F(SceneFiles, APartThatIncludesItselfIsReportedOnce) {
-    files.Write("scenes/parts/Loop.json", R"({ "include": "parts/Loop", "objects": [ { "name": "Once" } ] })");
+    files.Write("scenes/parts/Loop.json",
+                R"({ "include": "parts/Loop", "objects": [ { "name": "Once" } ] })");
     world.LoadJson(R"({ "include": "parts/Loop" })");
     EXPECT_EQ(log.Count(LogLevel::Error), 1);
     EXPECT_EQ(world.scene().objectCount(), 1u);
@@ -429,8 +434,9 @@ TEST_F(SceneFiles, APartThatIncludesItselfIsReportedOnce) {
 
 TEST_F(SceneFiles, ScenesLoadByNameAtTheEndOfTheFrameAndCodeBuildersWin) {
     // Written on another machine: a byte-order mark, CRLF line ends and comments.
-    files.Write("scenes/FileTrack.json",
-                "\xEF\xBB\xBF{ // the track\r\n \"objects\": [ /* one */ { \"name\": \"FromFile\" } ]\r\n}\r\n");
+    files.Write(
+        "scenes/FileTrack.json",
+        "\xEF\xBB\xBF{ // the track\r\n \"objects\": [ /* one */ { \"name\": \"FromFile\" } ]\r\n}\r\n");
     files.Write("scenes/Shadowed.json", R"({ "objects": [ { "name": "FromFile" } ] })");
     SceneFile::RegisterScene("Shadowed", [](Scene& s) { s.CreateGameObject("FromCode"); });
     SceneFile::RegisterScene("CodeTrack", [](Scene& s) {

@@ -12,7 +12,7 @@ namespace {
 
 class TemplateWheel : public Component {
     ENGINE_COMPONENT(TemplateWheel)
-public:
+  public:
     float radius = 0.3f;
     int awakes = 0;
     void Awake() override { ++awakes; }
@@ -21,7 +21,7 @@ public:
 
 class TemplateBike : public Component {
     ENGINE_COMPONENT(TemplateBike)
-public:
+  public:
     Ref<TemplateWheel> front;
     Ref<GameObject> rider;
     Ref<GameObject> self;
@@ -54,7 +54,7 @@ const char* kBike = R"({ "objects": [
     ] } ] })";
 
 class Templates : public ::testing::Test {
-protected:
+  protected:
     TempAssets files;
     HeadlessWorld world;
     LogCapture log;
@@ -83,7 +83,8 @@ TEST_F(Templates, AFileTemplateStaysDormantAndCopiesWithItsInsideReferencesRemap
     EXPECT_EQ(copy->tag, "Player");
     auto* cb = copy->GetComponent<TemplateBike>();
     EXPECT_EQ(cb->awakes, 1);
-    EXPECT_EQ(cb->front.get(), copy->transform()->Find("Wheels")->Find("Front")->gameObject()->GetComponent<TemplateWheel>());
+    EXPECT_EQ(cb->front.get(),
+              copy->transform()->Find("Wheels")->Find("Front")->gameObject()->GetComponent<TemplateWheel>());
     EXPECT_EQ(cb->front->awakes, 1);
     EXPECT_EQ(cb->rider.get(), copy->transform()->Find("Rider")->gameObject());
     EXPECT_EQ(cb->self.get(), copy);
@@ -96,7 +97,8 @@ TEST_F(Templates, AFileTemplateStaysDormantAndCopiesWithItsInsideReferencesRemap
 
 TEST_F(Templates, SceneFilesReferToTemplatesByName) {
     files.Write("resources/Opponents/Red.json", kBike);
-    world.LoadJson(R"({ "objects": [ { "name": "Manager", "components": [ { "type": "TemplateBike", "fields": {
+    world.LoadJson(
+        R"({ "objects": [ { "name": "Manager", "components": [ { "type": "TemplateBike", "fields": {
         "rider": { "template": "Opponents/Red" }, "front": { "template": "Opponents/Red" } } } ] } ] })");
     auto* m = world.At("Manager")->GetComponent<TemplateBike>();
     ASSERT_TRUE(m->rider);
@@ -127,7 +129,8 @@ TEST_F(Templates, CodeBuiltTemplatesAreReachableByTheSameKindOfName) {
     GameObject* copy = world.scene().Instantiate(*t);
     EXPECT_EQ(copy->name, "Procedural(Clone)");
     EXPECT_EQ(copy->GetComponent<TemplateBike>()->front->radius, 0.5f);
-    EXPECT_EQ(copy->GetComponent<TemplateBike>()->front->gameObject()->transform()->parent(), copy->transform());
+    EXPECT_EQ(copy->GetComponent<TemplateBike>()->front->gameObject()->transform()->parent(),
+              copy->transform());
 
     // A new engine has its own template store, so the template is built again for it.
     HeadlessWorld second;

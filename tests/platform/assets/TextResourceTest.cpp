@@ -24,9 +24,15 @@ const LinesCase kLines[] = {
     {"only newlines", "\n\r\n", {"", ""}},
     {"a byte-order mark is not part of the first name", "\xEF\xBB\xBFZeynep\nEmre", {"Zeynep", "Emre"}},
     {"UTF-8 names stay whole", "Çağrı\r\nŞükrü\n日本\n🏍", {"Çağrı", "Şükrü", "日本", "🏍"}},
-    {"a stray byte becomes one U+FFFD", "A\xFF" "B\n", {"A\xEF\xBF\xBD" "B"}},
+    {"a stray byte becomes one U+FFFD",
+     "A\xFF"
+     "B\n",
+     {"A\xEF\xBF\xBD"
+      "B"}},
     {"a cut-off sequence becomes one U+FFFD", "x\xE2\x82\ny", {"x\xEF\xBF\xBD", "y"}},
-    {"overlong and surrogate forms are not text", "\xC0\xAF|\xED\xA0\x80", {"\xEF\xBF\xBD\xEF\xBF\xBD|\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD"}},
+    {"overlong and surrogate forms are not text",
+     "\xC0\xAF|\xED\xA0\x80",
+     {"\xEF\xBF\xBD\xEF\xBF\xBD|\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD"}},
 };
 }  // namespace
 

@@ -31,7 +31,8 @@ TEST(AudioDevice, WithoutASoundDeviceTheGameFallsBackToSilenceWithOneLogLine) {
             s->clip = engine::SoundSynth::CountdownBeep();
             s->Play();
             world.Frames(3);
-            bool tracked = s->isPlaying() && AudioSystem::Get().silentDevice()->CountStarted("synth/countdown_beep") == 1;
+            bool tracked = s->isPlaying() &&
+                           AudioSystem::Get().silentDevice()->CountStarted("synth/countdown_beep") == 1;
             int lines = log.Count(engine::LogLevel::Warning);
             std::exit(silent && tracked && lines == 1 ? 0 : 1);
         },
@@ -83,7 +84,8 @@ int MixWithJumps() {
     AudioSystem::Get().UseDevice(std::move(device));
     // A 220 Hz sine: its largest step between samples is 2 * pi * 220 / 44100 of its height.
     std::vector<float> sine(kRate * 2);
-    for (size_t i = 0; i < sine.size(); ++i) sine[i] = 0.8f * std::sin(2.0f * 3.14159265f * 220.0f * i / kRate);
+    for (size_t i = 0; i < sine.size(); ++i)
+        sine[i] = 0.8f * std::sin(2.0f * 3.14159265f * 220.0f * i / kRate);
     auto* s = world.Create("Engine")->AddComponent<engine::AudioSource>();
     s->clip = engine::AudioClip::FromFloat("sine", kRate, 1, sine);
     s->loop = true;

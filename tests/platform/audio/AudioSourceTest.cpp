@@ -21,7 +21,7 @@ std::shared_ptr<AudioClip> Tone(const std::string& name, float seconds) {
 }
 
 class AudioSourceTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         AudioSystem::Get().Reset();
         AudioSystem::Get().UseDevice(std::make_unique<engine::SilentAudioDevice>());
@@ -225,8 +225,8 @@ TEST(AudioAttenuation, FollowsMinimumOverDistanceBetweenTheLimits) {
     struct Case {
         float distance, min, max, expected;
     } cases[] = {
-        {0, 3, 500, 1},      {3, 3, 500, 1},      {6, 3, 500, 0.5f}, {300, 3, 500, 0.01f},
-        {1000, 3, 500, 0.006f}, {5, 1, 1, 1},     {5, 0, 500, 0.0002f},  // a zero minimum means "almost none"
+        {0, 3, 500, 1},         {3, 3, 500, 1}, {6, 3, 500, 0.5f},    {300, 3, 500, 0.01f},
+        {1000, 3, 500, 0.006f}, {5, 1, 1, 1},   {5, 0, 500, 0.0002f},  // a zero minimum means "almost none"
     };
     for (const Case& c : cases)
         EXPECT_NEAR(AudioSystem::Attenuation(c.distance, c.min, c.max), c.expected, 1e-5f)

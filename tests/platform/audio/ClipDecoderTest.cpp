@@ -15,7 +15,9 @@ void Put16(std::vector<uint8_t>& b, uint16_t v) {
     b.push_back(uint8_t(v));
     b.push_back(uint8_t(v >> 8));
 }
-void PutTag(std::vector<uint8_t>& b, const char* tag) { b.insert(b.end(), tag, tag + 4); }
+void PutTag(std::vector<uint8_t>& b, const char* tag) {
+    b.insert(b.end(), tag, tag + 4);
+}
 
 // A WAV file as a recorder would write it; `extensible` uses the long format chunk.
 std::vector<uint8_t> Wav(uint16_t format, uint16_t channels, uint32_t rate, uint16_t bits,
@@ -73,7 +75,8 @@ TEST(ClipDecoder, ReadsEverySampleFormatToTheSameLevels) {
         {"32-bit", Wav(1, 2, 22050, 32, {0xFF, 0xFF, 0xFF, 0x7F, 0, 0, 0, 0xC0, 0, 0, 0, 0, 0, 0, 0, 0})},
         {"float", Wav(3, 2, 22050, 32, Floats({1.0f, -0.5f, 0.0f, 0.0f}))},
         {"extensible 16-bit", Wav(1, 2, 22050, 16, {0xFF, 0x7F, 0x00, 0xC0, 0, 0, 0, 0}, true)},
-        {"16-bit after another chunk", Wav(1, 2, 22050, 16, {0xFF, 0x7F, 0x00, 0xC0, 0, 0, 0, 0}, false, true)},
+        {"16-bit after another chunk",
+         Wav(1, 2, 22050, 16, {0xFF, 0x7F, 0x00, 0xC0, 0, 0, 0, 0}, false, true)},
     };
     for (const Case& c : cases) {
         auto r = ClipDecoder::Decode(c.file, "clip");

@@ -86,14 +86,16 @@ TEST(SoundSynth, SameNameSameSamplesAndUnknownNamesGiveNothing) {
     ASSERT_TRUE(a && b);
     EXPECT_EQ(a->data(), b->data());
     EXPECT_NE(a->data(), SoundSynth::Make("synth/crash_1")->data());
-    for (const char* bad : {"synth/", "synth/crash_9", "synth/music_3", "synth/music_0", "engine", "synth/music_"})
+    for (const char* bad :
+         {"synth/", "synth/crash_9", "synth/music_3", "synth/music_0", "engine", "synth/music_"})
         EXPECT_FALSE(SoundSynth::Make(bad)) << bad;
 }
 
 TEST(SoundSynth, ClipsAreFoundByAssetName) {
     auto clip = engine::AssetDatabase::Load<AudioClip>("synth/countdown_beep");
     ASSERT_TRUE(clip);
-    EXPECT_EQ(clip.get(), engine::AssetDatabase::Load<AudioClip>("synth/countdown_beep").get()) << "cached and shared";
+    EXPECT_EQ(clip.get(), engine::AssetDatabase::Load<AudioClip>("synth/countdown_beep").get())
+        << "cached and shared";
     EXPECT_FALSE(engine::AssetDatabase::Load<AudioClip>("sounds/../../etc/passwd"));
     EXPECT_FALSE(engine::AssetDatabase::Load<AudioClip>("sounds/missing"));
 }
@@ -140,7 +142,6 @@ TEST(MusicSynth, RaceTrackHasAKickOnTheBeat) {
 }
 
 }  // namespace
-
 
 namespace {
 

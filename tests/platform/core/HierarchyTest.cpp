@@ -14,7 +14,7 @@ void ExpectNear(Vector3 a, Vector3 b, float eps = 1e-4f) {
 
 class Linker : public Component {
     ENGINE_COMPONENT(Linker)
-public:
+  public:
     Ref<Transform> wheel;
     Ref<GameObject> outside;
     std::vector<Ref<Linker>> peers;
@@ -129,7 +129,7 @@ TEST(Messages, SendMessageReachesHandlers) {
     HeadlessWorld w;
     struct Trailer : Component {
         ENGINE_COMPONENT(Trailer)
-    public:
+      public:
         int attached = 0;
         bool OnMessage(const std::string& m, const std::any& arg) override {
             if (m != "AttachTrailer") return false;

@@ -13,7 +13,7 @@ std::vector<std::string>* g_log = nullptr;
 
 class Recorder : public Component {
     ENGINE_COMPONENT(Recorder)
-public:
+  public:
     std::string id = "r";
     void Awake() override { Rec("Awake"); }
     void OnEnable() override { Rec("OnEnable"); }
@@ -58,7 +58,7 @@ TEST_F(Lifecycle, ComponentAddedDuringAFrameStartsNextFrame) {
     HeadlessWorld w;
     struct Spawner : Component {
         ENGINE_COMPONENT(Spawner)
-    public:
+      public:
         bool done = false;
         void Update() override {
             if (done) return;
@@ -138,8 +138,9 @@ TEST_F(Lifecycle, SceneLoadAwakesEverythingBeforeAnyStart) {
     ASSERT_TRUE(w.engine().LoadSceneNow("lifecycle-two"));
     w.Frame();
     ASSERT_GE(log.size(), 6u);
-    EXPECT_EQ(std::vector<std::string>(log.begin(), log.begin() + 6),
-              (std::vector<std::string>{"0:Awake", "0:OnEnable", "1:Awake", "1:OnEnable", "0:Start", "1:Start"}));
+    EXPECT_EQ(
+        std::vector<std::string>(log.begin(), log.begin() + 6),
+        (std::vector<std::string>{"0:Awake", "0:OnEnable", "1:Awake", "1:OnEnable", "0:Start", "1:Start"}));
     LogCapture cap;
     EXPECT_FALSE(w.engine().LoadSceneNow("no-such-scene"));
     EXPECT_EQ(cap.Count(LogLevel::Error), 1);

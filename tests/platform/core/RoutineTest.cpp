@@ -11,7 +11,7 @@ using testing_support::HeadlessWorld;
 namespace {
 class Runner : public Component {
     ENGINE_COMPONENT(Runner)
-public:
+  public:
     std::vector<std::string> marks;
     int ticks = 0;
 
@@ -137,7 +137,8 @@ TEST(Routines, DestroyingTheOwnerStopsItsRoutinesAndTimers) {
     auto* r = go->AddComponent<Runner>();
     int fired = 0;
     r->StartCoroutine(r->Frames(100));
-    r->InvokeRepeating("tick", [&] { ++fired; }, 0, 0.01f);
+    r->InvokeRepeating(
+        "tick", [&] { ++fired; }, 0, 0.01f);
     w.Frame();
     w.scene().Destroy(go);
     w.Frames(3);
@@ -149,7 +150,8 @@ TEST(RepeatingTimer, FirstDelayThenPeriodOnTheScaledClock) {
     HeadlessWorld w(EngineOptions{.headless = true, .headlessDelta = 0.1f});
     auto* r = w.Create("r")->AddComponent<Runner>();
     std::vector<int64_t> frames;
-    r->InvokeRepeating("rank", [&] { frames.push_back(Time::frameCount()); }, 0.1f, 0.5f);
+    r->InvokeRepeating(
+        "rank", [&] { frames.push_back(Time::frameCount()); }, 0.1f, 0.5f);
     w.Frames(12);  // t = 0.1 .. 1.2
     EXPECT_EQ(frames, (std::vector<int64_t>{1, 6, 11}));
     // Disabling the component does not stop the timer; pausing does.

@@ -375,7 +375,6 @@ TEST_F(InputTest, GameControllerButtonsAndSticksArriveUnderTheirNames) {
 
 }  // namespace
 
-
 namespace {
 
 // The windowed path: events pushed into SDL's queue come out of the window's pump as input, and

@@ -23,7 +23,8 @@ TEST(Handedness, PositiveYawTurnsForwardTowardsRight) {
 
 TEST(Euler, ComposesRollThenPitchThenYaw) {
     Quaternion q = Quaternion::Euler(30, 40, 50);
-    Quaternion manual = Quaternion::AngleAxis(40, Vector3::up()) * Quaternion::AngleAxis(30, Vector3::right()) *
+    Quaternion manual = Quaternion::AngleAxis(40, Vector3::up()) *
+                        Quaternion::AngleAxis(30, Vector3::right()) *
                         Quaternion::AngleAxis(50, Vector3::forward());
     ExpectNear(q * Vector3(1, 2, 3), manual * Vector3(1, 2, 3));
 }
@@ -32,8 +33,12 @@ TEST(Euler, ReadBackIsInZeroTo360AndRoundTrips) {
     struct Case {
         Vector3 in, expected;
     } cases[] = {
-        {{0, 0, 0}, {0, 0, 0}},         {{10, 20, 30}, {10, 20, 30}},   {{-10, -20, -30}, {350, 340, 330}},
-        {{0, 370, 0}, {0, 10, 0}},      {{80, 200, 100}, {80, 200, 100}}, {{0, -90, 0}, {0, 270, 0}},
+        {{0, 0, 0}, {0, 0, 0}},
+        {{10, 20, 30}, {10, 20, 30}},
+        {{-10, -20, -30}, {350, 340, 330}},
+        {{0, 370, 0}, {0, 10, 0}},
+        {{80, 200, 100}, {80, 200, 100}},
+        {{0, -90, 0}, {0, 270, 0}},
         {{300, 45, 359}, {300, 45, 359}},
     };
     for (auto& c : cases) {
@@ -50,7 +55,8 @@ TEST(Euler, WheelSpunPastNinetyFlipsTheWayTheGameExpects) {
     // A wheel rotated 100 degrees about its own x reads as (80, 180, 180): the same rotation.
     Vector3 e = Quaternion::Euler(100, 0, 0).eulerAngles();
     ExpectNear(e, {80, 180, 180}, 2e-3f);
-    ExpectNear(Quaternion::Euler(e) * Vector3(0.3f, 0.5f, 1), Quaternion::Euler(100, 0, 0) * Vector3(0.3f, 0.5f, 1));
+    ExpectNear(Quaternion::Euler(e) * Vector3(0.3f, 0.5f, 1),
+               Quaternion::Euler(100, 0, 0) * Vector3(0.3f, 0.5f, 1));
 }
 
 TEST(Mathf, RoundsHalvesToEven) {
@@ -84,8 +90,9 @@ TEST(VectorAndQuaternion, HelpersAgainstHandWorkedValues) {
     EXPECT_EQ(Vector3::zero().normalized(), Vector3::zero());
     Quaternion look = Quaternion::LookRotation({1, 0, 1});
     EXPECT_NEAR(look.eulerAngles().y, 45, 1e-3);
-    ExpectNear(Quaternion::Slerp(Quaternion::identity(), Quaternion::Euler(0, 90, 0), 0.5f) * Vector3::forward(),
-               Vector3(std::sqrt(0.5f), 0, std::sqrt(0.5f)));
+    ExpectNear(
+        Quaternion::Slerp(Quaternion::identity(), Quaternion::Euler(0, 90, 0), 0.5f) * Vector3::forward(),
+        Vector3(std::sqrt(0.5f), 0, std::sqrt(0.5f)));
     Matrix4x4 m = Matrix4x4::TRS({1, 2, 3}, Quaternion::Euler(0, 90, 0), {2, 2, 2});
     ExpectNear(m.MultiplyPoint({0, 0, 1}), {3, 2, 3});
     ExpectNear(m.Inverse().MultiplyPoint({3, 2, 3}), {0, 0, 1});

@@ -16,7 +16,7 @@ using physics_test::Ground;
 namespace {
 
 class ColliderShapesTest : public ::testing::Test {
-protected:
+  protected:
     testing_support::HeadlessWorld world;
 };
 
@@ -33,7 +33,8 @@ std::shared_ptr<TriangleMeshData> Grid(int half, float y) {
     auto m = std::make_shared<TriangleMeshData>();
     int n = 2 * half + 1;
     for (int z = 0; z < n; ++z)
-        for (int x = 0; x < n; ++x) m->vertices.push_back({static_cast<float>(x - half), y, static_cast<float>(z - half)});
+        for (int x = 0; x < n; ++x)
+            m->vertices.push_back({static_cast<float>(x - half), y, static_cast<float>(z - half)});
     for (int z = 0; z + 1 < n; ++z)
         for (int x = 0; x + 1 < n; ++x) {
             int i = z * n + x;
@@ -49,30 +50,45 @@ TEST_F(ColliderShapesTest, EachKindRestsOnItsLowestPoint) {
         float restHeight;  // of the object's origin above the ground
     };
     const Case cases[] = {
-        {"box", [](GameObject* g) { g->AddComponent<BoxCollider>()->size = {1, 0.4f, 1}; }, 0.2f},
+        {"box",
+         [](GameObject* g) {
+             g->AddComponent<BoxCollider>()->size = {1, 0.4f, 1};
+         },
+         0.2f},
         {"sphere", [](GameObject* g) { g->AddComponent<SphereCollider>()->radius = 0.3f; }, 0.3f},
-        {"capsule lying", [](GameObject* g) {
+        {"capsule lying",
+         [](GameObject* g) {
              auto* c = g->AddComponent<CapsuleCollider>();
              c->radius = 0.25f;
              c->height = 2;
              c->direction = 0;
-         }, 0.25f},
-        {"offset box", [](GameObject* g) {
+         },
+         0.25f},
+        {"offset box",
+         [](GameObject* g) {
              auto* b = g->AddComponent<BoxCollider>();
              b->size = {1, 1, 1};
              b->center = {0, 1, 0};
-         }, -0.5f},
-        {"scaled box", [](GameObject* g) {
+         },
+         -0.5f},
+        {"scaled box",
+         [](GameObject* g) {
              g->transform()->SetLocalScale({1, 3, 1});
              g->AddComponent<BoxCollider>()->size = {1, 0.2f, 1};
-         }, 0.3f},
-        {"convex mesh", [](GameObject* g) {
+         },
+         0.3f},
+        {"convex mesh",
+         [](GameObject* g) {
              auto* m = g->AddComponent<MeshCollider>();
              m->convex = true;
-             m->SetTriangles({{-0.5f, -0.1f, -0.5f}, {0.5f, -0.1f, -0.5f}, {0.5f, -0.1f, 0.5f}, {-0.5f, -0.1f, 0.5f},
+             m->SetTriangles({{-0.5f, -0.1f, -0.5f},
+                              {0.5f, -0.1f, -0.5f},
+                              {0.5f, -0.1f, 0.5f},
+                              {-0.5f, -0.1f, 0.5f},
                               {0, 0.6f, 0}},
                              {0, 1, 2, 0, 2, 3, 0, 1, 4, 1, 2, 4, 2, 3, 4, 3, 0, 4});
-         }, 0.1f},
+         },
+         0.1f},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -129,9 +145,11 @@ TEST_F(ColliderShapesTest, FastBodiesDoNotPassThroughThinWalls) {
     mesh->SetTriangles({{-5, -5, 10}, {-5, 5, 10}, {5, 5, 10}, {5, -5, 10}}, {0, 1, 2, 0, 2, 3});
     struct Crash : Component {
         ENGINE_COMPONENT(Crash)
-    public:
+      public:
         float speed = 0;
-        void OnCollisionEnter(const Collision& c) override { speed = std::max(speed, c.relativeVelocity.magnitude()); }
+        void OnCollisionEnter(const Collision& c) override {
+            speed = std::max(speed, c.relativeVelocity.magnitude());
+        }
     };
     for (float speed : {40.0f, 70.0f, 120.0f}) {
         SCOPED_TRACE(speed);

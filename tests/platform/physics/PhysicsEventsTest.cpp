@@ -16,7 +16,7 @@ namespace {
 // Writes every event it hears into a shared journal as "<object>:<event>:<other object>".
 struct EventLog : Component {
     ENGINE_COMPONENT(EventLog)
-public:
+  public:
     std::vector<std::string>* journal = nullptr;
     std::function<void(EventLog&, const std::string&)> onEvent;
     void Note(const std::string& what, Collider& other) {
@@ -41,7 +41,7 @@ int Count(const std::vector<std::string>& j, const std::string& line) {
 }
 
 class PhysicsEvents : public ::testing::Test {
-protected:
+  protected:
     testing_support::HeadlessWorld world;
     std::vector<std::string> journal;
 
@@ -79,7 +79,8 @@ TEST_F(PhysicsEvents, BodyPassingThroughTriggerGetsEnterStayExitOnceOnEverySide)
         GameObject* racer = MakeRacer({0, 0, -3}, {0, 0, 5}, kinematic);
         // Kinematic bodies are moved by the game; step it along the same path.
         for (int i = 0; i < 90; ++i) {
-            if (kinematic) racer->GetComponent<Rigidbody>()->MovePosition({0, 0, -3 + 0.1f * static_cast<float>(i + 1)});
+            if (kinematic)
+                racer->GetComponent<Rigidbody>()->MovePosition({0, 0, -3 + 0.1f * static_cast<float>(i + 1)});
             world.Frame();
         }
         // The gate hears the collider; the collider's object and the body's object hear the gate.
@@ -90,7 +91,9 @@ TEST_F(PhysicsEvents, BodyPassingThroughTriggerGetsEnterStayExitOnceOnEverySide)
         EXPECT_EQ(Count(journal, "Racer:TriggerExit:Gate"), 1);
         EXPECT_GT(Count(journal, "Gate:TriggerStay:Body"), 2);
         // Enter comes before every stay, exit after them.
-        auto first = [&](const std::string& l) { return std::find(journal.begin(), journal.end(), l) - journal.begin(); };
+        auto first = [&](const std::string& l) {
+            return std::find(journal.begin(), journal.end(), l) - journal.begin();
+        };
         auto last = [&](const std::string& l) {
             return journal.rend() - std::find(journal.rbegin(), journal.rend(), l) - 1;
         };
@@ -123,10 +126,15 @@ TEST_F(PhysicsEvents, DestroyingOrDeactivatingInAHandlerStopsFurtherEventsAtOnce
         gate->GetComponent<EventLog>()->onEvent = [&, m](EventLog&, const std::string& what) {
             if (what != "TriggerEnter" || !racerRef) return;
             switch (m) {
-                case Meddle::Destroy: Destroy(racerRef.get()); break;
-                case Meddle::Deactivate: racerRef->SetActive(false); break;
+                case Meddle::Destroy:
+                    Destroy(racerRef.get());
+                    break;
+                case Meddle::Deactivate:
+                    racerRef->SetActive(false);
+                    break;
                 case Meddle::DisableCollider:
-                    racerRef->transform()->GetChild(0)->gameObject()->GetComponent<BoxCollider>()->SetEnabled(false);
+                    racerRef->transform()->GetChild(0)->gameObject()->GetComponent<BoxCollider>()->SetEnabled(
+                        false);
                     break;
             }
         };
@@ -168,7 +176,7 @@ TEST_F(PhysicsEvents, CollisionCarriesContactsAndRelativeVelocityToBothSides) {
     EXPECT_NEAR(hit.relativeVelocity.z, 8.0f, 0.5f);
     ASSERT_GT(hit.contactCount(), 0);
     for (const ContactPoint& p : hit.contacts) {
-        EXPECT_NEAR(p.point.z, 1.5f, 0.1f);   // on the wall's face
+        EXPECT_NEAR(p.point.z, 1.5f, 0.1f);     // on the wall's face
         EXPECT_NEAR(p.normal.z, -1.0f, 0.05f);  // pushing the racer back
     }
     EXPECT_NEAR(wallLog->lastCollision.relativeVelocity.z, -8.0f, 0.5f);

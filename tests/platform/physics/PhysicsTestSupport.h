@@ -21,8 +21,8 @@ inline void Steps(testing_support::HeadlessWorld& w, int steps) {
 }
 
 // A static box whose top face is at height `top`.
-inline engine::GameObject* Ground(testing_support::HeadlessWorld& w, float top = 0, const char* name = "Ground",
-                                  engine::Vector3 size = {200, 1, 200}) {
+inline engine::GameObject* Ground(testing_support::HeadlessWorld& w, float top = 0,
+                                  const char* name = "Ground", engine::Vector3 size = {200, 1, 200}) {
     engine::GameObject* g = w.Create(name);
     g->transform()->SetPosition({0, top - size.y * 0.5f, 0});
     g->AddComponent<engine::BoxCollider>()->size = size;

@@ -13,7 +13,7 @@ using physics_test::Steps;
 namespace {
 
 class RaycastTest : public ::testing::Test {
-protected:
+  protected:
     testing_support::HeadlessWorld world;
     int track = Layers::NameToLayer("Track");
     int ignoreCollision = Layers::NameToLayer("IgnoreCollision");
@@ -89,7 +89,8 @@ TEST_F(RaycastTest, RayFromInsideItsOwnBikeSeesOnlyWhatIsAhead) {
     // A ray passing through the bike from outside does see it, unless the bike asks to be skipped.
     ASSERT_TRUE(Physics::Raycast({0, 0, -5}, Vector3::forward(), hit, 20));
     EXPECT_EQ(hit.gameObject(), bike->gameObject());
-    ASSERT_TRUE(Physics::Raycast({0, 0, -5}, Vector3::forward(), hit, 20, Physics::DefaultRaycastLayers, bike->gameObject()));
+    ASSERT_TRUE(Physics::Raycast({0, 0, -5}, Vector3::forward(), hit, 20, Physics::DefaultRaycastLayers,
+                                 bike->gameObject()));
     EXPECT_EQ(hit.gameObject(), ahead);
 }
 

@@ -11,7 +11,7 @@ using physics_test::Steps;
 namespace {
 
 class RigidbodyTest : public ::testing::Test {
-protected:
+  protected:
     testing_support::HeadlessWorld world;
 };
 
@@ -45,10 +45,10 @@ struct ForceCase {
 
 TEST_F(RigidbodyTest, ForceModesChangeVelocityAsPromised) {
     const ForceCase cases[] = {
-        {ForceMode::Force, 2, 10.0f / 2 * 0.02f},          {ForceMode::Force, 4, 10.0f / 4 * 0.02f},
-        {ForceMode::Acceleration, 2, 10.0f * 0.02f},       {ForceMode::Acceleration, 4, 10.0f * 0.02f},
-        {ForceMode::Impulse, 2, 10.0f / 2},                 {ForceMode::Impulse, 4, 10.0f / 4},
-        {ForceMode::VelocityChange, 2, 10.0f},              {ForceMode::VelocityChange, 4, 10.0f},
+        {ForceMode::Force, 2, 10.0f / 2 * 0.02f},    {ForceMode::Force, 4, 10.0f / 4 * 0.02f},
+        {ForceMode::Acceleration, 2, 10.0f * 0.02f}, {ForceMode::Acceleration, 4, 10.0f * 0.02f},
+        {ForceMode::Impulse, 2, 10.0f / 2},          {ForceMode::Impulse, 4, 10.0f / 4},
+        {ForceMode::VelocityChange, 2, 10.0f},       {ForceMode::VelocityChange, 4, 10.0f},
     };
     for (const ForceCase& c : cases) {
         SCOPED_TRACE(testing::Message() << "mode " << static_cast<int>(c.mode) << " mass " << c.mass);
@@ -108,7 +108,8 @@ TEST_F(RigidbodyTest, ForcesAddedRightAfterTheBodyIsMadeAreKept) {
 }
 
 TEST_F(RigidbodyTest, RotationFreezesHoldAboutTheBodysOwnAxes) {
-    const RigidbodyConstraints freezes[] = {RigidbodyConstraints::FreezeRotationX, RigidbodyConstraints::FreezeRotationY,
+    const RigidbodyConstraints freezes[] = {RigidbodyConstraints::FreezeRotationX,
+                                            RigidbodyConstraints::FreezeRotationY,
                                             RigidbodyConstraints::FreezeRotationZ};
     for (int axis = 0; axis < 3; ++axis) {
         SCOPED_TRACE(axis);
@@ -264,7 +265,7 @@ TEST(RigidbodyDrawing, CollisionStayAndExitFollowEnterOncePerStep) {
     testing_support::HeadlessWorld world;
     struct Counter : Component {
         ENGINE_COMPONENT(Counter)
-    public:
+      public:
         int enter = 0, stay = 0, exit = 0;
         bool twiceInAStep = false;
         void OnCollisionEnter(const Collision&) override { ++enter; }

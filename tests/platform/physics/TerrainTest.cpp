@@ -19,7 +19,8 @@ std::shared_ptr<TerrainData> SaddleData() {
     d->SetSize({40, 10, 40});
     std::vector<float> h(25);
     for (int z = 0; z < 5; ++z)
-        for (int x = 0; x < 5; ++x) h[static_cast<size_t>(z * 5 + x)] = 0.5f + 0.1f * static_cast<float>((x - 2) * (z - 2));
+        for (int x = 0; x < 5; ++x)
+            h[static_cast<size_t>(z * 5 + x)] = 0.5f + 0.1f * static_cast<float>((x - 2) * (z - 2));
     d->SetHeights(0, 0, 5, 5, h);
     return d;
 }
@@ -36,9 +37,10 @@ TEST(TerrainDataTest, HeightsAreSampledPerGridPointAndInterpolatedBetween) {
     // Grid points exactly; in the cell (2..3, 2..3), cut from corner (2,3) to (3,2) as the collider
     // cuts it, the middle lies on the cut (5, from those two corners) and beyond it the far corner
     // (6) counts.
-    const Case cases[] = {{0.5f, 0.5f, 5}, {0, 0, 9}, {1, 1, 9}, {0.625f, 0.625f, 5}, {0.6875f, 0.6875f, 5.5f},
-                          {0.75f, 0.5f, 5}, {-1, 2, 1}};
-    for (const Case& c : cases) EXPECT_NEAR(d->GetInterpolatedHeight(c.x01, c.z01), c.expected, 1e-4f) << c.x01 << "," << c.z01;
+    const Case cases[] = {{0.5f, 0.5f, 5},          {0, 0, 9},        {1, 1, 9}, {0.625f, 0.625f, 5},
+                          {0.6875f, 0.6875f, 5.5f}, {0.75f, 0.5f, 5}, {-1, 2, 1}};
+    for (const Case& c : cases)
+        EXPECT_NEAR(d->GetInterpolatedHeight(c.x01, c.z01), c.expected, 1e-4f) << c.x01 << "," << c.z01;
     // Normalised heights come back as set; out-of-range input is clamped.
     d->SetHeight(1, 1, 1.7f);
     EXPECT_FLOAT_EQ(d->GetHeights(1, 1, 1, 1).front(), 1.0f);
@@ -47,7 +49,8 @@ TEST(TerrainDataTest, HeightsAreSampledPerGridPointAndInterpolatedBetween) {
 
 TEST(TerrainDataTest, AlphaMapWeightsReadPerCellAndLayer) {
     TerrainData d;
-    d.SetTerrainLayers({{"Grass", nullptr, {15, 15}}, {"Sand", nullptr, {15, 15}}, {"Road", nullptr, {15, 15}}});
+    d.SetTerrainLayers(
+        {{"Grass", nullptr, {15, 15}}, {"Sand", nullptr, {15, 15}}, {"Road", nullptr, {15, 15}}});
     d.SetAlphamapResolution(4, 8);
     EXPECT_EQ(d.alphamapWidth(), 4);
     EXPECT_EQ(d.alphamapHeight(), 8);
@@ -78,7 +81,7 @@ TEST(TerrainDataTest, AlphaMapWeightsReadPerCellAndLayer) {
 }
 
 class TerrainSceneTest : public ::testing::Test {
-protected:
+  protected:
     testing_support::HeadlessWorld world;
     Terrain* MakeTerrain(Vector3 at) {
         GameObject* go = world.Create("Terrain");
@@ -94,7 +97,8 @@ TEST_F(TerrainSceneTest, ColliderSurfaceIsWhereTheDataSaysAndIsTheTerrainsCollid
     Terrain* t = MakeTerrain({-20, 3, -10});
     EXPECT_EQ(Terrain::activeTerrain(), t);
     EXPECT_EQ(t->GetPosition(), (Vector3{-20, 3, -10}));
-    for (Vector3 p : {Vector3{0, 0, 10}, Vector3{-13, 0, -4}, Vector3{7.5f, 0, 22}, Vector3{-19, 0, 29}, Vector3{3, 0, 1}}) {
+    for (Vector3 p : {Vector3{0, 0, 10}, Vector3{-13, 0, -4}, Vector3{7.5f, 0, 22}, Vector3{-19, 0, 29},
+                      Vector3{3, 0, 1}}) {
         RaycastHit hit;
         ASSERT_TRUE(Physics::Raycast(p + Vector3{0, 50, 0}, Vector3::down(), hit, 100)) << p.x << "," << p.z;
         EXPECT_NEAR(hit.point.y, 3 + t->SampleHeight(p), 2e-3f) << p.x << "," << p.z;

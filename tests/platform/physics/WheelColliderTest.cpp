@@ -60,7 +60,7 @@ Rig MakeRig(testing_support::HeadlessWorld& w, Vector3 at = {0, 0, 0}, float yaw
 }
 
 class WheelColliderTest : public ::testing::Test {
-protected:
+  protected:
     testing_support::HeadlessWorld world;
     void SetUp() override { Ground(world, 0); }
     // Holds the rear wheel's drive so the rig rolls at about `target` m/s.

@@ -17,9 +17,9 @@ using namespace engine;
 struct GeneratorCase {
     const char* name;
     std::function<std::shared_ptr<Mesh>()> make;
-    Vector3 size;     // expected bounds size
-    bool closed;      // normals point away from the centre
-    int triangles;    // expected count, 0 = not checked
+    Vector3 size;   // expected bounds size
+    bool closed;    // normals point away from the centre
+    int triangles;  // expected count, 0 = not checked
 };
 
 class MeshGeneratorTest : public ::testing::TestWithParam<GeneratorCase> {};
@@ -43,10 +43,12 @@ TEST_P(MeshGeneratorTest, FacesNormalsAndBoundsAgree) {
         Vector3 a = v[tri[t]], b = v[tri[t + 1]], d = v[tri[t + 2]];
         Vector3 face = Vector3::Cross(b - a, d - a);
         Vector3 avg = n[tri[t]] + n[tri[t + 1]] + n[tri[t + 2]];
-        ASSERT_GT(Vector3::Dot(face, avg), 0) << c.name << " triangle " << t / 3 << " winds against its normals";
+        ASSERT_GT(Vector3::Dot(face, avg), 0)
+            << c.name << " triangle " << t / 3 << " winds against its normals";
         if (c.closed) {
             Vector3 mid = (a + b + d) / 3.0f;
-            ASSERT_GT(Vector3::Dot(face, mid - centre), 0) << c.name << " triangle " << t / 3 << " faces inwards";
+            ASSERT_GT(Vector3::Dot(face, mid - centre), 0)
+                << c.name << " triangle " << t / 3 << " faces inwards";
         }
     }
     Vector3 size = mesh->bounds().size();
@@ -57,11 +59,18 @@ TEST_P(MeshGeneratorTest, FacesNormalsAndBoundsAgree) {
 
 INSTANTIATE_TEST_SUITE_P(
     Generators, MeshGeneratorTest,
-    ::testing::Values(GeneratorCase{"box", [] { return MeshGenerator::Box({2, 1, 3}); }, {2, 1, 3}, true, 12},
-                      GeneratorCase{"sphere", [] { return MeshGenerator::Sphere(0.5f, 12, 8); }, {1, 1, 1}, true, 0},
-                      GeneratorCase{"cylinder", [] { return MeshGenerator::Cylinder(0.5f, 2, 12); }, {1, 2, 1}, true, 48},
-                      GeneratorCase{"capsule", [] { return MeshGenerator::Capsule(0.5f, 3, 12, 8); }, {1, 3, 1}, true, 0},
-                      GeneratorCase{"plane", [] { return MeshGenerator::Plane(4, 6, 2, 3); }, {4, 0, 6}, false, 12}),
+    ::testing::Values(
+        GeneratorCase{"box",
+                      [] {
+                          return MeshGenerator::Box({2, 1, 3});
+                      },
+                      {2, 1, 3},
+                      true,
+                      12},
+        GeneratorCase{"sphere", [] { return MeshGenerator::Sphere(0.5f, 12, 8); }, {1, 1, 1}, true, 0},
+        GeneratorCase{"cylinder", [] { return MeshGenerator::Cylinder(0.5f, 2, 12); }, {1, 2, 1}, true, 48},
+        GeneratorCase{"capsule", [] { return MeshGenerator::Capsule(0.5f, 3, 12, 8); }, {1, 3, 1}, true, 0},
+        GeneratorCase{"plane", [] { return MeshGenerator::Plane(4, 6, 2, 3); }, {4, 0, 6}, false, 12}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(MeshGenerator, PlaneFacesUp) {
@@ -150,12 +159,16 @@ TEST(TerrainMesh, HeightsNormalsAndSampling) {
     const auto& v = mesh->vertices();
     auto tri = mesh->GetTriangles(0);
     for (size_t t = 0; t < tri.size(); t += 3)
-        ASSERT_GT(Vector3::Cross(v[tri[t + 1]] - v[tri[t]], v[tri[t + 2]] - v[tri[t]]).y, 0) << "face " << t / 3;
+        ASSERT_GT(Vector3::Cross(v[tri[t + 1]] - v[tri[t]], v[tri[t + 2]] - v[tri[t]]).y, 0)
+            << "face " << t / 3;
     EXPECT_EQ(mesh->uv().back(), Vector2(1, 1));
     // The first cell is split from sample (0, 1) to (1, 0), the way the terrain collider splits it.
     std::vector<int> first(tri.begin(), tri.begin() + 6);
-    auto uses = [&](int t, int vertex) { return std::count(first.begin() + t * 3, first.begin() + t * 3 + 3, vertex) == 1; };
-    for (int t = 0; t < 2; ++t) EXPECT_TRUE(uses(t, res) && uses(t, 1)) << "triangle " << t << " shares the diagonal";
+    auto uses = [&](int t, int vertex) {
+        return std::count(first.begin() + t * 3, first.begin() + t * 3 + 3, vertex) == 1;
+    };
+    for (int t = 0; t < 2; ++t)
+        EXPECT_TRUE(uses(t, res) && uses(t, 1)) << "triangle " << t << " shares the diagonal";
 
     auto coarse = TerrainMesh::Build(res, heights, {8, 10, 8}, 5);
     EXPECT_EQ(coarse->vertexCount(), 25);

@@ -53,7 +53,8 @@ TEST(CameraMatrices, ObliqueNearPlaneLiesOnTheClipPlane) {
     Vector3 onPlane(0.3f, -0.2f, -4);
     float d = -Vector3::Dot(n, onPlane);
     Matrix4x4 p = cam->CalculateObliqueMatrix(Vector4(n, d));
-    for (Vector3 q : {onPlane, onPlane + Vector3(1, 0, 0), onPlane + Vector3::Cross(n, Vector3(1, 0, 0)) * 2.0f}) {
+    for (Vector3 q :
+         {onPlane, onPlane + Vector3(1, 0, 0), onPlane + Vector3::Cross(n, Vector3(1, 0, 0)) * 2.0f}) {
         Vector4 clip = p * Vector4(q, 1);
         EXPECT_NEAR(clip.z / clip.w, -1.0f, 1e-3f);
     }
@@ -138,8 +139,9 @@ TEST(RendererMaterials, OwnCopiesLeaveSharedMaterialsAlone) {
 
 TEST(Shaders, EveryBuiltInNameResolvesAndUnknownNamesAreLogged) {
     for (const std::string& name : Shader::BuiltinNames()) EXPECT_NE(Shader::Find(name), nullptr) << name;
-    for (const char* needed : {"Standard", "Transparent/Diffuse", "Skidmarks", "Particles/Alpha Blended",
-                               "Skybox/Gradient", "Nature/Terrain/Splat", "FX/MirrorReflection", "GUI/Text Shader"})
+    for (const char* needed :
+         {"Standard", "Transparent/Diffuse", "Skidmarks", "Particles/Alpha Blended", "Skybox/Gradient",
+          "Nature/Terrain/Splat", "FX/MirrorReflection", "GUI/Text Shader"})
         EXPECT_NE(Shader::Find(needed), nullptr) << needed;
     LogCapture log;
     EXPECT_EQ(Shader::Find("Nope/Missing"), nullptr);

@@ -24,13 +24,14 @@ namespace render_test {
 using namespace engine;
 
 class RenderTest : public ::testing::Test {
-protected:
+  protected:
     static constexpr int kWidth = 320, kHeight = 240;
 
     virtual bool preferGles() const { return false; }
 
     void SetUp() override {
-        if (!std::getenv("DISPLAY") && !std::getenv("SDL_VIDEODRIVER")) setenv("SDL_VIDEODRIVER", "offscreen", 1);
+        if (!std::getenv("DISPLAY") && !std::getenv("SDL_VIDEODRIVER"))
+            setenv("SDL_VIDEODRIVER", "offscreen", 1);
         engine_ = std::make_unique<Engine>(EngineOptions{.headless = false});
         RenderSettings::Reset();
         QualitySettings::SetQualityLevel(1);
@@ -120,13 +121,16 @@ inline int CountBright(const FrameImage& img, int x0, int y0, int x1, int y1, in
     return n;
 }
 
-inline int Brightness(Color32 c) { return c.r + c.g + c.b; }
+inline int Brightness(Color32 c) {
+    return c.r + c.g + c.b;
+}
 
 }  // namespace render_test
 
 namespace render_test {
 
-inline ::testing::AssertionResult ColorNear(engine::Color32 actual, engine::Color32 expected, int tolerance = 3) {
+inline ::testing::AssertionResult ColorNear(engine::Color32 actual, engine::Color32 expected,
+                                            int tolerance = 3) {
     auto off = [&](int a, int b) { return std::abs(a - b) > tolerance; };
     if (off(actual.r, expected.r) || off(actual.g, expected.g) || off(actual.b, expected.b))
         return ::testing::AssertionFailure() << "got (" << int(actual.r) << ", " << int(actual.g) << ", "

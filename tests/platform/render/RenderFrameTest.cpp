@@ -31,8 +31,10 @@ TEST_F(RenderTest, CamerasDrawInDepthOrderIntoTheirViewports) {
         corner->depth = c.cornerDepth;
         FrameImage img = Draw();
         EXPECT_TRUE(ColorNear(img.At(kWidth * 3 / 4, kHeight * 3 / 4), c.expectBottomRight)) << c.fullDepth;
-        EXPECT_TRUE(ColorNear(img.At(kWidth * 3 / 4, kHeight / 4), {255, 0, 0, 255})) << "top right stays red";
-        EXPECT_TRUE(ColorNear(img.At(kWidth / 4, kHeight * 3 / 4), {255, 0, 0, 255})) << "bottom left stays red";
+        EXPECT_TRUE(ColorNear(img.At(kWidth * 3 / 4, kHeight / 4), {255, 0, 0, 255}))
+            << "top right stays red";
+        EXPECT_TRUE(ColorNear(img.At(kWidth / 4, kHeight * 3 / 4), {255, 0, 0, 255}))
+            << "bottom left stays red";
     }
 }
 
@@ -42,7 +44,8 @@ TEST_F(RenderTest, DepthOnlyCameraDrawsItsObjectsOverTheEarlierPicture) {
     overlay->clearFlags = CameraClearFlags::Depth;
     overlay->depth = 1;
     overlay->cullingMask = 1u << 5;
-    GameObject* box = MakeMesh("Overlay", MeshGenerator::Box(), Vector3::zero(), MakeMaterial("Unlit/Color", Color::green()));
+    GameObject* box = MakeMesh("Overlay", MeshGenerator::Box(), Vector3::zero(),
+                               MakeMaterial("Unlit/Color", Color::green()));
     box->layer = 5;
     FrameImage img = Draw();
     EXPECT_TRUE(ColorNear(img.At(kWidth / 2, kHeight / 2), {0, 255, 0, 255}));
@@ -95,7 +98,8 @@ TEST_F(RenderTest, RotatedScreenQuadTurnsCounterClockwise) {
 TEST_F(RenderTest, ScreenTextIsDrawnInsideItsRectangle) {
     MakeCamera({0, 0, 0});
     UiLayerHandle layer([](UiDrawList& list) {
-        list.Text({20, 20, 280, 60}, "Ağış 23M", 40, Color::white(), TextAnchor::MiddleCenter, TextAlignment::Center);
+        list.Text({20, 20, 280, 60}, "Ağış 23M", 40, Color::white(), TextAnchor::MiddleCenter,
+                  TextAlignment::Center);
     });
     FrameImage img = Draw();
     int inside = CountBright(img, 20, 20, 300, 80);
@@ -135,7 +139,8 @@ TEST_F(RenderTest, ParticlesAndTrailsShowWhereTheyWereLeft) {
     Vector3 puff = cam->WorldToScreenPoint({-1.5f, 0, 0});
     Vector3 mid = cam->WorldToScreenPoint({1, 0, 0});
     EXPECT_GT(Brightness(img.At(int(puff.x), kHeight - 1 - int(puff.y))), 300) << "smoke stays behind";
-    EXPECT_GT(Brightness(img.At(int(mid.x), kHeight - 1 - int(mid.y))), 600) << "the trail joins both positions";
+    EXPECT_GT(Brightness(img.At(int(mid.x), kHeight - 1 - int(mid.y))), 600)
+        << "the trail joins both positions";
     EXPECT_EQ(Brightness(img.At(int(mid.x) + 30, kHeight - 1 - int(mid.y))), 0);
 }
 
@@ -143,9 +148,11 @@ TEST_F(RenderTest, BloomAndSunShaftsEachBrightenThePictureOnlyWhileEnabled) {
     Camera* cam = MakeCamera({0, 0, -5});
     cam->clearFlags = CameraClearFlags::Skybox;
     auto dark = std::make_shared<Material>(Shader::Find("Skybox/Gradient"));
-    for (const char* p : {"_SkyColor", "_HorizonColor", "_GroundColor"}) dark->SetColor(p, Color{0.05f, 0.05f, 0.1f, 1});
+    for (const char* p : {"_SkyColor", "_HorizonColor", "_GroundColor"})
+        dark->SetColor(p, Color{0.05f, 0.05f, 0.1f, 1});
     RenderSettings::skybox = dark;
-    MakeMesh("Lamp", MeshGenerator::Sphere(0.5f), Vector3::zero(), MakeMaterial("Unlit/Color", Color::white()));
+    MakeMesh("Lamp", MeshGenerator::Sphere(0.5f), Vector3::zero(),
+             MakeMaterial("Unlit/Color", Color::white()));
     auto* bloom = cam->gameObject()->AddComponent<Bloom>();
     auto* shafts = cam->gameObject()->AddComponent<SunShafts>();
     bloom->threshold = 0.5f;
@@ -155,7 +162,8 @@ TEST_F(RenderTest, BloomAndSunShaftsEachBrightenThePictureOnlyWhileEnabled) {
         shafts->SetEnabled(withShafts);
         FrameImage img = Draw();
         EXPECT_GT(Brightness(img.At(kWidth / 2, kHeight / 2)), 700) << "the lamp itself";
-        return Brightness(img.At(kWidth / 2 - 30, kHeight / 2)) + Brightness(img.At(kWidth / 2 + 30, kHeight / 2));
+        return Brightness(img.At(kWidth / 2 - 30, kHeight / 2)) +
+               Brightness(img.At(kWidth / 2 + 30, kHeight / 2));
     };
     int plain = ring(false, false);
     EXPECT_GT(ring(true, false), plain + 30) << "bloom glows around the bright lamp";
@@ -168,7 +176,8 @@ TEST_F(RenderTest, BloomAndSunShaftsEachBrightenThePictureOnlyWhileEnabled) {
 TEST_F(RenderTest, ScreenshotIsAPngOfTheWindowSize) {
     MakeCamera({0, 0, 0}, Vector3::forward(), Color::green());
     Draw(3);
-    auto path = std::filesystem::temp_directory_path() / ("leanline_shot_" + std::to_string(getpid()) + ".png");
+    auto path =
+        std::filesystem::temp_directory_path() / ("leanline_shot_" + std::to_string(getpid()) + ".png");
     ASSERT_TRUE(engine::SaveScreenshot(path.string()));
     std::ifstream in(path, std::ios::binary);
     std::vector<unsigned char> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
@@ -176,7 +185,9 @@ TEST_F(RenderTest, ScreenshotIsAPngOfTheWindowSize) {
     ASSERT_GT(bytes.size(), 33u);
     const unsigned char signature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
     EXPECT_TRUE(std::equal(signature, signature + 8, bytes.begin()));
-    auto be32 = [&](size_t at) { return (bytes[at] << 24) | (bytes[at + 1] << 16) | (bytes[at + 2] << 8) | bytes[at + 3]; };
+    auto be32 = [&](size_t at) {
+        return (bytes[at] << 24) | (bytes[at + 1] << 16) | (bytes[at + 2] << 8) | bytes[at + 3];
+    };
     EXPECT_EQ(std::string(bytes.begin() + 12, bytes.begin() + 16), "IHDR");
     EXPECT_EQ(be32(16), kWidth);
     EXPECT_EQ(be32(20), kHeight);

@@ -6,12 +6,13 @@
 namespace render_test {
 
 class RenderGlesTest : public RenderTest {
-protected:
+  protected:
     bool preferGles() const override { return true; }
 };
 
 TEST_F(RenderGlesTest, EveryProgramBuildsAndALitBoxDrawsOnEs) {
-    if (!service_->window()->isGles()) GTEST_SKIP() << "no ES context here: " << service_->window()->glVersion();
+    if (!service_->window()->isGles())
+        GTEST_SKIP() << "no ES context here: " << service_->window()->glVersion();
     MakeCamera({0, 0, -4}, Vector3::forward(), Color::blue());
     MakeMesh("Box", MeshGenerator::Box(), Vector3::zero(), MakeMaterial("Standard", Color::red()));
     MakeSun(Vector3::forward());

@@ -175,7 +175,8 @@ TEST(UiDrawImage, RotationTurnsCornersCounterClockwiseAboutThePivot) {
 TEST(Font, TurkishLettersHaveGlyphsAndUnknownOnesShowAQuestionMark) {
     auto font = Font::Default();
     if (!font) GTEST_SKIP() << "DejaVu Sans is not installed";
-    for (char32_t cp : {U'ı', U'İ', U'ş', U'Ş', U'ğ', U'Ğ', U'ü', U'ö', U'ç'}) EXPECT_TRUE(font->HasGlyph(cp)) << int(cp);
+    for (char32_t cp : {U'ı', U'İ', U'ş', U'Ş', U'ğ', U'Ğ', U'ü', U'ö', U'ç'})
+        EXPECT_TRUE(font->HasGlyph(cp)) << int(cp);
     TextLayout known = font->Layout("?", 20), unknown = font->Layout("\xE4\xB8\xAD", 20);  // a CJK letter
     ASSERT_EQ(unknown.quads.size(), 1u);
     EXPECT_EQ(unknown.quads[0].uvMin, known.quads[0].uvMin);
@@ -186,12 +187,12 @@ TEST(Utf8, MalformedInputBecomesReplacementsWithoutReadingPastTheEnd) {
         std::string bytes;
         std::u32string expect;
     } cases[] = {
-        {"a\xC4\xB1", U"aı"},                     // two-byte letter
-        {"\x80", U"\uFFFD"},                      // stray continuation byte
-        {"\xC4", U"\uFFFD"},                      // cut short at the end
-        {"\xE2\x82", U"\uFFFD"},                  // three-byte sequence cut short
-        {"\xC0\xAF", U"\uFFFD\uFFFD"},            // overlong slash
-        {"\xED\xA0\x80", U"\uFFFD\uFFFD\uFFFD"},  // a surrogate half
+        {"a\xC4\xB1", U"aı"},                               // two-byte letter
+        {"\x80", U"\uFFFD"},                                // stray continuation byte
+        {"\xC4", U"\uFFFD"},                                // cut short at the end
+        {"\xE2\x82", U"\uFFFD"},                            // three-byte sequence cut short
+        {"\xC0\xAF", U"\uFFFD\uFFFD"},                      // overlong slash
+        {"\xED\xA0\x80", U"\uFFFD\uFFFD\uFFFD"},            // a surrogate half
         {"\xF4\x90\x80\x80", U"\uFFFD\uFFFD\uFFFD\uFFFD"},  // above U+10FFFF
         {"\xF0\x9F\x98\x80", U"\U0001F600"},
     };

@@ -14,7 +14,7 @@ namespace render_test {
 // renders the mirrored view through an oblique near plane into a texture the surface samples.
 class TestMirror : public Component, public WillRenderObjectReceiver {
     ENGINE_COMPONENT(TestMirror)
-public:
+  public:
     std::shared_ptr<RenderTexture> texture = std::make_shared<RenderTexture>(256, 256, 16);
     Camera* reflection = nullptr;
     std::vector<Camera*> seenBy;
@@ -60,7 +60,8 @@ TEST_F(RenderTest, MirrorShowsWhatIsAboveItAndNothingFromBelow) {
     mirror->reflection->SetEnabled(false);
     MakeMesh("Box", MeshGenerator::Box(), {0, 1, 3}, MakeMaterial("Unlit/Color", Color::red()));
     // A slab just under the surface: the clipped reflection must not show it.
-    MakeMesh("Below", MeshGenerator::Box({40, 0.2f, 40}), {0, -0.3f, 0}, MakeMaterial("Unlit/Color", Color::green()));
+    MakeMesh("Below", MeshGenerator::Box({40, 0.2f, 40}), {0, -0.3f, 0},
+             MakeMaterial("Unlit/Color", Color::green()));
 
     FrameImage img = Draw();
     auto px = [&](Vector3 world) {
@@ -80,7 +81,7 @@ TEST_F(RenderTest, MirrorShowsWhatIsAboveItAndNothingFromBelow) {
 // An object whose callback renders a camera that sees the object again, with no guard of its own.
 class EndlessEcho : public Component, public WillRenderObjectReceiver {
     ENGINE_COMPONENT(EndlessEcho)
-public:
+  public:
     Camera* echo = nullptr;
     int calls = 0;
     void OnWillRenderObject() override {
@@ -93,7 +94,8 @@ ENGINE_REGISTER_COMPONENT(EndlessEcho)
 TEST_F(RenderTest, UnguardedNestedRendersStopInsteadOfRecursingForever) {
     LogCapture log;
     MakeCamera({0, 0, -4});
-    GameObject* go = MakeMesh("Echo", MeshGenerator::Box(), Vector3::zero(), MakeMaterial("Unlit/Color", Color::white()));
+    GameObject* go =
+        MakeMesh("Echo", MeshGenerator::Box(), Vector3::zero(), MakeMaterial("Unlit/Color", Color::white()));
     auto* e = go->AddComponent<EndlessEcho>();
     e->echo = MakeCamera({0, 0, -4});
     e->echo->SetEnabled(false);
@@ -107,7 +109,8 @@ TEST_F(RenderTest, UnguardedNestedRendersStopInsteadOfRecursingForever) {
 
 TEST_F(RenderTest, ObjectsOutsideTheCullingMaskAreNotToldTheyWillBeDrawn) {
     Camera* cam = MakeCamera({0, 0, -4});
-    GameObject* go = MakeMesh("Hidden", MeshGenerator::Box(), Vector3::zero(), MakeMaterial("Unlit/Color", Color::white()));
+    GameObject* go = MakeMesh("Hidden", MeshGenerator::Box(), Vector3::zero(),
+                              MakeMaterial("Unlit/Color", Color::white()));
     auto* probe = go->AddComponent<TestMirror>();
     go->layer = 3;
     cam->cullingMask = ~(1u << 3);
@@ -124,7 +127,8 @@ TEST_F(RenderTest, ObjectsOutsideTheCullingMaskAreNotToldTheyWillBeDrawn) {
 // view) its front face is the one culled.
 TEST_F(RenderTest, InvertedCullingHidesFrontFaces) {
     MakeCamera({0, 5, 0}, Vector3::down());
-    MakeMesh("Ground", MeshGenerator::Plane(4, 4, 1, 1), Vector3::zero(), MakeMaterial("Unlit/Color", Color::white()));
+    MakeMesh("Ground", MeshGenerator::Plane(4, 4, 1, 1), Vector3::zero(),
+             MakeMaterial("Unlit/Color", Color::white()));
     EXPECT_GT(Brightness(Draw().At(kWidth / 2, kHeight / 2)), 700);
     GraphicsState::invertCulling = true;
     FrameImage img = Draw();

@@ -3,16 +3,17 @@
 #include <gtest/gtest.h>
 
 #include "RenderFixture.h"
-#include "platform/render/Texture2D.h"
 #include "platform/render/TerrainMesh.h"
 #include "platform/render/TextMesh.h"
+#include "platform/render/Texture2D.h"
 
 namespace render_test {
 
 TEST_F(RenderTest, LitBoxIsBrightOnTheSunSideAndBackgroundShowsAtTheCorner) {
     MakeCamera({0, 0, -4}, Vector3::forward(), Color::blue());
     // Turned 45 degrees so that the camera sees a left face and a right face.
-    GameObject* box = MakeMesh("Box", MeshGenerator::Box(), Vector3::zero(), MakeMaterial("Standard", Color::red()));
+    GameObject* box =
+        MakeMesh("Box", MeshGenerator::Box(), Vector3::zero(), MakeMaterial("Standard", Color::red()));
     box->transform()->SetEulerAngles({0, 45, 0});
     // Light travelling towards -x: the faces turned towards +x are lit.
     MakeSun(Vector3(-1, 0, 0.2f).normalized());
@@ -51,7 +52,8 @@ TEST_F(RenderTest, OrthographicCameraShowsWorldSizesUndistorted) {
 // A sphere straight ahead must come out round in a picture that is wider than it is tall.
 TEST_F(RenderTest, SphereAheadIsRound) {
     MakeCamera({0, 0, -6});
-    MakeMesh("Ball", MeshGenerator::Sphere(1.0f, 48, 32), Vector3::zero(), MakeMaterial("Unlit/Color", Color::white()));
+    MakeMesh("Ball", MeshGenerator::Sphere(1.0f, 48, 32), Vector3::zero(),
+             MakeMaterial("Unlit/Color", Color::white()));
     FrameImage img = Draw();
     int across = CountBright(img, 0, kHeight / 2, kWidth, kHeight / 2 + 1);
     int down = CountBright(img, kWidth / 2, 0, kWidth / 2 + 1, kHeight);
@@ -61,7 +63,8 @@ TEST_F(RenderTest, SphereAheadIsRound) {
 
 TEST_F(RenderTest, CullingMaskHidesLayersTheCameraDoesNotDraw) {
     Camera* cam = MakeCamera({0, 0, -4});
-    GameObject* box = MakeMesh("Pointer", MeshGenerator::Box(), Vector3::zero(), MakeMaterial("Unlit/Color", Color::green()));
+    GameObject* box = MakeMesh("Pointer", MeshGenerator::Box(), Vector3::zero(),
+                               MakeMaterial("Unlit/Color", Color::green()));
     box->layer = 8;
     cam->cullingMask = ~(1u << 8);
     EXPECT_EQ(Brightness(Draw().At(kWidth / 2, kHeight / 2)), 0);
@@ -81,14 +84,17 @@ TEST_F(RenderTest, FogTurnsFarSurfacesToTheFogColourAndLeavesNearOnesAlone) {
     struct Case {
         FogMode mode;
         float density, start, end;
-    } cases[] = {{FogMode::Linear, 0, 20, 100}, {FogMode::Exponential, 0.05f, 0, 0}, {FogMode::ExponentialSquared, 0.02f, 0, 0}};
+    } cases[] = {{FogMode::Linear, 0, 20, 100},
+                 {FogMode::Exponential, 0.05f, 0, 0},
+                 {FogMode::ExponentialSquared, 0.02f, 0, 0}};
     for (const Case& c : cases) {
         RenderSettings::fogMode = c.mode;
         RenderSettings::fogDensity = c.density;
         RenderSettings::fogStartDistance = c.start;
         RenderSettings::fogEndDistance = c.end;
         FrameImage img = Draw();
-        EXPECT_TRUE(ColorNear(img.At(kWidth * 3 / 4, kHeight / 2), {51, 102, 153, 255})) << static_cast<int>(c.mode);
+        EXPECT_TRUE(ColorNear(img.At(kWidth * 3 / 4, kHeight / 2), {51, 102, 153, 255}))
+            << static_cast<int>(c.mode);
         // Linear fog starts at 20 m; the exponential ones thin the near box only a little.
         Color32 nearPx = img.At(kWidth / 2 - 75, kHeight / 2);
         EXPECT_GT(nearPx.r, c.mode == FogMode::Linear ? 250 : 150) << static_cast<int>(c.mode);
@@ -126,7 +132,8 @@ TEST_F(RenderTest, RenderTextureShowsWhatItsCameraSaw) {
     quad->transform()->SetEulerAngles({-90, 0, 0});
     FrameImage img = Draw();
     EXPECT_TRUE(ColorNear(img.At(kWidth / 2, kHeight / 2), {0, 255, 0, 255})) << "the box in the middle";
-    EXPECT_TRUE(ColorNear(img.At(kWidth / 2 - 50, kHeight / 2 - 50), {255, 235, 4, 255})) << "its camera's yellow";
+    EXPECT_TRUE(ColorNear(img.At(kWidth / 2 - 50, kHeight / 2 - 50), {255, 235, 4, 255}))
+        << "its camera's yellow";
     EXPECT_EQ(rt->renderCount, 1u);
 }
 
@@ -198,7 +205,8 @@ TEST_F(RenderTest, SkyClearDrawsTheSkyMaterialsGradient) {
     sky->SetColor("_GroundColor", Color::red());
     RenderSettings::skybox = sky;
     FrameImage img = Draw();
-    Color32 top = img.At(kWidth / 2, 0), horizon = img.At(kWidth / 2, kHeight / 2 - 1), bottom = img.At(kWidth / 2, kHeight - 1);
+    Color32 top = img.At(kWidth / 2, 0), horizon = img.At(kWidth / 2, kHeight / 2 - 1),
+            bottom = img.At(kWidth / 2, kHeight - 1);
     EXPECT_GT(top.b, top.g);
     EXPECT_GT(horizon.g, 200);
     EXPECT_GT(bottom.r, 200);
@@ -224,8 +232,8 @@ TEST_F(RenderTest, TerrainMixesLayerTexturesByItsAlphaMap) {
     auto mesh = TerrainMesh::Build(5, std::vector<float>(25, 0.0f), {20, 5, 20});
     auto control = TerrainMesh::ControlTexture(2, 1, 2, {1, 0, 0, 1});
     control->filterMode = FilterMode::Point;
-    auto splat = TerrainMesh::SplatMaterial(control, {Texture2D::Solid(Color32(255, 0, 0, 255)),
-                                                      Texture2D::Solid(Color32(0, 255, 0, 255))}, 4);
+    auto splat = TerrainMesh::SplatMaterial(
+        control, {Texture2D::Solid(Color32(255, 0, 0, 255)), Texture2D::Solid(Color32(0, 255, 0, 255))}, 4);
     MakeMesh("Terrain", mesh, Vector3::zero(), splat);
     FrameImage img = Draw();
     // Looking straight down with +z up the picture: world -x is on the left.
