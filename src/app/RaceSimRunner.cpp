@@ -1,6 +1,7 @@
 #include "app/RaceSimRunner.h"
 
 #include <sys/resource.h>
+#include <unistd.h>
 
 #include <chrono>
 #include <cmath>
@@ -12,6 +13,22 @@
 namespace app {
 
 namespace {
+
+// Resident memory now, in MB (0 where it cannot be read).
+double ResidentMb() {
+    long pages = 0, resident = 0;
+    if (FILE* f = std::fopen("/proc/self/statm", "r")) {
+        if (std::fscanf(f, "%ld %ld", &pages, &resident) != 2) resident = 0;
+        std::fclose(f);
+    }
+    return static_cast<double>(resident) * static_cast<double>(sysconf(_SC_PAGESIZE)) / (1024.0 * 1024.0);
+}
+
+double PeakMb() {
+    rusage u{};
+    getrusage(RUSAGE_SELF, &u);
+    return static_cast<double>(u.ru_maxrss) / 1024.0;
+}
 
 double CpuSeconds() {
     rusage u{};
@@ -44,18 +61,28 @@ int RunRaceSimulation(const RunOptions& o) {
     // on its own line.
     auto wall0 = std::chrono::steady_clock::now();
     double cpu0 = CpuSeconds();
-    game::RaceSimResult result = game::RaceSimulation::Run(eng, settings);
+    // One line a lap, so a long race shows whether memory and speed stay flat.
+    double lapCpu = cpu0;
+    float lapGame = 0;
+    auto onLap = [&](const game::RaceSimLap& lap) {
+        double now = CpuSeconds();
+        double cpuLap = now - lapCpu;
+        double rateLap = cpuLap > 0 ? settings.racers * (lap.gameTime - lapGame) / cpuLap : 0;
+        std::printf(
+            "race-sim: lap %d at %.0f s: objects=%zu memory=%.1f MB peak=%.1f MB racer_s_per_cpu_s=%lld\n",
+            lap.lap, lap.gameTime, lap.objects, ResidentMb(), PeakMb(),
+            static_cast<long long>(std::llround(rateLap)));
+        std::fflush(stdout);
+        lapCpu = now;
+        lapGame = lap.gameTime;
+    };
+    game::RaceSimResult result = game::RaceSimulation::Run(eng, settings, onLap);
     double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - wall0).count();
     double cpu = CpuSeconds() - cpu0;
 
     std::fputs(game::RaceSimulation::FormatStandings(result).c_str(), stdout);
-    long peakKb = 0;
-    {
-        rusage u{};
-        getrusage(RUSAGE_SELF, &u);
-        peakKb = u.ru_maxrss;
-    }
-    std::printf("race-sim: track built in %.2f s cpu; peak memory %.0f MB\n", setUp, peakKb / 1024.0);
+    std::printf("race-sim: track built in %.2f s cpu; peak memory %.0f MB, final %.0f MB\n", setUp, PeakMb(),
+                ResidentMb());
     double rate = cpu > 0 ? settings.racers * result.simulated / cpu : 0;
     std::printf(
         "race-sim: racers=%d finished=%d laps=%d simulated=%.2f wall=%.2f cpu=%.2f racer_s_per_cpu_s=%lld\n",

@@ -51,12 +51,18 @@ bool ParseRaceType(const std::string& name, RaceManager::RaceType& out) {
     return false;
 }
 
-bool AllDone(engine::Scene& scene) {
-    auto racers = scene.FindObjectsOfType<Vorn::Statistics>();
+bool AllDone(const std::vector<Vorn::Statistics*>& racers) {
     if (racers.empty()) return false;
     for (auto* s : racers)
         if (!s->finishedRace && !s->knockedOut) return false;
     return true;
+}
+
+// Laps completed by the racer furthest on (the lap a racer is on counts from 1).
+int LeaderLaps(const std::vector<Vorn::Statistics*>& racers) {
+    int laps = 0;
+    for (auto* s : racers) laps = std::max(laps, s->lap - 1);
+    return laps;
 }
 
 }  // namespace
@@ -119,7 +125,8 @@ bool RaceSimulation::SetUp(engine::Engine& engine, const RaceSimSettings& settin
     return true;
 }
 
-RaceSimResult RaceSimulation::Run(engine::Engine& engine, const RaceSimSettings& settings) {
+RaceSimResult RaceSimulation::Run(engine::Engine& engine, const RaceSimSettings& settings,
+                                  const std::function<void(const RaceSimLap&)>& onLap) {
     engine::Scene& scene = engine.scene();
     // Without a limit: a generous pace of 20 m/s for every lap, plus the countdown.
     float limit = settings.timeLimit;
@@ -132,9 +139,15 @@ RaceSimResult RaceSimulation::Run(engine::Engine& engine, const RaceSimSettings&
         limit = 30 + settings.laps * length / 20.0f;
     }
     float start = engine::Time::time();
+    int lapsReported = 0;
     while (engine::Time::time() - start < limit && !engine::Application::quitRequested()) {
         engine.RunFrame();
-        if (engine::Time::frameCount() % 30 == 0 && AllDone(scene)) break;
+        if (engine::Time::frameCount() % 30 != 0) continue;
+        auto racers = scene.FindObjectsOfType<Vorn::Statistics>();
+        if (onLap)
+            for (int laps = std::min(LeaderLaps(racers), settings.laps); lapsReported < laps;)
+                onLap({++lapsReported, engine::Time::time() - start, scene.objectCount()});
+        if (AllDone(racers)) break;
     }
 
     RaceSimResult result;

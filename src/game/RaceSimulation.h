@@ -3,6 +3,8 @@
 // `leanline --race-sim` and by the scene tests.
 #pragma once
 
+#include <cstddef>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -38,12 +40,21 @@ struct RaceSimResult {
     int finished = 0;
 };
 
+// Reported each time the leading racer completes a lap, so a long race can be watched as it goes.
+struct RaceSimLap {
+    int lap = 0;         // laps the leader has completed
+    float gameTime = 0;  // seconds of game time since the race was set off
+    size_t objects = 0;  // game objects in the race scene
+};
+
 class RaceSimulation {
   public:
     // Checks the settings and builds the race scene in `engine`. False with a one-line reason.
     static bool SetUp(engine::Engine& engine, const RaceSimSettings& settings, std::string& error);
-    // Runs the race set up in `engine` to its end and gathers the standings.
-    static RaceSimResult Run(engine::Engine& engine, const RaceSimSettings& settings);
+    // Runs the race set up in `engine` to its end and gathers the standings. `onLap`, when given,
+    // hears of every lap the leader completes (looked at about once a game second).
+    static RaceSimResult Run(engine::Engine& engine, const RaceSimSettings& settings,
+                             const std::function<void(const RaceSimLap&)>& onLap = {});
     // The standings as the simulation prints them (one racer a line).
     static std::string FormatStandings(const RaceSimResult& result);
 };

@@ -1,5 +1,6 @@
 #include "vehicle/SkidMarks.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 
@@ -15,6 +16,7 @@ void SkidMarks::Reflect(engine::Reflector& r) {
     engine::Field(r, "skid", skid);
     engine::Field(r, "road", road);
     engine::Field(r, "roadFX", roadFX);
+    engine::Field(r, "trailLifetime", trailLifetime);
 }
 
 void SkidMarks::Update() {
@@ -56,5 +58,18 @@ void SkidMarks::Update() {
         }
     } else if (std::fabs(slip) <= offSlip && skiding) {
         skiding = false;
+        LetGoOfSlide();
     }
+}
+
+void SkidMarks::LetGoOfSlide() {
+    // A trail still under the wheel (a slide that ended in the frame after it began) goes the same
+    // way; it stays visible until then.
+    for (engine::GameObject* fx : {skid.get(), road.get()})
+        if (fx) fx->scene()->Destroy(fx, std::max(trailLifetime, 0.0f));
+}
+
+void SkidMarks::OnDestroy() {
+    // The wheel going takes an attached trail with it, but not one already let go into the world.
+    if (skiding) LetGoOfSlide();
 }

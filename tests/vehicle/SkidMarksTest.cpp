@@ -77,6 +77,39 @@ TEST_F(SkidTrail, StartsAboveTheOnThresholdFollowsTheWheelAndEndsOnlyAtTheOffThr
     EXPECT_EQ(firstRef->transform()->position(), left);
 }
 
+TEST_F(SkidTrail, AnEndedSlideLeavesItsObjectsForTheirLifetimeAndSlidesDoNotPileUp) {
+    // Both wheels slide, so both wheels' trails are counted.
+    for (auto* wheel : {bike->frontWheelCollider.get(), bike->rearWheelCollider.get()})
+        wheel->GetComponent<SkidMarks>()->trailLifetime = 0.5f;  // 25 frames
+    PlaceAt(TestTrackGeometry().start);
+    const size_t before = world.scene().objectCount();
+
+    ASSERT_GT(Slide(kSliding), 0.07f);
+    Slide(kSliding);
+    engine::Ref<engine::GameObject> skid = trail->skid, road = trail->road;
+    ASSERT_TRUE(skid && road);
+    ASSERT_LE(Slide(0.0f), 0.01f);
+    ASSERT_FALSE(trail->skiding);
+    Vector3 left = skid->transform()->position();
+    world.Frames(20);
+    ASSERT_TRUE(skid && road) << "still fading where the slide left them";
+    EXPECT_EQ(skid->transform()->position(), left);
+    world.Frames(10);
+    EXPECT_FALSE(skid) << "the trail is removed once its lifetime is over";
+    EXPECT_FALSE(road) << "and the road effect with it";
+
+    // Many short slides, the first ending in the frame after it began (its trail still under the
+    // wheel): every object goes in the end, so a long race stays flat.
+    for (int i = 0; i < 40; ++i) {
+        ASSERT_GT(Slide(kSliding), 0.07f) << i;
+        if (i % 2) Slide(kSliding);
+        ASSERT_LE(Slide(0.0f), 0.01f) << i;
+    }
+    EXPECT_GT(world.scene().objectCount(), before) << "recent slides' trails are still shown";
+    world.Frames(30);
+    EXPECT_EQ(world.scene().objectCount(), before);
+}
+
 TEST_F(SkidTrail, ASlideThatStartsOffTheRoadMakesNoRoadEffect) {
     // A slide on the road first, so a stale road effect would show.
     PlaceAt(TestTrackGeometry().start);
