@@ -8,10 +8,11 @@
 #include "platform/audio/AudioListener.h"
 #include "platform/core/Core.h"
 #include "platform/render/Camera.h"
+#include "race/RaceHooks.h"
 
 namespace Vorn {
 
-class CameraManager : public engine::Component {
+class CameraManager : public engine::Component, public RaceCameraDirector {
     ENGINE_COMPONENT(CameraManager)
   public:
     static inline engine::Ref<CameraManager> instance;
@@ -27,9 +28,9 @@ class CameraManager : public engine::Component {
     void Update() override;
     void Reflect(engine::Reflector& r) override;
 
-    void ActivateStartingGridCamera() { Activate(startingGridCamera.get()); }
-    void ActivatePlayerCamera() { Activate(playerCamera.get()); }
-    void ActivateCinematicCamera() { Activate(cinematicCamera.get()); }
+    void ActivateStartingGridCamera() override { Activate(startingGridCamera.get()); }
+    void ActivatePlayerCamera() override { Activate(playerCamera.get()); }
+    void ActivateCinematicCamera() override { Activate(cinematicCamera.get()); }
     void SetAudioListerParent(engine::Transform* t);
     void SwicthBetweenReplayCameras();
     void CreateAudioListener();

@@ -6,6 +6,7 @@
 
 #include <vector>
 
+#include "control/ControlHooks.h"
 #include "platform/core/Core.h"
 
 namespace engine {
@@ -23,7 +24,7 @@ class ChildCameraPosition : public engine::Component {
     void Reflect(engine::Reflector& r) override;
 };
 
-class PlayerCamera : public engine::Component {
+class PlayerCamera : public engine::Component, public CameraSwitch {
     ENGINE_COMPONENT(PlayerCamera)
   public:
     using CameraMode = ::CameraMode;
@@ -84,7 +85,7 @@ class PlayerCamera : public engine::Component {
     void Reflect(engine::Reflector& r) override;
 
     // Next view; wrapping back to the chase view during a replay hands over to the cinematic camera.
-    void SwitchCameras();
+    void SwitchCameras() override;
     void CycleCameraPositions();
     void GetFixedCameraPositions();
     void GetCameraInput();

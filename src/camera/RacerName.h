@@ -6,12 +6,13 @@
 
 #include "platform/core/Core.h"
 #include "platform/render/TextMesh.h"
+#include "race/RaceHooks.h"
 
 namespace Vorn {
 class Statistics;
 }
 
-class RacerName : public engine::Component {
+class RacerName : public engine::Component, public RacerFollower {
     ENGINE_COMPONENT(RacerName)
   public:
     enum class DisplayMode { OnlyRankAhead = 0, AlwaysDisplay = 1 };
@@ -28,6 +29,11 @@ class RacerName : public engine::Component {
 
     // Places the tag over the racer, turned with its heading, and makes it the racer's child.
     void Initialize();
+    // Points `target` at the racer and calls Initialize().
+    void FollowRacer(engine::Transform* racer) override {
+        target = racer;
+        Initialize();
+    }
     // Straight-line distance in metres between the tag and the player.
     float GetDistanceFromPlayer() const;
     // True when the opponent is behind the player.

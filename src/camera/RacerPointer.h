@@ -3,13 +3,16 @@
 #pragma once
 
 #include "platform/core/Core.h"
+#include "race/RaceHooks.h"
 
-class RacerPointer : public engine::Component {
+class RacerPointer : public engine::Component, public RacerFollower {
     ENGINE_COMPONENT(RacerPointer)
   public:
     engine::Ref<engine::Transform> target;  // the racer
     float height = 25;                      // m above the racer's starting height
     float wantedHeight = 0;                 // the pointer's fixed height, set before the first frame
+
+    void FollowRacer(engine::Transform* racer) override { target = racer; }
 
     void Start() override;
     void Update() override;

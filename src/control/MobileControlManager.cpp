@@ -1,11 +1,11 @@
 #include "control/MobileControlManager.h"
 
-#include "camera/PlayerCamera.h"
+#include "control/ControlHooks.h"
 #include "control/InputManager.h"
 #include "control/PlayerControl.h"
 #include "control/UIButton.h"
 #include "platform/store/Preferences.h"
-#include "ui/RaceUI.h"
+#include "race/RaceHooks.h"
 
 ENGINE_REGISTER_COMPONENT(MobileControlManager)
 
@@ -59,10 +59,11 @@ void MobileControlManager::SetMobileUiButtons() {
                 mobile.nitro = button;
                 break;
             case UIButton::ButtonAction::SwitchCamera:
-                if (auto* camera = engine::FindObjectOfType<PlayerCamera>()) {
-                    engine::Ref<PlayerCamera> cam(camera);
+                if (auto* camera =
+                        dynamic_cast<engine::Component*>(engine::FindObjectOfType<CameraSwitch>())) {
+                    engine::Ref<engine::Component> cam(camera);
                     button->AddClickListener([cam] {
-                        if (cam) cam->SwitchCameras();
+                        if (auto* view = dynamic_cast<CameraSwitch*>(cam.get())) view->SwitchCameras();
                     });
                 }
                 break;
@@ -74,10 +75,13 @@ void MobileControlManager::SetMobileUiButtons() {
                 break;
             }
             case UIButton::ButtonAction::Pause:
-                if (RaceUI::instance)
-                    button->AddClickListener([] {
-                        if (RaceUI* ui = RaceUI::instance.get()) ui->PauseResume();
+                if (FindHook<RaceHud>(*scene())) {
+                    engine::Ref<MobileControlManager> self(this);
+                    button->AddClickListener([self] {
+                        if (self)
+                            if (RaceHud* ui = FindHook<RaceHud>(*self->scene())) ui->PauseResume();
                     });
+                }
                 break;
         }
     }

@@ -10,16 +10,17 @@
 #pragma once
 
 #include "platform/core/Core.h"
+#include "race/RaceHooks.h"
 
 class Motorbike_Controller;
 namespace Vorn {
 class Statistics;
 }
 
-class OpponentControl : public engine::Component {
+class OpponentControl : public engine::Component, public AiDriver {
     ENGINE_COMPONENT(OpponentControl)
   public:
-    enum class AiDifficulty { Custom = 0, Easy = 1, Meduim = 2, Hard = 3 };
+    using AiDifficulty = ::AiDifficulty;
     enum class AiState { FollowingPath = 0, Overtaking = 1 };
 
     static constexpr const char* kNitroTriggerTag = "NitroTrigger";
@@ -93,7 +94,9 @@ class OpponentControl : public engine::Component {
 
     // Custom changes nothing (not even `difficulty`); the other presets store the difficulty and
     // draw their random parts anew on every call.
-    void SetDifficulty(AiDifficulty newDifficulty);
+    void SetDifficulty(AiDifficulty newDifficulty) override;
+    // Gives the bike back to the player's controls (control/RacerDrivers.cpp).
+    void HandOverToPlayer() override;
     // Writes motor, brake and steering into the bike (a negative throttle becomes brake).
     void FeedInput(float motor, float brake, float steer);
 
@@ -126,5 +129,4 @@ class OpponentControl : public engine::Component {
     void EndOvertake();
 };
 
-ENGINE_ENUM_NAMES(OpponentControl::AiDifficulty, "Custom", "Easy", "Meduim", "Hard")
 ENGINE_ENUM_NAMES(OpponentControl::AiState, "FollowingPath", "Overtaking")

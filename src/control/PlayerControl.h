@@ -6,10 +6,11 @@
 #pragma once
 
 #include "platform/core/Core.h"
+#include "race/RaceHooks.h"
 
 class Motorbike_Controller;
 
-class PlayerControl : public engine::Component {
+class PlayerControl : public engine::Component, public PlayerDriver {
     ENGINE_COMPONENT(PlayerControl)
   public:
     // Desktop reads keyboard or gamepad; Mobile reads the on-screen controls; Automatic reads the
@@ -31,6 +32,8 @@ class PlayerControl : public engine::Component {
     void SendInputs(float accel, float brake, float steer, float handbrake, bool nitro);
     // Asks the race manager to put the player back at the last route node passed.
     void Respawn();
+    // Gives the bike to the AI rider (control/RacerDrivers.cpp).
+    void HandOverToAI() override;
 
     // Whether this frame reads the on-screen controls (Mobile, or Automatic on a touch-first device).
     bool UsesMobileControls() const;

@@ -3,9 +3,10 @@
 #pragma once
 
 #include "platform/core/Core.h"
+#include "race/RaceHooks.h"
 #include "vehicle/VehicleHooks.h"
 
-class DriftPointController : public engine::Component, public DriftFlagReceiver {
+class DriftPointController : public engine::Component, public DriftFlagReceiver, public DriftScore {
     ENGINE_COMPONENT(DriftPointController)
   public:
     bool drifting = false;       // written every frame by the vehicle's controller
@@ -26,5 +27,6 @@ class DriftPointController : public engine::Component, public DriftFlagReceiver 
     bool countedFinalDrift = false;
 
     void SetDrifting(bool on) override { drifting = on; }
+    float BankedDriftPoints() const override { return totalDriftPoints; }
     void Reflect(engine::Reflector& r) override;
 };

@@ -4,6 +4,7 @@
 
 #include "camera/RacerMarkers.h"
 #include "control/InputManager.h"
+#include "control/OpponentControl.h"
 #include "game/RacerTemplates.h"
 #include "platform/assets/Resources.h"
 #include "platform/assets/SceneFile.h"

@@ -5,7 +5,6 @@
 
 #include "game/RaceSceneManagers.h"
 #include "game/TrackScenery.h"
-#include "platform/all/TerrainRenderer.h"
 #include "platform/assets/Resources.h"
 #include "platform/core/Paths.h"
 #include "platform/physics/BoxCollider.h"
@@ -13,6 +12,7 @@
 #include "platform/physics/PhysicMaterial.h"
 #include "platform/physics/Terrain.h"
 #include "platform/physics/TerrainCollider.h"
+#include "platform/physicsrender/TerrainRenderer.h"
 #include "platform/render/Light.h"
 #include "platform/render/Material.h"
 #include "platform/render/MeshFilter.h"

@@ -1,12 +1,18 @@
 #include "progress/ProgressBridge.h"
 
-#include "camera/CameraManager.h"
+#include "race/RaceHooks.h"
 #include "race/RaceManager.h"
-#include "replay/GhostVehicle.h"
-#include "ui/SoundManager.h"
 #include "vehicle/Motorbike_Controller.h"
 
 namespace progressbridge {
+
+namespace {
+
+void Play(RaceSound sound) {
+    if (RaceAudio* audio = FindHook<RaceAudio>(engine::ActiveScene())) audio->PlayRaceSound(sound);
+}
+
+}  // namespace
 
 float VehicleSpeed(const engine::GameObject& racer) {
     if (auto* bike = racer.GetComponent<Motorbike_Controller>()) return bike->currentSpeed;
@@ -22,61 +28,35 @@ bool SetControllable(engine::GameObject& racer, bool on) {
 }
 
 void PlayCheckpointSound() {
-    if (SoundManager* sound = SoundManager::instance.get())
-        sound->PlayDefaultSound(sound->defaultSounds.checkpointSound);
+    Play(RaceSound::Checkpoint);
 }
 
 void PlaySpeedTrapSound() {
-    if (SoundManager* sound = SoundManager::instance.get())
-        sound->PlayDefaultSound(sound->defaultSounds.speedTrapSound);
+    Play(RaceSound::SpeedTrap);
 }
 
 void PlayStartRaceSound() {
-    if (SoundManager* sound = SoundManager::instance.get())
-        sound->PlayDefaultSound(sound->defaultSounds.startRaceSound);
+    Play(RaceSound::StartRace);
 }
 
 void ActivatePlayerCamera() {
-    if (auto* cameras = Vorn::CameraManager::instance.get()) cameras->ActivatePlayerCamera();
+    if (auto* cameras = FindHook<RaceCameraDirector>(engine::ActiveScene())) cameras->ActivatePlayerCamera();
 }
-
-namespace {
-
-// The ghost's lap bookkeeping, written against whatever the ghost component offers: it takes part
-// only once the ghost and the race manager have their lap operations.
-template <class Ghost, class Race>
-void GhostLap(Ghost* ghost, Race& race, engine::GameObject& racer, bool firstLap, bool beatLastLap) {
-    if constexpr (requires {
-                      ghost->CacheValues();
-                      ghost->UseCachedValues();
-                      ghost->ClearValues();
-                      race.CreateGhostVehicle(&racer);
-                  }) {
-        if (firstLap || beatLastLap) {
-            ghost->CacheValues();
-        } else {
-            ghost->UseCachedValues();
-        }
-        race.CreateGhostVehicle(&racer);
-        ghost->ClearValues();
-    } else {
-        (void)ghost;
-        (void)race;
-        (void)racer;
-        (void)firstLap;
-        (void)beatLastLap;
-    }
-}
-
-}  // namespace
 
 void GhostLapEnded(RaceManager& race, engine::GameObject& racer, bool firstLap, bool beatLastLap) {
-    if (GhostVehicle* ghost = racer.GetComponent<GhostVehicle>())
-        GhostLap(ghost, race, racer, firstLap, beatLastLap);
+    RaceGhost* ghost = racer.GetComponent<RaceGhost>();
+    if (!ghost) return;
+    if (firstLap || beatLastLap) {
+        ghost->CacheValues();
+    } else {
+        ghost->UseCachedValues();
+    }
+    race.CreateGhostVehicle(&racer);
+    ghost->ClearValues();
 }
 
 void StartGhostRecording(engine::GameObject& racer) {
-    if (GhostVehicle* ghost = racer.GetComponent<GhostVehicle>()) ghost->record = true;
+    if (RaceGhost* ghost = racer.GetComponent<RaceGhost>()) ghost->StartRecording();
 }
 
 }  // namespace progressbridge

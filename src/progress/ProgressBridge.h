@@ -1,6 +1,7 @@
 // The few things racer progress asks of the bike, the sound manager, the camera director and the
 // ghost, in one place. Any of them may be missing from a racer or a scene (a racer without a bike
-// controller, a race without a sound manager): each call skips what is absent.
+// controller, a race without a sound manager): each call skips what is absent. The sound manager,
+// the cameras and the ghost live above this folder and are reached through race/RaceHooks.h.
 #pragma once
 
 #include "platform/core/Core.h"

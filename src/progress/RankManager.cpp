@@ -5,9 +5,8 @@
 
 #include "progress/ProgressTracker.h"
 #include "progress/Statistics.h"
+#include "race/RaceHooks.h"
 #include "race/RaceManager.h"
-
-#include "drift/DriftPointController.h"
 
 ENGINE_REGISTER_COMPONENT(RankManager)
 
@@ -24,8 +23,7 @@ int CompareKeys(float a, float b) {
 }
 
 float DriftPointsOf(engine::GameObject* racer) {
-    if (auto* drift = racer->GetComponent<DriftPointController>())
-        return static_cast<float>(drift->totalDriftPoints);
+    if (auto* drift = racer->GetComponent<DriftScore>()) return drift->BankedDriftPoints();
     return 0;
 }
 

@@ -6,10 +6,11 @@
 #include <vector>
 
 #include "platform/core/Core.h"
+#include "race/RaceHooks.h"
 
 class ProgressTracker;
 
-class RankManager : public engine::Component {
+class RankManager : public engine::Component, public RaceRanking {
     ENGINE_COMPONENT(RankManager)
   public:
     // One line of the standings; also the comparer that orders them.
@@ -35,7 +36,12 @@ class RankManager : public engine::Component {
     int currentRacers = 0;  // racers still in (entries of racerStats)
 
     // Re-collects the racers (after spawning and after each knockout).
-    void RefreshRacerCount();
+    void RefreshRacerCount() override;
+    int RacersStillIn() const override { return currentRacers; }
+    engine::GameObject* RacerInPlace(int place) const override {
+        if (place < 1 || place > static_cast<int>(racerRanks.size())) return nullptr;
+        return racerRanks[static_cast<size_t>(place - 1)].racer.get();
+    }
     // Writes positions (or medal ranks) into the racers' statistics.
     void SetCarRank();
     // Refreshes the entries of the racers still in and sorts them (what every frame does).

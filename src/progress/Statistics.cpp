@@ -3,8 +3,6 @@
 #include <algorithm>
 #include <cmath>
 
-#include "control/OpponentControl.h"
-#include "control/PlayerControl.h"
 #include "platform/core/TextFormat.h"
 #include "platform/physics/Collider.h"
 #include "platform/physics/Rigidbody.h"
@@ -12,8 +10,8 @@
 #include "progress/FinishLine.h"
 #include "progress/ProgressBridge.h"
 #include "progress/RankManager.h"
+#include "race/RaceHooks.h"
 #include "race/RaceManager.h"
-#include "ui/RaceUI.h"
 
 ENGINE_REGISTER_COMPONENT(Vorn::Statistics)
 
@@ -26,30 +24,11 @@ using TimerType = RaceManager::TimerType;
 
 const engine::Color kWhite{1, 1, 1, 1};
 
-void ShowInfo(const std::string& text, float seconds) {
-    if (RaceUI* ui = RaceUI::instance.get()) ui->ShowRaceInfo(text, seconds, kWhite);
-}
-
-// Switches the racer between its two controllers: off with `from`, on with `to` (added when the
-// racer has none).
-template <class From, class To>
-void SwapController(engine::GameObject& racer) {
-    From* from = racer.GetComponent<From>();
-    if (!from) return;
-    from->SetEnabled(false);
-    if (To* to = racer.GetComponent<To>()) {
-        to->SetEnabled(true);
-    } else {
-        racer.AddComponent<To>();
-    }
+void ShowInfo(const engine::Scene& scene, const std::string& text, float seconds) {
+    if (RaceHud* ui = FindHook<RaceHud>(scene)) ui->ShowRaceInfo(text, seconds, kWhite);
 }
 
 }  // namespace
-
-void RacerDetails::Reflect(engine::Reflector& r) {
-    engine::Field(r, "racerName", racerName);
-    engine::Field(r, "vehicleName", vehicleName);
-}
 
 bool Statistics::IsPlayer() const {
     return gameObject()->CompareTag("Player");
@@ -232,7 +211,8 @@ void Statistics::NewLap() {
     lap += 1;
 
     if (!infiniteLaps) {
-        if (lap == race->totalLaps && IsPlayer() && race->showRaceInfoMessages) ShowInfo("Final Lap!", 2);
+        if (lap == race->totalLaps && IsPlayer() && race->showRaceInfoMessages)
+            ShowInfo(*scene(), "Final Lap!", 2);
         if (lap > race->totalLaps && !knockedOut && !finishedRace) FinishRace();
     }
     if (race->timerType != TimerType::CountDown) lapTimeCounter = 0;
@@ -240,7 +220,7 @@ void Statistics::NewLap() {
     if (race->_raceType == RaceType::LapKnockout) {
         RankManager* ranks = RankManager::instance.get();
         if (ranks && ranks->currentRacers == rank + 1) {
-            Statistics* last = race->GetLastPlace();
+            RaceEntrant* last = race->GetLastPlace();
             // A stale standings line can name a racer that is already out; knocking it out again
             // would repeat its message and its layer change.
             if (last && !last->knockedOut) race->KnockoutRacer(last);
@@ -274,13 +254,13 @@ void Statistics::CheckForBestTime() {
     if (!engine::Preferences::HasKey(floatKey)) {
         engine::Preferences::SetString(textKey, RaceManager::FormatTime(lapTimeCounter));
         engine::Preferences::SetFloat(floatKey, std::fabs(lapTimeCounter));
-        if (messages) ShowInfo("New best time!", 2);
+        if (messages) ShowInfo(*scene(), "New best time!", 2);
         changed = true;
     }
     if (engine::Preferences::GetFloat(floatKey) > lapTimeCounter) {
         engine::Preferences::SetString(textKey, RaceManager::FormatTime(lapTimeCounter));
         engine::Preferences::SetFloat(floatKey, lapTimeCounter);
-        if (messages) ShowInfo("New best time!", 2);
+        if (messages) ShowInfo(*scene(), "New best time!", 2);
         changed = true;
     }
     // A record is worth keeping even if the game is killed before it quits normally.
@@ -297,14 +277,14 @@ void Statistics::RegisterCheckpoint(Checkpoint::CheckpointType type, float timeA
         lapTimeCounter += timeAdd;
         if (IsPlayer()) {
             progressbridge::PlayCheckpointSound();
-            if (messages) ShowInfo("+ " + RaceManager::FormatTime(timeAdd), 1);
+            if (messages) ShowInfo(*scene(), "+ " + RaceManager::FormatTime(timeAdd), 1);
         }
     } else if (race->_raceType == RaceType::SpeedTrap) {
         const float s = progressbridge::VehicleSpeed(*gameObject());
         speedRecord += s;
         if (IsPlayer()) {
             progressbridge::PlaySpeedTrapSound();
-            if (messages) ShowInfo("+ " + engine::TextFormat::FloatText(s) + " mph", 1);
+            if (messages) ShowInfo(*scene(), "+ " + engine::TextFormat::FloatText(s) + " mph", 1);
         }
     }
 }
@@ -323,11 +303,12 @@ void Statistics::FinishRace() {
 }
 
 void Statistics::AIMode() {
-    SwapController<PlayerControl, OpponentControl>(*gameObject());
+    // The player's controls hand the bike over; a racer without them (an opponent) stays as it is.
+    if (auto* player = GetComponent<PlayerDriver>()) player->HandOverToAI();
 }
 
 void Statistics::PlayerMode() {
-    SwapController<OpponentControl, PlayerControl>(*gameObject());
+    if (auto* ai = GetComponent<AiDriver>()) ai->HandOverToPlayer();
 }
 
 void Statistics::GhostVehicleLogic(bool firstLap, bool beatLastLap) {

@@ -8,20 +8,15 @@
 
 #include "platform/core/Core.h"
 #include "progress/Checkpoint.h"
+#include "race/RaceEntrant.h"
 
 namespace Vorn {
 
-struct RacerDetails {
-    std::string racerName;    // shown in standings, labels and messages
-    std::string vehicleName;  // shown on the starting grid and in the results
-
-    void Reflect(engine::Reflector& r);
-};
-
-class Statistics : public engine::Component {
+// The racer's name and details, `finishedRace`, `knockedOut` and `respawnCount` are declared in
+// RaceEntrant, the part of the record the race manager works with.
+class Statistics : public RaceEntrant {
     ENGINE_COMPONENT(Statistics)
   public:
-    RacerDetails racerDetails;
     int rank = 0;                 // position, 1-based (a medal rank 1..4 in drift races)
     int lap = 0;                  // current lap; 1 from the start of the scene
     int checkpoint = 0;           // time checkpoints passed
@@ -43,13 +38,10 @@ class Statistics : public engine::Component {
     std::vector<bool> passednodes;                            // per node: reached this lap
     std::vector<engine::Ref<engine::Transform>> checkpoints;  // checkpoints that count in this race kind
     std::vector<bool> passedcheckpoints;                      // per checkpoint: passed this lap
-    bool finishedRace = false;
-    bool knockedOut = false;      // knocked out, eliminated or timed out
-    bool goingWrongway = false;   // wrong way for at least 1 second
-    bool passedAllNodes = false;  // the last node was reached since the lap began
-    bool infiniteLaps = false;    // laps never finish the race (time trials)
-    float speedRecord = 0;        // sum of speeds at the speed traps, in the bike's display unit
-    int respawnCount = 0;         // times the race manager put this racer back on the route (for reports)
+    bool goingWrongway = false;                               // wrong way for at least 1 second
+    bool passedAllNodes = false;                              // the last node was reached since the lap began
+    bool infiniteLaps = false;                                // laps never finish the race (time trials)
+    float speedRecord = 0;  // sum of speeds at the speed traps, in the bike's display unit
 
     // Stored track records: key stem + scene name.
     static constexpr const char* kBestTimeKey = "BestTime";
@@ -60,8 +52,8 @@ class Statistics : public engine::Component {
     static constexpr float kRespawnIgnoreCollision = 3;
 
     void NewLap();
-    void FinishRace();
-    void AIMode();
+    void FinishRace() override;
+    void AIMode() override;
     void PlayerMode();
     void RegisterCheckpoint(Checkpoint::CheckpointType type, float timeAdd);
     void GhostVehicleLogic(bool firstLap, bool beatLastLap);

@@ -4,8 +4,8 @@
 #include "progress/FinishLine.h"
 #include "progress/ProgressBridge.h"
 #include "progress/Statistics.h"
+#include "race/RaceHooks.h"
 #include "race/RaceManager.h"
-#include "ui/RaceUI.h"
 
 ENGINE_REGISTER_COMPONENT(TimeTrialConfig)
 
@@ -17,7 +17,7 @@ void TimeTrialConfig::Start() {
     Vorn::Statistics* stats = GetComponent<Vorn::Statistics>();
     if (race->timeTrialAutoDrive) {
         if (stats) stats->AIMode();
-        if (RaceUI* ui = RaceUI::instance.get())
+        if (RaceHud* ui = FindHook<RaceHud>(*scene()))
             ui->ShowRaceInfo("Auto Drive...", 5, engine::Color{1, 1, 1, 1});
     } else if (stats) {
         stats->PlayerMode();
@@ -36,14 +36,14 @@ void TimeTrialConfig::HandleTriggerEnter(engine::GameObject& other) {
 
 engine::Routine TimeTrialConfig::StartTimeTrial() {
     runningRoutine = true;
-    if (RaceUI* ui = RaceUI::instance.get()) ui->SetCountDownText("GO!");
+    if (RaceHud* ui = FindHook<RaceHud>(*scene())) ui->SetCountDownText("GO!");
     progressbridge::PlayStartRaceSound();
     if (RaceManager* race = RaceManager::instance.get()) race->StartRace();
     progressbridge::StartGhostRecording(*gameObject());
     if (Vorn::Statistics* stats = GetComponent<Vorn::Statistics>()) stats->PlayerMode();
 
     co_await engine::WaitForSeconds{1};
-    if (RaceUI* ui = RaceUI::instance.get()) ui->SetCountDownText("");
+    if (RaceHud* ui = FindHook<RaceHud>(*scene())) ui->SetCountDownText("");
     scene()->Destroy(this);
 }
 

@@ -10,6 +10,7 @@
 
 #include "platform/core/Core.h"
 #include "progress/RoutePoint.h"
+#include "race/RaceHooks.h"
 
 class WaypointCircuit;
 
@@ -20,7 +21,7 @@ struct WaypointList {
     void Reflect(engine::Reflector& r);
 };
 
-class WaypointCircuit : public engine::Component {
+class WaypointCircuit : public engine::Component, public RaceRoute {
     ENGINE_COMPONENT(WaypointCircuit)
   public:
     WaypointList waypointList;
@@ -49,6 +50,8 @@ class WaypointCircuit : public engine::Component {
     void SetLength(float length) { length_ = length; }
 
     const std::vector<engine::Ref<engine::Transform>>& Waypoints() const { return waypointList.items; }
+    // The last entry of `distances` (0 before they are cached).
+    float RouteLength() const override { return distances.empty() ? 0 : distances.back(); }
 
     // Position and unit direction of the route `dist` metres from waypoint 0 (any value; wrapped).
     RoutePoint GetRoutePoint(float dist);

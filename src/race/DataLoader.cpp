@@ -80,7 +80,7 @@ void DataLoader::LoadRacePreferences() {
         if (!StoredAsString("AiDifficulty")) {
             WrongType("AiDifficulty", "a text");
         } else {
-            using D = OpponentControl::AiDifficulty;
+            using D = AiDifficulty;
             std::string stored = Preferences::GetString("AiDifficulty");
             D difficulty = D::Custom;
             bool known = true;

@@ -4,22 +4,14 @@
 #include <cstdio>
 #include <limits>
 
-#include "camera/CameraManager.h"
-#include "camera/RacerName.h"
-#include "camera/RacerPointer.h"
 #include "platform/assets/TextAsset.h"
 #include "platform/audio/AudioListener.h"
 #include "platform/core/TextFormat.h"
 #include "platform/render/Material.h"
 #include "platform/render/Shader.h"
-#include "progress/ProgressBridge.h"
-#include "progress/RankManager.h"
-#include "progress/Statistics.h"
-#include "progress/WaypointCircuit.h"
 #include "race/DataLoader.h"
-#include "replay/ReplayManager.h"
-#include "ui/RaceUI.h"
-#include "ui/SoundManager.h"
+#include "race/RaceHooks.h"
+#include "vehicle/Motorbike_Controller.h"
 
 ENGINE_REGISTER_COMPONENT(RaceManager)
 
@@ -36,8 +28,13 @@ std::vector<engine::Transform*> NodesBelow(engine::Transform* container) {
     return out;
 }
 
-std::vector<Vorn::Statistics*> AllRacers() {
-    return engine::FindObjectsOfType<Vorn::Statistics>();
+std::vector<RaceEntrant*> AllRacers() {
+    return engine::FindObjectsOfType<RaceEntrant>();
+}
+
+// Lets the racer's bike answer its controls (or not); a racer without a bike is left as it is.
+void SetControllable(engine::GameObject& racer, bool on) {
+    if (auto* bike = racer.GetComponent<Motorbike_Controller>()) bike->controllable = on;
 }
 
 }  // namespace
@@ -72,9 +69,9 @@ void RaceManager::CheckSceneManagers() {
         if (!missing.empty()) missing += ", ";
         missing += name;
     };
-    note(static_cast<bool>(RankManager::instance), "RankManager");
-    note(static_cast<bool>(RaceUI::instance), "RaceUI");
-    note(static_cast<bool>(Vorn::CameraManager::instance), "Vorn.CameraManager");
+    note(FindHook<RaceRanking>(*scene()) != nullptr, "RankManager");
+    note(FindHook<RaceHud>(*scene()) != nullptr, "RaceUI");
+    note(FindHook<RaceCameraDirector>(*scene()) != nullptr, "Vorn.CameraManager");
     if (!missing.empty())
         engine::Log::Error("This race scene has no " + missing +
                            "; the race runs without what they do (ranking, HUD, camera switching).");
@@ -95,9 +92,7 @@ void RaceManager::ApplyRaceTypeSettings() {
             showStartingGrid = false;
             timerType = TimerType::CountUp;
             totalRacers = 1;
-            if (SoundManager* sm = SoundManager::instance.get())
-                if (sm->musicStart == SoundManager::MusicStart::BeforeCountdown)
-                    sm->musicStart = SoundManager::MusicStart::AfterCountdown;
+            if (RaceAudio* sound = FindHook<RaceAudio>(*scene())) sound->HoldMusicUntilStart();
             break;
         case RaceType::SpeedTrap:
             break;
@@ -125,8 +120,8 @@ void RaceManager::ConfigureNodes() {
     }
     raceDistance = 0;
     if (pathContainer)
-        if (auto* circuit = pathContainer->gameObject()->GetComponent<WaypointCircuit>())
-            if (!circuit->distances.empty()) raceDistance = circuit->distances.back();
+        if (auto* route = pathContainer->gameObject()->GetComponent<RaceRoute>())
+            raceDistance = route->RouteLength();
 }
 
 void RaceManager::SpawnRacers() {
@@ -167,22 +162,22 @@ void RaceManager::SpawnRacers() {
         if (removePick) opponentCars.erase(opponentCars.begin() + static_cast<std::ptrdiff_t>(pick));
     }
 
-    if (RankManager* rk = RankManager::instance.get()) rk->RefreshRacerCount();
-    if (RaceUI* ui = RaceUI::instance.get()) ui->RefreshInRaceStandings();
+    if (RaceRanking* ranks = FindHook<RaceRanking>(*scene())) ranks->RefreshRacerCount();
+    if (RaceHud* ui = FindHook<RaceHud>(*scene())) ui->RefreshInRaceStandings();
     SetRacerPreferences();
 
     if (showStartingGrid) {
-        if (auto* director = Vorn::CameraManager::instance.get()) director->ActivateStartingGridCamera();
+        if (auto* director = FindHook<RaceCameraDirector>(*scene())) director->ActivateStartingGridCamera();
     } else {
         StartCoroutine(Countdown(countdownDelay), "Countdown");
     }
 }
 
 void RaceManager::SetRacerPreferences() {
-    std::vector<Vorn::Statistics*> racers = AllRacers();
+    std::vector<RaceEntrant*> racers = AllRacers();
     if (opponentNamesList.empty()) LoadRacerNames();
 
-    for (Vorn::Statistics* racer : racers) {
+    for (RaceEntrant* racer : racers) {
         engine::GameObject* go = racer->gameObject();
         go->name = ReplaceString(go->name, "(Clone)");
 
@@ -190,7 +185,8 @@ void RaceManager::SetRacerPreferences() {
             if (assignPlayerName) racer->racerDetails.racerName = playerName;
             if (showRacerPointers && playerPointer)
                 if (engine::GameObject* p = engine::Instantiate(*playerPointer))
-                    if (auto* pointer = p->GetComponent<RacerPointer>()) pointer->target = go->transform();
+                    if (auto* pointer = p->GetComponent<RacerFollower>())
+                        pointer->FollowRacer(go->transform());
             continue;
         }
 
@@ -207,14 +203,11 @@ void RaceManager::SetRacerPreferences() {
         }
         if (showRacerNames && racerName)
             if (engine::GameObject* tag = engine::Instantiate(*racerName))
-                if (auto* label = tag->GetComponent<RacerName>()) {
-                    label->target = go->transform();
-                    label->Initialize();
-                }
+                if (auto* label = tag->GetComponent<RacerFollower>()) label->FollowRacer(go->transform());
         if (showRacerPointers && opponentPointer)
             if (engine::GameObject* p = engine::Instantiate(*opponentPointer))
-                if (auto* pointer = p->GetComponent<RacerPointer>()) pointer->target = go->transform();
-        if (auto* ai = go->GetComponent<OpponentControl>()) ai->SetDifficulty(aiDifficulty);
+                if (auto* pointer = p->GetComponent<RacerFollower>()) pointer->FollowRacer(go->transform());
+        if (auto* ai = go->GetComponent<AiDriver>()) ai->SetDifficulty(aiDifficulty);
     }
 }
 
@@ -249,9 +242,8 @@ engine::Routine RaceManager::Countdown(float delay) {
     if (_raceType == RaceType::TimeTrial) co_return;
 
     SwitchRaceState(RaceState::Racing);
-    if (auto* director = Vorn::CameraManager::instance.get()) director->ActivatePlayerCamera();
-    if (SoundManager* sm = SoundManager::instance.get())
-        if (sm->musicStart == SoundManager::MusicStart::BeforeCountdown) sm->StartMusic();
+    if (auto* director = FindHook<RaceCameraDirector>(*scene())) director->ActivatePlayerCamera();
+    if (RaceAudio* sound = FindHook<RaceAudio>(*scene())) sound->StartMusicAt(MusicCue::BeforeCountdown);
 
     co_await engine::WaitForSeconds{delay};
 
@@ -261,12 +253,11 @@ engine::Routine RaceManager::Countdown(float delay) {
         countdownTimer -= engine::Time::deltaTime();
         if (currentCountdownTime <= 0) {
             startCountdown = false;
-            if (RaceUI* ui = RaceUI::instance.get()) ui->SetCountDownText("GO!");
-            if (SoundManager* sm = SoundManager::instance.get())
-                sm->PlayDefaultSound(sm->defaultSounds.startRaceSound);
+            if (RaceHud* ui = FindHook<RaceHud>(*scene())) ui->SetCountDownText("GO!");
+            if (RaceAudio* sound = FindHook<RaceAudio>(*scene())) sound->PlayRaceSound(RaceSound::StartRace);
             StartRace();
             co_await engine::WaitForSeconds{1};
-            if (RaceUI* ui = RaceUI::instance.get()) ui->SetCountDownText("");
+            if (RaceHud* ui = FindHook<RaceHud>(*scene())) ui->SetCountDownText("");
             co_await engine::NextFrame{};
             co_return;
         }
@@ -274,10 +265,10 @@ engine::Routine RaceManager::Countdown(float delay) {
             currentCountdownTime -= 1;
             countdownTimer = 1;
             if (currentCountdownTime > 0) {
-                if (RaceUI* ui = RaceUI::instance.get())
+                if (RaceHud* ui = FindHook<RaceHud>(*scene()))
                     ui->SetCountDownText(std::to_string(currentCountdownTime));
-                if (SoundManager* sm = SoundManager::instance.get())
-                    sm->PlayDefaultSound(sm->defaultSounds.countdownSound);
+                if (RaceAudio* sound = FindHook<RaceAudio>(*scene()))
+                    sound->PlayRaceSound(RaceSound::Countdown);
             }
         }
         co_await engine::NextFrame{};
@@ -285,15 +276,14 @@ engine::Routine RaceManager::Countdown(float delay) {
 }
 
 void RaceManager::StartRace() {
-    std::vector<Vorn::Statistics*> racers = AllRacers();
-    for (Vorn::Statistics* racer : racers) {
-        progressbridge::SetControllable(*racer->gameObject(), true);
+    std::vector<RaceEntrant*> racers = AllRacers();
+    for (RaceEntrant* racer : racers) {
+        SetControllable(*racer->gameObject(), true);
         if (_raceType == RaceType::Elimination) eliminationList.emplace_back(racer);
     }
     if (enableReplay)
-        if (auto* replay = GetComponent<ReplayManager>()) replay->GetRacersAndStartRecording(racers);
-    if (SoundManager* sm = SoundManager::instance.get())
-        if (sm->musicStart == SoundManager::MusicStart::AfterCountdown) sm->StartMusic();
+        if (auto* replay = GetComponent<RaceRecorder>()) replay->StartRecording(racers);
+    if (RaceAudio* sound = FindHook<RaceAudio>(*scene())) sound->StartMusicAt(MusicCue::AfterCountdown);
     raceStarted = true;
 }
 
@@ -301,11 +291,11 @@ void RaceManager::EndRace(int rank) {
     StartCoroutine(EndRaceRoutine(), "EndRaceRoutine");
     raceCompleted = true;
     CalculateRaceRewards(rank);
-    if (ReplayManager* replay = ReplayManager::instance.get()) replay->StopRecording();
+    if (RaceRecorder* replay = FindHook<RaceRecorder>(*scene())) replay->StopRecording();
 }
 
 engine::Routine RaceManager::EndRaceRoutine() {
-    if (RaceUI* ui = RaceUI::instance.get()) {
+    if (RaceHud* ui = FindHook<RaceHud>(*scene())) {
         ui->DisableRacePanelChildren();
         ui->SetFinishedText("RACE COMPLETED");
     }
@@ -315,14 +305,13 @@ engine::Routine RaceManager::EndRaceRoutine() {
 }
 
 void RaceManager::AutoStartReplay() {
-    ReplayManager* replay = ReplayManager::instance.get();
-    if (!replay || replay->TotalFrames <= 0) return;
-    if (RaceUI* ui = RaceUI::instance.get()) ui->StartCoroutine(ui->ScreenFadeOut(0.5f), "ScreenFadeOut");
+    RaceRecorder* replay = FindHook<RaceRecorder>(*scene());
+    if (!replay || replay->RecordedFrames() <= 0) return;
+    if (RaceHud* ui = FindHook<RaceHud>(*scene())) ui->StartScreenFadeOut(0.5f);
     _raceState = RaceState::Replay;  // the HUD is refreshed by the switch to Complete that follows
-    replay->replayState = ReplayManager::ReplayState::Playing;
-    if (auto* director = Vorn::CameraManager::instance.get()) director->ActivateCinematicCamera();
-    for (const ReplayManager::Racer& r : replay->racers)
-        if (r.racer) DisableRacerInput(r.racer->gameObject());
+    std::vector<engine::GameObject*> replayed = replay->StartPlayback();
+    if (auto* director = FindHook<RaceCameraDirector>(*scene())) director->ActivateCinematicCamera();
+    for (engine::GameObject* racer : replayed) DisableRacerInput(racer);
 }
 
 void RaceManager::PauseRace() {
@@ -332,8 +321,8 @@ void RaceManager::PauseRace() {
         engine::Time::SetTimeScale(1);
         // The sound manager re-applies the player's volume; without one, the volume the race had
         // before the pause comes back, so a scene without music is not left silent for good.
-        if (SoundManager* sm = SoundManager::instance.get())
-            sm->SetVolume();
+        if (RaceAudio* sound = FindHook<RaceAudio>(*scene()))
+            sound->SetVolume();
         else
             engine::AudioListener::SetVolume(volumeBeforePause_);
     } else {
@@ -346,7 +335,7 @@ void RaceManager::PauseRace() {
 
 void RaceManager::SwitchRaceState(RaceState state) {
     _raceState = state;
-    if (RaceUI* ui = RaceUI::instance.get()) ui->UpdateUIPanels();
+    if (RaceHud* ui = FindHook<RaceHud>(*scene())) ui->UpdateUIPanels();
 }
 
 void RaceManager::Update() {

@@ -9,20 +9,20 @@
 #include <string>
 #include <vector>
 
-#include "control/OpponentControl.h"
 #include "platform/assets/TextAsset.h"
 #include "platform/core/Core.h"
+#include "race/AiDifficulty.h"
+#include "race/RaceEntrant.h"
 #include "race/RaceRewards.h"
+#include "vehicle/VehicleHooks.h"
 
 namespace engine {
 class Shader;
 class Material;
 }  // namespace engine
-namespace Vorn {
-class Statistics;
-}
-
-class RaceManager : public engine::Component {
+// The components above the race folder that the race manager works with (HUD, sound, cameras,
+// standings, replay, racers) are reached through the interfaces of race/RaceHooks.h.
+class RaceManager : public engine::Component, public RaceStartGate {
     ENGINE_COMPONENT(RaceManager)
   public:
     enum class RaceType {
@@ -54,8 +54,7 @@ class RaceManager : public engine::Component {
     static inline engine::Ref<RaceManager> instance;
 
     // ---- settings, in the order the scene set-up lists them ----
-    OpponentControl::AiDifficulty aiDifficulty =
-        OpponentControl::AiDifficulty::Custom;  // handed to every opponent
+    AiDifficulty aiDifficulty = AiDifficulty::Custom;  // handed to every opponent
     RaceType _raceType = RaceType::Circuit;
     RaceState _raceState = RaceState::StartingGrid;
     PlayerSpawnPosition _playerSpawnPosition = PlayerSpawnPosition::Randomized;
@@ -85,13 +84,13 @@ class RaceManager : public engine::Component {
     engine::Ref<engine::GameObject> opponentPointer;     // marker template for each opponent
     engine::Ref<engine::GameObject> racerName;           // name label template for each opponent
     engine::Ref<engine::GameObject> activeGhostCar;      // the ghost in the scene, if any
-    std::vector<engine::Ref<engine::GameObject>> opponentCars;   // opponent templates to spawn
-    std::vector<engine::Ref<engine::Transform>> spawnpoints;     // collected when spawning (run time)
-    std::vector<RaceRewards> raceRewards;                        // element 0 is first place
-    std::vector<std::string> opponentNamesList;                  // names still free for opponents
-    std::vector<engine::Ref<Vorn::Statistics>> eliminationList;  // racers still in an elimination race
-    std::shared_ptr<engine::TextAsset> opponentNames;            // the loaded name list
-    std::optional<engine::LineReader> nameReader;                // reader over opponentNames while loading
+    std::vector<engine::Ref<engine::GameObject>> opponentCars;  // opponent templates to spawn
+    std::vector<engine::Ref<engine::Transform>> spawnpoints;    // collected when spawning (run time)
+    std::vector<RaceRewards> raceRewards;                       // element 0 is first place
+    std::vector<std::string> opponentNamesList;                 // names still free for opponents
+    std::vector<engine::Ref<RaceEntrant>> eliminationList;      // racers still in an elimination race
+    std::shared_ptr<engine::TextAsset> opponentNames;           // the loaded name list
+    std::optional<engine::LineReader> nameReader;               // reader over opponentNames while loading
     std::string playerName = "You";
     std::shared_ptr<engine::Shader> ghostShader;
     std::shared_ptr<engine::Material> ghostMaterial;
@@ -143,8 +142,8 @@ class RaceManager : public engine::Component {
     static int SetValue(int val, int otherVal);
 
     // ---- knockouts, elimination, respawn, rewards ----
-    void KnockoutRacer(Vorn::Statistics* racer);
-    Vorn::Statistics* GetLastPlace() const;
+    void KnockoutRacer(RaceEntrant* racer);
+    RaceEntrant* GetLastPlace() const;
     void CalculateEliminationTime();
     void AllOpponentsEliminated();
     static void ChangeLayer(engine::Transform* racer, const std::string& LayerName);

@@ -1,8 +1,8 @@
 // The time-trial ghost: a see-through copy of the player's vehicle that replays the best lap.
 #include "platform/render/Renderer.h"
 #include "platform/render/Shader.h"
+#include "race/RaceHooks.h"
 #include "race/RaceManager.h"
-#include "replay/GhostVehicle.h"
 
 void RaceManager::CreateGhostVehicle(engine::GameObject* racer) {
     if (!racer) return;
@@ -15,7 +15,7 @@ void RaceManager::CreateGhostVehicle(engine::GameObject* racer) {
     ChangeLayer(copy->transform(), "IgnoreCollision");
     ChangeMaterial(copy->transform());
     DisableRacerInput(copy);
-    if (auto* ghost = copy->GetComponent<GhostVehicle>()) ghost->StartGhost();
+    if (auto* ghost = copy->GetComponent<RaceGhost>()) ghost->StartGhost();
 }
 
 void RaceManager::ChangeMaterial(engine::Transform* racer) {

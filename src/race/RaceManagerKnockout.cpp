@@ -1,21 +1,26 @@
 // The race manager's operations that take racers out of the race, put stuck ones back on the route
 // and pay the player for a finish.
-#include "control/OpponentControl.h"
-#include "control/PlayerControl.h"
 #include "platform/core/TextFormat.h"
 #include "platform/physics/Rigidbody.h"
 #include "platform/store/Preferences.h"
-#include "progress/RankManager.h"
-#include "progress/Statistics.h"
 #include "race/PlayerData.h"
+#include "race/RaceHooks.h"
 #include "race/RaceManager.h"
-#include "replay/ReplayManager.h"
-#include "ui/RaceUI.h"
 
-void RaceManager::KnockoutRacer(Vorn::Statistics* racer) {
+namespace {
+
+// Switches a racer's driver (player controls or AI rider) off; the drivers are components.
+template <class Driver>
+void SwitchOff(Driver* driver) {
+    if (auto* component = dynamic_cast<engine::Component*>(driver)) component->SetEnabled(false);
+}
+
+}  // namespace
+
+void RaceManager::KnockoutRacer(RaceEntrant* racer) {
     if (!racer) return;
     racer->knockedOut = true;
-    RaceUI* ui = RaceUI::instance.get();
+    RaceHud* ui = FindHook<RaceHud>(*scene());
 
     if (racer->CompareTag("Player")) {
         SwitchRaceState(RaceState::KnockedOut);
@@ -28,27 +33,25 @@ void RaceManager::KnockoutRacer(Vorn::Statistics* racer) {
             else
                 ui->SetFailRace("TIMED OUT", "You ran out of time.");
         }
-        if (ReplayManager* replay = ReplayManager::instance.get()) replay->StopRecording();
+        if (RaceRecorder* replay = FindHook<RaceRecorder>(*scene())) replay->StopRecording();
     }
 
     if (showRaceInfoMessages && ui) {
         const char* what = _raceType == RaceType::Elimination   ? " eliminated."
                            : _raceType == RaceType::LapKnockout ? " knocked out."
                                                                 : " timed out.";
-        ui->StartCoroutine(ui->RaceInfo(racer->racerDetails.racerName + what, 2, engine::Color(1, 1, 1, 1)),
-                           "RaceInfo");
+        ui->ShowRaceInfo(racer->racerDetails.racerName + what, 2, engine::Color(1, 1, 1, 1));
     }
 
     ChangeLayer(racer->transform(), "IgnoreCollision");
-    if (RankManager* rk = RankManager::instance.get()) rk->RefreshRacerCount();
+    if (RaceRanking* ranks = FindHook<RaceRanking>(*scene())) ranks->RefreshRacerCount();
 }
 
-Vorn::Statistics* RaceManager::GetLastPlace() const {
-    RankManager* rk = RankManager::instance.get();
-    if (!rk || rk->currentRacers < 1 || rk->currentRacers > static_cast<int>(rk->racerRanks.size()))
-        return nullptr;
-    engine::GameObject* last = rk->racerRanks[static_cast<size_t>(rk->currentRacers - 1)].racer.get();
-    return last ? last->GetComponent<Vorn::Statistics>() : nullptr;
+RaceEntrant* RaceManager::GetLastPlace() const {
+    RaceRanking* ranks = FindHook<RaceRanking>(*scene());
+    if (!ranks || ranks->RacersStillIn() < 1) return nullptr;
+    engine::GameObject* last = ranks->RacerInPlace(ranks->RacersStillIn());
+    return last ? last->GetComponent<RaceEntrant>() : nullptr;
 }
 
 void RaceManager::CalculateEliminationTime() {
@@ -56,8 +59,8 @@ void RaceManager::CalculateEliminationTime() {
     eliminationCounter -= engine::Time::deltaTime();
     if (eliminationCounter > 0) return;
     eliminationCounter = eliminationTime;
-    RankManager* rk = RankManager::instance.get();
-    if (rk && rk->currentRacers > 1) KnockoutRacer(GetLastPlace());
+    RaceRanking* ranks = FindHook<RaceRanking>(*scene());
+    if (ranks && ranks->RacersStillIn() > 1) KnockoutRacer(GetLastPlace());
     AllOpponentsEliminated();
 }
 
@@ -65,11 +68,11 @@ void RaceManager::AllOpponentsEliminated() {
     // Walked by index while removing, so the racer after a removed one waits for the next
     // elimination to be looked at. A racer whose object is gone counts as out.
     for (size_t i = 0; i < eliminationList.size(); ++i) {
-        Vorn::Statistics* racer = eliminationList[i].get();
+        RaceEntrant* racer = eliminationList[i].get();
         if (!racer || racer->knockedOut)
             eliminationList.erase(eliminationList.begin() + static_cast<std::ptrdiff_t>(i));
         if (eliminationList.size() == 1) {
-            Vorn::Statistics* last = eliminationList[0].get();
+            RaceEntrant* last = eliminationList[0].get();
             if (last && last->CompareTag("Player")) last->FinishRace();
         }
     }
@@ -87,7 +90,7 @@ void RaceManager::ChangeLayer(engine::Transform* racer, const std::string& Layer
 
 void RaceManager::RespawnRacer(engine::Transform* racer, engine::Transform* node, float ignoreCollisionTime) {
     if (!raceStarted || !racer || !node) return;
-    if (auto* stats = racer->gameObject()->GetComponent<Vorn::Statistics>()) ++stats->respawnCount;
+    if (auto* stats = racer->gameObject()->GetComponent<RaceEntrant>()) ++stats->respawnCount;
     StartCoroutine(Respawn(racer, node, ignoreCollisionTime), "Respawn");
 }
 
@@ -103,16 +106,16 @@ engine::Routine RaceManager::Respawn(engine::Ref<engine::Transform> racer,
 
 void RaceManager::DisableRacerInput(engine::GameObject* racer) {
     if (!racer) return;
-    if (auto* player = racer->GetComponent<PlayerControl>()) player->SetEnabled(false);
-    if (auto* ai = racer->GetComponent<OpponentControl>()) ai->SetEnabled(false);
-    if (auto* stats = racer->GetComponent<Vorn::Statistics>())
+    SwitchOff(racer->GetComponent<PlayerDriver>());
+    SwitchOff(racer->GetComponent<AiDriver>());
+    if (auto* stats = racer->GetComponent<RaceEntrant>())
         if (!stats->finishedRace) stats->finishedRace = true;
 }
 
 void RaceManager::CalculateRaceRewards(int pos) {
     if (pos < 1 || static_cast<int>(raceRewards.size()) < pos) return;
     const RaceRewards& r = raceRewards[static_cast<size_t>(pos - 1)];
-    RaceUI* ui = RaceUI::instance.get();
+    RaceHud* ui = FindHook<RaceHud>(*scene());
 
     if (r.currency > 0) {
         PlayerData::AddCurrency(r.currency);

@@ -6,10 +6,11 @@
 #include <vector>
 
 #include "platform/core/Core.h"
+#include "race/RaceHooks.h"
 #include "replay/ReplayRecords.h"
 #include "vehicle/VehicleHooks.h"
 
-class GhostVehicle : public engine::Component, public ChassisPlaybackSource {
+class GhostVehicle : public engine::Component, public ChassisPlaybackSource, public RaceGhost {
     ENGINE_COMPONENT(GhostVehicle)
   public:
     std::vector<VehicleState>
@@ -27,15 +28,16 @@ class GhostVehicle : public engine::Component, public ChassisPlaybackSource {
 
     void Record();
     void Playback();
-    void CacheValues() { vehicleStateCache = vehicleState; }
-    void UseCachedValues() {
+    void StartRecording() override { record = true; }
+    void CacheValues() override { vehicleStateCache = vehicleState; }
+    void UseCachedValues() override {
         if (!vehicleStateCache.empty()) vehicleState = vehicleStateCache;
     }
-    void ClearValues() { vehicleState.clear(); }
+    void ClearValues() override { vehicleState.clear(); }
 
     // Turns this vehicle copy into a ghost: stops recording, starts playing, and strips what only a
     // racer needs (statistics, progress, sound).
-    void StartGhost();
+    void StartGhost() override;
     // A playing ghost poses its own chassis from the recording.
     bool PlaysBackChassis(const engine::GameObject& racer) const override {
         return play && &racer == gameObject();

@@ -31,6 +31,21 @@ void ReplayManager::GetRacersAndStartRecording(const std::vector<Vorn::Statistic
     replayState = ReplayState::Recording;
 }
 
+void ReplayManager::StartRecording(const std::vector<RaceEntrant*>& allRacers) {
+    std::vector<Vorn::Statistics*> stats;
+    stats.reserve(allRacers.size());
+    for (RaceEntrant* racer : allRacers) stats.push_back(dynamic_cast<Vorn::Statistics*>(racer));
+    GetRacersAndStartRecording(stats);
+}
+
+std::vector<engine::GameObject*> ReplayManager::StartPlayback() {
+    replayState = ReplayState::Playing;
+    std::vector<engine::GameObject*> moved;
+    for (const Racer& r : racers)
+        if (r.racer) moved.push_back(r.racer->gameObject());
+    return moved;
+}
+
 void ReplayManager::StopRecording() {
     if (replayState == ReplayState::Recording) replayState = ReplayState::NONE;
     TotalFrames = GetTotalFrames();

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "platform/core/Core.h"
+#include "race/RaceHooks.h"
 #include "replay/ReplayRecords.h"
 #include "vehicle/VehicleHooks.h"
 
@@ -13,7 +14,7 @@ namespace Vorn {
 class Statistics;
 }
 
-class ReplayManager : public engine::Component, public ChassisPlaybackSource {
+class ReplayManager : public engine::Component, public ChassisPlaybackSource, public RaceRecorder {
     ENGINE_COMPONENT(ReplayManager)
   public:
     enum class ReplayState { Recording = 0, Playing = 1, NONE = 2 };
@@ -42,8 +43,13 @@ class ReplayManager : public engine::Component, public ChassisPlaybackSource {
     void Reflect(engine::Reflector& r) override;
 
     void GetRacersAndStartRecording(const std::vector<Vorn::Statistics*>& allRacers);
-    void StopRecording();
+    void StopRecording() override;
     int GetTotalFrames() const;
+    // What the race manager asks of the replay: start with the race's racers, and after the race
+    // report the frames recorded (TotalFrames) and play them.
+    void StartRecording(const std::vector<RaceEntrant*>& allRacers) override;
+    int RecordedFrames() const override { return TotalFrames; }
+    std::vector<engine::GameObject*> StartPlayback() override;
     // While a replay plays, the recorded racers' chassis poses come from the recording.
     bool PlaysBackChassis(const engine::GameObject& racer) const override;
 

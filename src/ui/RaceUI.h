@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "platform/core/Core.h"
+#include "race/RaceHooks.h"
 #include "ui/UiElements.h"
 
 namespace Vorn {
@@ -20,7 +21,7 @@ class Statistics;
 class DriftPointController;
 class Motorbike_Controller;
 
-class RaceUI : public engine::Component {
+class RaceUI : public engine::Component, public RaceHud {
     ENGINE_COMPONENT(RaceUI)
   public:
     struct RacingUI {
@@ -100,7 +101,7 @@ class RaceUI : public engine::Component {
     void ClearUI();
     void ConfigureUiBasedOnRaceType();
     // Shows the panels of the race manager's current state and hides the others.
-    void UpdateUIPanels();
+    void UpdateUIPanels() override;
     void UpdateUI();
     void VehicleGUI();
     void DefaultUI();
@@ -112,28 +113,29 @@ class RaceUI : public engine::Component {
     std::string GetPrevLapTime() const;
     std::string GetBestLapTime() const;
     // Leaves only the finish text on the racing panel.
-    void DisableRacePanelChildren();
+    void DisableRacePanelChildren() override;
 
     void ShowStartingGrid();
-    void RefreshInRaceStandings();
+    void RefreshInRaceStandings() override;
     void ShowInRaceStandings();
     void ShowRaceResults();
     void ShowDriftResults();
     void ShowReplayUI();
 
-    void SetCountDownText(const std::string& value);
-    void SetFinishedText(const std::string& word);
+    void SetCountDownText(const std::string& value) override;
+    void SetFinishedText(const std::string& word) override;
     void SetRewardText(const std::string& currency, const std::string& vehicleUnlock,
-                       const std::string& trackUnlock);
-    void SetFailRace(const std::string& title, const std::string& reason);
-    void ShowRaceInfo(const std::string& info, float time, engine::Color c);
+                       const std::string& trackUnlock) override;
+    void SetFailRace(const std::string& title, const std::string& reason) override;
+    void ShowRaceInfo(const std::string& info, float time, engine::Color c) override;
     engine::Routine RaceInfo(std::string info, float time, engine::Color c);
     void CheckRaceInfoList();
     void ShowDriftRaceInfo(const std::string& info, engine::Color c);
     engine::Routine DriftRaceInfo(std::string info, engine::Color c);
     engine::Routine ScreenFadeOut(float speed);
     engine::Routine ScreenFadeIn(float speed, bool loadScene, std::string scene);
-    void PauseResume();
+    void StartScreenFadeOut(float speed) override { StartCoroutine(ScreenFadeOut(speed), "ScreenFadeOut"); }
+    void PauseResume() override;
     void StartCountDown(float time);
     void Restart();
     // Leaves for the menu scene; while the game has no such scene it quits instead.

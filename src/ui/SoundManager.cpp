@@ -122,3 +122,30 @@ void SoundManager::Reflect(engine::Reflector& r) {
     engine::Field(r, "trackIndex", trackIndex);
     engine::Field(r, "lastIndex", lastIndex);
 }
+
+void SoundManager::PlayRaceSound(RaceSound sound) {
+    switch (sound) {
+        case RaceSound::Countdown:
+            PlayDefaultSound(defaultSounds.countdownSound);
+            break;
+        case RaceSound::StartRace:
+            PlayDefaultSound(defaultSounds.startRaceSound);
+            break;
+        case RaceSound::Checkpoint:
+            PlayDefaultSound(defaultSounds.checkpointSound);
+            break;
+        case RaceSound::SpeedTrap:
+            PlayDefaultSound(defaultSounds.speedTrapSound);
+            break;
+    }
+}
+
+void SoundManager::StartMusicAt(MusicCue cue) {
+    const MusicStart at =
+        cue == MusicCue::BeforeCountdown ? MusicStart::BeforeCountdown : MusicStart::AfterCountdown;
+    if (musicStart == at) StartMusic();
+}
+
+void SoundManager::HoldMusicUntilStart() {
+    if (musicStart == MusicStart::BeforeCountdown) musicStart = MusicStart::AfterCountdown;
+}

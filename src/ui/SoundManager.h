@@ -10,9 +10,10 @@
 #include "platform/audio/AudioClip.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/core/Core.h"
+#include "race/RaceHooks.h"
 #include "vehicle/VehicleHooks.h"
 
-class SoundManager : public engine::Component, public VehicleClipPlayer {
+class SoundManager : public engine::Component, public VehicleClipPlayer, public RaceAudio {
     ENGINE_COMPONENT(SoundManager)
   public:
     enum class MusicStart { Immediate = 0, BeforeCountdown = 1, AfterCountdown = 2 };
@@ -47,7 +48,7 @@ class SoundManager : public engine::Component, public VehicleClipPlayer {
     void Reflect(engine::Reflector& r) override;
 
     // The stored "MasterVolume" (1 without the key) becomes the listener's volume.
-    void SetVolume();
+    void SetVolume() override;
     void StartMusic();
     void PlayMusicTrack(int index);
     void NewRandomTrack();
@@ -57,6 +58,10 @@ class SoundManager : public engine::Component, public VehicleClipPlayer {
     void PlaySoundAtLocation(const std::string& name, engine::Vector3 location);
     void PlayClip(std::shared_ptr<engine::AudioClip> clip, engine::Vector3 position, float volume,
                   float minDistance) override;
+    // The race's own sounds and music cues (race/RaceHooks.h).
+    void PlayRaceSound(RaceSound sound) override;
+    void StartMusicAt(MusicCue cue) override;
+    void HoldMusicUntilStart() override;
 };
 
 ENGINE_ENUM_NAMES(SoundManager::MusicStart, "Immediate", "BeforeCountdown", "AfterCountdown")

@@ -1,7 +1,6 @@
 #include "vehicle/Motorbike_Controller.h"
 
 #include <cmath>
-#include <cstring>
 
 #include "platform/physics/Physics.h"
 #include "platform/render/ParticleSystem.h"
@@ -17,15 +16,17 @@ ENGINE_REGISTER_COMPONENT(Motorbike_Controller)
 
 namespace {
 
-bool HasComponentNamed(const engine::GameObject& go, const char* typeName) {
+template <class Hook>
+bool HasComponentOf(const engine::GameObject& go) {
     for (const auto& c : go.components())
-        if (std::strcmp(c->TypeName(), typeName) == 0) return true;
+        if (dynamic_cast<const Hook*>(c.get())) return true;
     return false;
 }
 
-bool SceneHasComponentNamed(const engine::Scene& scene, const char* typeName) {
+template <class Hook>
+bool SceneHasComponentOf(const engine::Scene& scene) {
     for (engine::Component* c : scene.behaviours())
-        if (c && std::strcmp(c->TypeName(), typeName) == 0) return true;
+        if (dynamic_cast<const Hook*>(c)) return true;
     return false;
 }
 
@@ -169,7 +170,7 @@ void Motorbike_Controller::SetupMisc() {
             if (auto* ps = child->gameObject()->GetComponent<engine::ParticleSystem>())
                 ps->emission.enabled = false;
     }
-    if (controllable && SceneHasComponentNamed(*scene(), "RaceManager")) controllable = false;
+    if (controllable && SceneHasComponentOf<RaceStartGate>(*scene())) controllable = false;
 
     // The replay, if the scene has one, sets every chassis pose while it plays; remember it so the
     // lean step need not search the scene each physics step.
@@ -365,7 +366,7 @@ void Motorbike_Controller::Slipstream() {
     if (!other) return;
     const int ignoreLayer = engine::Layers::NameToLayer("IgnoreCollision");
     if (other->layer == ignoreLayer) return;
-    if (!HasComponentNamed(*other->transform()->root()->gameObject(), "Vorn.Statistics")) return;
+    if (!HasComponentOf<SlipstreamRacer>(*other->transform()->root()->gameObject())) return;
     rigid->AddForce(transform()->forward() * slipstreamStrength, ForceMode::Acceleration);
 }
 
@@ -378,7 +379,7 @@ bool Motorbike_Controller::RacerWithinReach() {
         racerRoots_.clear();
         const engine::Transform* self = transform()->root();
         for (engine::Component* c : scene()->behaviours())
-            if (c && c->transform()->root() != self && std::strcmp(c->TypeName(), "Vorn.Statistics") == 0)
+            if (c && c->transform()->root() != self && dynamic_cast<const SlipstreamRacer*>(c))
                 racerRoots_.push_back(c->transform()->root());
     }
     // A racer's colliders reach a few metres from its root.

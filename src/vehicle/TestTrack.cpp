@@ -2,13 +2,13 @@
 
 #include <cmath>
 
-#include "platform/all/TerrainRenderer.h"
 #include "platform/assets/Resources.h"
 #include "platform/audio/SoundSynth.h"
 #include "platform/physics/BoxCollider.h"
 #include "platform/physics/MeshCollider.h"
 #include "platform/physics/Terrain.h"
 #include "platform/physics/TerrainCollider.h"
+#include "platform/physicsrender/TerrainRenderer.h"
 #include "platform/render/Camera.h"
 #include "platform/render/Light.h"
 #include "platform/render/Material.h"

@@ -1,6 +1,6 @@
-// What the bike asks of components that live in higher subsystems (sound manager, replay, ghost,
-// drift scoring). Those components derive from these small interfaces, so the bike finds them with
-// an ordinary component lookup and the vehicle code never depends on their folders.
+// What the bike asks of components that live in higher subsystems (race manager, racer records,
+// sound manager, replay, ghost, drift scoring). Those components derive from these small interfaces, so the
+// bike finds them with an ordinary component lookup and the vehicle code never depends on their folders.
 #pragma once
 
 #include <memory>
@@ -35,4 +35,18 @@ class DriftFlagReceiver {
   public:
     virtual ~DriftFlagReceiver() = default;
     virtual void SetDrifting(bool drifting) = 0;
+};
+
+// The scene's race manager. While a scene has one, a bike waits for the race to start before it
+// answers its controls.
+class RaceStartGate {
+  public:
+    virtual ~RaceStartGate() = default;
+};
+
+// A racer's record of the race, on the racer's root object. A bike's slipstream pulls only behind
+// racers.
+class SlipstreamRacer {
+  public:
+    virtual ~SlipstreamRacer() = default;
 };

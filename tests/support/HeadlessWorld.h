@@ -7,7 +7,6 @@
 #include <string>
 #include <string_view>
 
-#include "platform/assets/SceneFile.h"
 #include "platform/core/Core.h"
 
 namespace testing_support {
@@ -25,12 +24,9 @@ class HeadlessWorld {
     }
     // Replaces the active scene with one made from scene-file JSON; `fileName` names it in errors.
     // Awake and OnEnable of its objects have run when this returns; Start runs in the first frame.
+    // (In HeadlessWorld.cpp, so that suites below the scene-file loader can use the rest.)
     engine::Scene& LoadJson(std::string_view json, const std::string& sceneName = "Test",
-                            const std::string& fileName = "test.json") {
-        engine::Scene& s = engine_->NewScene(sceneName);
-        engine::SceneFile::LoadString(s, json, fileName);
-        return s;
-    }
+                            const std::string& fileName = "test.json");
     // Loads a scene by name as the game does: a code-built scene or assets/scenes/<name>.json.
     bool LoadScene(const std::string& name) { return engine_->LoadSceneNow(name); }
     // An object of the active scene by path ("Track/FinishLine"), active or not.

@@ -6,7 +6,7 @@
 
 #include "platform/assets/SceneFile.h"
 #include "platform/widgets/Widgets.h"
-#include "race/RaceWorld.h"
+#include "racescene/race/RaceWorld.h"
 #include "ui/RaceUI.h"
 #include "ui/SoundManager.h"
 

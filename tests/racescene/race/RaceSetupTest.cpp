@@ -7,7 +7,7 @@
 
 #include "camera/RacerName.h"
 #include "camera/RacerPointer.h"
-#include "race/RaceWorld.h"
+#include "racescene/race/RaceWorld.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 // counts down to "GO!" and starts the race.
 #include <gtest/gtest.h>
 
-#include "race/RaceWorld.h"
+#include "racescene/race/RaceWorld.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 
 #include <map>
 
-#include "race/RaceWorld.h"
+#include "racescene/race/RaceWorld.h"
 
 namespace {
 

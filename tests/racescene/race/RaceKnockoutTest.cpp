@@ -2,7 +2,7 @@
 // layers, respawn, switching a racer's controls off, and the finishing reward.
 #include <gtest/gtest.h>
 
-#include "race/RaceWorld.h"
+#include "racescene/race/RaceWorld.h"
 
 namespace {
 
@@ -198,7 +198,7 @@ TEST(LastRacerStanding, RemovalWhileWalkingLooksAgainNextTime) {
     w.Build(s);
     RunToStart(w);
     Vorn::Statistics* me = w.player->GetComponent<Vorn::Statistics>();
-    std::vector<Vorn::Statistics*> order;
+    std::vector<RaceEntrant*> order;
     for (auto& r : w.race->eliminationList) order.push_back(r.get());
     ASSERT_EQ(order.size(), 4u);
     // Put the player last in the list and knock out the two before it.

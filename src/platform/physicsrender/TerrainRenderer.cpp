@@ -1,4 +1,4 @@
-#include "platform/all/TerrainRenderer.h"
+#include "platform/physicsrender/TerrainRenderer.h"
 
 #include "platform/core/ComponentRegistry.h"
 #include "platform/physics/Terrain.h"

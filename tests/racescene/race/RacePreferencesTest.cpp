@@ -4,7 +4,7 @@
 #include <climits>
 
 #include "platform/assets/Resources.h"
-#include "race/RaceWorld.h"
+#include "racescene/race/RaceWorld.h"
 
 namespace {
 
