@@ -1,12 +1,16 @@
 #include "game/TrackScenery.h"
 
+#include <algorithm>
 #include <cmath>
 
+#include "camera/Reflection.h"
+#include "platform/core/Layers.h"
 #include "platform/math/Random.h"
 #include "platform/render/Material.h"
 #include "platform/render/MeshFilter.h"
 #include "platform/render/MeshGenerator.h"
 #include "platform/render/MeshRenderer.h"
+#include "platform/render/QualitySettings.h"
 #include "platform/render/Shader.h"
 
 namespace game {
@@ -50,12 +54,45 @@ float GroundAt(const TrackTerrain& t, float x, float z) {
     return t.corner.y + d.GetInterpolatedHeight((x - t.corner.x) / d.size().x, (z - t.corner.z) / d.size().z);
 }
 
+// A wet pit lane along the start straight, on the right between the road and the barrier: dark
+// tarmac that mirrors the bikes on the grid, the gantry and the sky. It lies on the "Water" layer,
+// which reflections never draw, so it does not show in itself.
+void AddWetPitLane(engine::Scene& scene, engine::Transform* parent, const TrackCurve& curve,
+                   const TrackMeshes& meshes) {
+    TrackSample line = curve.Evaluate(0);
+    size_t i = 0;
+    float barrier = meshes.rightOffset.empty() ? line.width / 2 + 8 : meshes.rightOffset[i];
+    float inner = line.width / 2 + 1.6f, outer = barrier - 0.4f;
+    if (outer - inner < 2) return;
+    auto wet = std::make_shared<engine::Material>(engine::Shader::Find("FX/MirrorReflection"));
+    wet->SetColor(Color(0.16f, 0.17f, 0.19f, 1));
+    wet->SetFloat("_Reflectivity", 0.5f);
+    Vector3 level(line.forward.x, 0, line.forward.z);
+    GameObject* lane = scene.CreateGameObject("Wet Pit Lane", parent);
+    lane->layer = engine::Layers::NameToLayer("Water");
+    lane->transform()->SetPositionAndRotation(
+        line.position + line.right * ((inner + outer) / 2) + Vector3(0, 0.04f, 0),
+        Quaternion::LookRotation(level.normalized()));
+    lane->AddComponent<engine::MeshFilter>()->sharedMesh =
+        engine::MeshGenerator::Plane(outer - inner, 240, 1, 1);
+    auto* r = lane->AddComponent<engine::MeshRenderer>();
+    r->SetSharedMaterial(wet);
+    r->castShadows = false;
+    auto* reflection = lane->AddComponent<Vorn::Reflection>();
+    // The quality level picks the texture: 256, 512 or 1024 pixels.
+    reflection->reflectionQuality =
+        static_cast<Vorn::ReflectionQuality>(std::clamp(engine::QualitySettings::GetQualityLevel(), 0, 2));
+    // The minimap's markers and the road itself (level with the surface) are left out.
+    reflection->m_ReflectLayers = ~engine::Layers::GetMask({"UI", "Track"});
+}
+
 }  // namespace
 
 void AddTrackScenery(engine::Scene& scene, engine::Transform* parent, const TrackDescription& track,
                      const TrackCurve& curve, const TrackPlan& plan, const TrackMeshes& meshes,
                      const TrackNearest& nearest, const TrackTerrain& terrain) {
     GameObject* root = scene.CreateGameObject("Scenery", parent);
+    AddWetPitLane(scene, root->transform(), curve, meshes);
     Placement rng{static_cast<uint32_t>(track.seed) * 2654435761u + 1};
 
     auto trunk = engine::MeshGenerator::Cylinder(0.25f, 3.0f, 8);

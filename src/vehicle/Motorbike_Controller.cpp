@@ -188,7 +188,7 @@ void Motorbike_Controller::SetupMisc() {
 void Motorbike_Controller::Update() {
     ShiftGears();
     WheelSpin();
-    WheelAllignment(engine::Time::deltaTime());
+    WheelAllignment(engine::Time::deltaTime(), true);
     currentSpeed = CalculateSpeed();
 }
 
@@ -238,13 +238,17 @@ void Motorbike_Controller::WheelSpin() {
     }
 }
 
-void Motorbike_Controller::WheelAllignment(float dt) {
+void Motorbike_Controller::WheelAllignment(float dt, bool spin) {
     const engine::WheelCollider* front = frontWheelCollider.get();
     const engine::WheelCollider* rear = rearWheelCollider.get();
-    if (engine::Transform* visual = frontWheelTransform.get(); visual && front)
-        visual->Rotate(Vector3{front->rpm() / 60.0f * 360.0f * dt, 0, 0}, engine::Space::Self);
-    if (engine::Transform* visual = rearWheelTransform.get(); visual && rear)
-        visual->Rotate(Vector3{rear->rpm() / 60.0f * 360.0f * dt, 0, 0}, engine::Space::Self);
+    // The wheels turn once a frame by the frame's time at the colliders' rate; the physics step
+    // only keeps the steering lined up (turning them there too spun them at twice the rate).
+    if (spin) {
+        if (engine::Transform* visual = frontWheelTransform.get(); visual && front)
+            visual->Rotate(Vector3{front->rpm() / 60.0f * 360.0f * dt, 0, 0}, engine::Space::Self);
+        if (engine::Transform* visual = rearWheelTransform.get(); visual && rear)
+            visual->Rotate(Vector3{rear->rpm() / 60.0f * 360.0f * dt, 0, 0}, engine::Space::Self);
+    }
     if (engine::Transform* visual = frontWheelTransform.get(); visual && front) {
         Vector3 e = visual->localEulerAngles();
         visual->SetLocalEulerAngles({e.x, front->steerAngle - e.z, e.z});
@@ -259,7 +263,7 @@ void Motorbike_Controller::WheelAllignment(float dt) {
 void Motorbike_Controller::FixedUpdate() {
     Ride();
     SpeedLimiter();
-    WheelAllignment(engine::Time::deltaTime());
+    WheelAllignment(engine::Time::deltaTime(), false);
     ApplyDownforce();
     LeanChassis();
     if (const engine::Rigidbody* body = rigid.get())

@@ -113,7 +113,7 @@ class Motorbike_Controller : public engine::Component {
     void ApplyDownforce();
     void LeanChassis();
     void WheelSpin();
-    void WheelAllignment(float dt);
+    void WheelAllignment(float dt, bool spin);
     bool ChassisPlayedBack() const;
     bool RacerWithinReach();
 

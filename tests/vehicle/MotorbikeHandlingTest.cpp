@@ -227,3 +227,32 @@ TEST_F(MotorbikeRig, WheelSpinTellsTheDriftScorerAndClearsEmitWhenTheWheelsGrip)
 
 ENGINE_REGISTER_COMPONENT(ClipRecorder)
 ENGINE_REGISTER_COMPONENT(DriftRecorder)
+
+namespace {
+
+// The visible wheels turn at the rate their colliders report: one turn of rpm / 60 a second, not
+// once for the frame and again for each physics step.
+TEST_F(MotorbikeRig, VisibleWheelsTurnAtTheCollidersRate) {
+    MakeBike(false);
+    bike->controllable = true;
+    bike->motorInput = 0.3f;
+    world.Frames(3);
+    bike->motorInput = 0;
+    engine::Transform* rear = bike->rearWheelTransform.get();
+    ASSERT_NE(rear, nullptr);
+    int checked = 0;
+    for (int i = 0; i < 10; ++i) {
+        engine::Quaternion before = rear->localRotation();
+        world.Frame();
+        float expected = std::fmod(std::fabs(bike->rearWheelCollider->rpm()) / 60.0f * 360.0f * dt, 360.0f);
+        if (expected > 180) expected = 360 - expected;
+        if (expected < 1 || expected > 170) continue;
+        EXPECT_NEAR(engine::Quaternion::Angle(before, rear->localRotation()), expected,
+                    expected * 0.03f + 0.05f)
+            << "frame " << i << " at " << bike->rearWheelCollider->rpm() << " rpm";
+        ++checked;
+    }
+    EXPECT_GT(checked, 5) << "the wheel must be turning at a measurable rate";
+}
+
+}  // namespace

@@ -119,6 +119,7 @@ void Engine::RunFrame() {
 
     sc.RunUpdate();
     sc.RunRoutines();
+    sc.RunSystemsAnimate();
     sc.RunLateUpdate();
     sc.RunSystemsLateUpdate();
     for (auto& s : services_) s->OnAfterLateUpdate(sc);

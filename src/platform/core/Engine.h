@@ -1,8 +1,9 @@
 // The engine: the active scene, the frame loop and the services. One frame, in this order:
 //   advance time -> services read devices -> Start of new components -> fixed steps while the
 //   accumulator allows (each: every FixedUpdate, then the per-scene systems' step: physics and its
-//   trigger/collision events) -> Update -> routines and timers -> LateUpdate -> systems and services
-//   after LateUpdate (sound) -> render -> end-of-frame routines -> destroys and a pending scene load.
+//   trigger/collision events) -> Update -> routines and timers -> animation and its IK pass ->
+//   LateUpdate -> systems and services after LateUpdate (sound) -> render -> end-of-frame routines ->
+//   destroys and a pending scene load.
 // Time scale 0 stops the fixed steps, scaled clocks and scaled waits; frames, unscaled clocks and
 // rendering go on. Headless runs use a fixed frame delta, so seeded runs repeat exactly.
 #pragma once

@@ -529,6 +529,10 @@ void Scene::RunLateUpdate() {
     RunPhase(1);
 }
 
+void Scene::RunSystemsAnimate() {
+    for (auto& s : systems_) s->OnAnimate();
+}
+
 void Scene::RunSystemsLateUpdate() {
     for (auto& s : systems_) s->OnLateUpdate();
 }

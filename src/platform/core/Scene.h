@@ -87,6 +87,7 @@ class Scene {
     void RunUpdate();
     void RunRoutines();
     void RunLateUpdate();
+    void RunSystemsAnimate();
     void RunSystemsLateUpdate();
     void RunEndOfFrame();
     void ProcessDestroys();

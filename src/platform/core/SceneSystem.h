@@ -15,6 +15,8 @@ class SceneSystem {
     virtual ~SceneSystem() = default;
     // After every component's FixedUpdate, once per fixed step of `dt` seconds.
     virtual void OnFixedStep(float dt) {}
+    // After Update and the routines, before LateUpdate, once per frame (animation and its IK pass).
+    virtual void OnAnimate() {}
     // After LateUpdate, once per frame.
     virtual void OnLateUpdate() {}
     // An object is about to be destroyed (its components are still readable).

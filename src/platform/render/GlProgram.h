@@ -32,6 +32,10 @@ class GlProgram {
     void Set(const char* u, Vector4 v) { glUniform4f(Location(u), v.x, v.y, v.z, v.w); }
     void Set(const char* u, Color c) { glUniform4f(Location(u), c.r, c.g, c.b, c.a); }
     void Set(const char* u, const Matrix4x4& m) { glUniformMatrix4fv(Location(u), 1, GL_FALSE, m.m); }
+    // An array of matrices (they are laid out one after another).
+    void Set(const char* u, const Matrix4x4* m, int count) {
+        glUniformMatrix4fv(Location(u), count, GL_FALSE, m ? m->m : nullptr);
+    }
 
   private:
     GLuint id_ = 0;

@@ -21,6 +21,7 @@
 #include "platform/render/ParticleSystem.h"
 #include "platform/render/QualitySettings.h"
 #include "platform/render/RenderSettings.h"
+#include "platform/render/SkinnedMeshRenderer.h"
 #include "platform/render/Skybox.h"
 #include "platform/render/SunShafts.h"
 #include "platform/render/TextMesh.h"
@@ -78,7 +79,7 @@ GlRenderer::~GlRenderer() {
 
 bool GlRenderer::Init() {
     static const char* labels[] = {"Lit",          "Unlit",      "VertexColor", "Sky",
-                                   "TerrainSplat", "Reflective", "Text"};
+                                   "TerrainSplat", "Reflective", "Text",        "SkinnedLit"};
     bool ok = true;
     for (int i = 0; i < static_cast<int>(scene_.size()); ++i) {
         glsl::Source s = glsl::Scene(i);
@@ -137,6 +138,9 @@ bool GlRenderer::Init() {
     glVertexAttrib4f(2, 1, 0, 0, 1);
     glVertexAttrib2f(3, 0, 0);
     glVertexAttrib4f(4, 1, 1, 1, 1);
+    // Unskinned vertices: all on bone 0 with full weight.
+    glVertexAttrib4f(5, 0, 0, 0, 0);
+    glVertexAttrib4f(6, 1, 0, 0, 0);
     glDepthFunc(GL_LEQUAL);
 
     particleTexture_ = MakeParticleTexture();
@@ -414,6 +418,24 @@ void GlRenderer::Gather(Camera& camera, const CameraSetup& cs, std::vector<DrawI
                 item.receiveShadows = mr->receiveShadows;
                 push(item, b);
             }
+        } else if (auto* skinned = dynamic_cast<SkinnedMeshRenderer*>(r)) {
+            const Mesh* mesh = skinned->sharedMesh.get();
+            if (!mesh || mesh->vertexCount() == 0) continue;
+            DrawItem base;
+            skinned->BoneMatrices(base.skin);
+            base.mesh = mesh;
+            base.model = t->localToWorldMatrix();
+            base.receiveShadows = skinned->receiveShadows;
+            const auto& mats = skinned->sharedMaterials;
+            int subs = mesh->subMeshCount();
+            int draws = mats.empty() ? subs : static_cast<int>(mats.size());
+            for (int i = 0; i < draws; ++i) {
+                DrawItem item = base;
+                item.submesh = std::min(i, subs - 1);
+                item.material =
+                    (i < static_cast<int>(mats.size()) && mats[i]) ? mats[i].get() : defaultMaterial_.get();
+                push(std::move(item), b);
+            }
         } else if (auto* text = dynamic_cast<TextMesh*>(r)) {
             auto font = text->fontOrDefault();
             const Mesh& m = text->mesh();
@@ -501,7 +523,8 @@ void GlRenderer::SetFrameUniforms(const CameraSetup& cs, const LightSetup& light
 void GlRenderer::Draw(const DrawItem& item, const LightSetup& light) {
     const Material& mat = *item.material;
     std::shared_ptr<Shader> shader = mat.shader() ? mat.shader() : defaultMaterial_->shader();
-    GlProgram& prog = ProgramFor(shader->program);
+    bool skinned = !item.skin.empty() && shader->program == ShaderProgram::Lit;
+    GlProgram& prog = ProgramFor(skinned ? ShaderProgram::SkinnedLit : shader->program);
     if (!prog.valid() || shader->program == ShaderProgram::Sky) return;
     GlMesh* gm = GlResources::Prepare(*item.mesh);
     if (!gm || item.submesh >= static_cast<int>(gm->submeshes.size())) return;
@@ -512,8 +535,11 @@ void GlRenderer::Draw(const DrawItem& item, const LightSetup& light) {
         prog.Use();
         current_ = &prog;
     }
-    prog.Set("u_model", item.model);
-    prog.Set("u_normalMatrix", item.model.Inverse().Transposed());
+    // Skinned vertices come out of the bone matrices in world space already.
+    const Matrix4x4& model = skinned ? Matrix4x4::identity() : item.model;
+    prog.Set("u_model", model);
+    prog.Set("u_normalMatrix", model.Inverse().Transposed());
+    if (skinned) prog.Set("u_bones", item.skin.data(), static_cast<int>(item.skin.size()));
     Color c = mat.color() * item.tint;
     prog.Set("u_color", c);
     Vector4 st = mat.GetVector("_MainTex_ST");
@@ -551,6 +577,8 @@ void GlRenderer::DrawSky(const Material& sky, const CameraSetup& cs, const Light
     current_ = &p;
     p.Set("u_invViewProj", cs.viewProj.Inverse());
     p.Set("u_cameraPos", cs.position);
+    p.Set("u_cameraForward", cs.forward);
+    p.Set("u_orthographic", cs.orthographic ? 1 : 0);
     p.Set("u_skyColor", sky.GetColor("_SkyColor"));
     p.Set("u_horizonColor", sky.GetColor("_HorizonColor"));
     p.Set("u_groundColor", sky.GetColor("_GroundColor"));

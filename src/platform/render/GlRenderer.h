@@ -61,6 +61,7 @@ class GlRenderer {
         bool receiveShadows = true;
         GLuint fontTexture = 0;  // world text samples its font's atlas
         Color tint = Color::white();
+        std::vector<Matrix4x4> skin;  // bone matrices of a skinned draw (mesh to world), else empty
     };
     struct CameraSetup {
         Matrix4x4 view, proj, viewProj;
@@ -103,7 +104,7 @@ class GlRenderer {
     void ApplyState(BlendMode blend, bool zWrite, bool cull);
 
     bool gles_;
-    std::array<GlProgram, 7> scene_;
+    std::array<GlProgram, 8> scene_;
     GlProgram shadow_, ui_, copy_, bright_, blur_, sunMask_, radial_;
     GlProgram* current_ = nullptr;
     GLuint emptyVao_ = 0;  // full-screen triangles make their vertices from gl_VertexID

@@ -1,5 +1,7 @@
 #include "platform/render/GlResources.h"
 
+#include <algorithm>
+#include <cmath>
 #include <cstring>
 
 #include "platform/core/Log.h"
@@ -31,8 +33,9 @@ GlTarget::~GlTarget() {
 
 namespace {
 
-// Interleaved layout: position, normal, tangent, uv, colour (12 + 12 + 16 + 8 + 4 = 52 bytes).
-constexpr size_t kStride = 52;
+// Interleaved layout: position, normal, tangent, uv, colour, then four bone indices and four
+// weights as bytes (12 + 12 + 16 + 8 + 4 + 4 + 4 = 60 bytes).
+constexpr size_t kStride = 60;
 
 }  // namespace
 
@@ -61,6 +64,8 @@ GlMesh* GlResources::Prepare(const Mesh& mesh) {
         attr(2, 4, GL_FLOAT, GL_FALSE, 24);
         attr(3, 2, GL_FLOAT, GL_FALSE, 40);
         attr(4, 4, GL_UNSIGNED_BYTE, GL_TRUE, 48);
+        attr(5, 4, GL_UNSIGNED_BYTE, GL_FALSE, 52);
+        attr(6, 4, GL_UNSIGNED_BYTE, GL_TRUE, 56);
         glEnableVertexAttribArray(0);
         glBindVertexArray(0);
         gm = fresh.get();
@@ -79,6 +84,7 @@ GlMesh* GlResources::Prepare(const Mesh& mesh) {
     gm->hasUv = mesh.uv().size() == n;
     gm->hasColors = mesh.colors32().size() == n;
     bool hasTangents = mesh.tangents().size() == n;
+    bool hasSkin = mesh.boneWeights().size() == n;
     std::vector<unsigned char> data(n * kStride, 0);
     for (size_t i = 0; i < n; ++i) {
         unsigned char* p = data.data() + i * kStride;
@@ -87,6 +93,16 @@ GlMesh* GlResources::Prepare(const Mesh& mesh) {
         if (hasTangents) std::memcpy(p + 24, &mesh.tangents()[i], 16);
         if (gm->hasUv) std::memcpy(p + 40, &mesh.uv()[i], 8);
         if (gm->hasColors) std::memcpy(p + 48, &mesh.colors32()[i], 4);
+        if (hasSkin) {
+            const BoneWeight& w = mesh.boneWeights()[i];
+            const int index[4] = {w.boneIndex0, w.boneIndex1, w.boneIndex2, w.boneIndex3};
+            const float weight[4] = {w.weight0, w.weight1, w.weight2, w.weight3};
+            for (int k = 0; k < 4; ++k) {
+                p[52 + k] = static_cast<unsigned char>(std::clamp(index[k], 0, 255));
+                p[56 + k] =
+                    static_cast<unsigned char>(std::lround(std::clamp(weight[k], 0.0f, 1.0f) * 255.0f));
+            }
+        }
     }
     std::vector<uint32_t> indices;
     for (int s = 0; s < mesh.subMeshCount(); ++s) {
@@ -119,6 +135,8 @@ GlMesh* GlResources::Prepare(const Mesh& mesh) {
     toggle(2, hasTangents);
     toggle(3, gm->hasUv);
     toggle(4, gm->hasColors);
+    toggle(5, hasSkin);
+    toggle(6, hasSkin);
     glBindVertexArray(0);
     return gm;
 }

@@ -8,14 +8,14 @@ std::string Header(bool gles) {
 
 namespace {
 
-// Attributes: 0 position, 1 normal, 2 tangent, 3 uv, 4 colour. Missing arrays are fed constants.
-const char* kSceneVertex = R"(
+// Attributes: 0 position, 1 normal, 2 tangent, 3 uv, 4 colour, 5 bone indices, 6 bone weights.
+// Missing arrays are fed constants.
+const char* kSceneVertexCommon = R"(
 layout(location = 0) in vec3 a_position;
 layout(location = 1) in vec3 a_normal;
 layout(location = 3) in vec2 a_uv;
 layout(location = 4) in vec4 a_color;
 uniform mat4 u_model;
-uniform mat4 u_normalMatrix;
 uniform mat4 u_viewProj;
 uniform mat4 u_shadowMatrix;
 uniform vec4 u_mainTexST;
@@ -29,16 +29,36 @@ out vec4 v_color;
 out vec4 v_shadowPos;
 out vec4 v_clipPos;
 out vec3 v_vertexLight;
-void main() {
-    vec4 wp = u_model * vec4(a_position, 1.0);
+void Emit(vec4 wp, vec3 worldNormal) {
     v_worldPos = wp.xyz;
-    v_normal = normalize(mat3(u_normalMatrix) * a_normal);
+    v_normal = normalize(worldNormal);
     v_uv = a_uv * u_mainTexST.xy + u_mainTexST.zw;
     v_color = a_color;
     v_shadowPos = u_shadowMatrix * wp;
     v_vertexLight = u_ambient + u_sunColor * max(dot(v_normal, u_sunDir), 0.0);
     gl_Position = u_viewProj * wp;
     v_clipPos = gl_Position;
+}
+)";
+
+const char* kSceneVertexMain = R"(
+uniform mat4 u_normalMatrix;
+void main() { Emit(u_model * vec4(a_position, 1.0), mat3(u_normalMatrix) * a_normal); }
+)";
+
+// With skinning: each vertex is moved by up to four bone matrices (mesh space to world) by its
+// weights; u_model is then the identity.
+const char* kSkinnedVertexMain = R"(
+layout(location = 5) in vec4 a_boneIndex;
+layout(location = 6) in vec4 a_boneWeight;
+uniform mat4 u_bones[40];
+void main() {
+    float total = max(a_boneWeight.x + a_boneWeight.y + a_boneWeight.z + a_boneWeight.w, 0.0001);
+    vec4 w = a_boneWeight / total;
+    mat4 skin = u_bones[int(a_boneIndex.x + 0.5)] * w.x + u_bones[int(a_boneIndex.y + 0.5)] * w.y +
+                u_bones[int(a_boneIndex.z + 0.5)] * w.z + u_bones[int(a_boneIndex.w + 0.5)] * w.w;
+    mat4 m = u_model * skin;
+    Emit(m * vec4(a_position, 1.0), mat3(m) * a_normal);
 }
 )";
 
@@ -99,7 +119,7 @@ vec3 ApplyFog(vec3 c) {
 
 const char* kLitFragment = R"(
 void main() {
-    vec4 albedo = texture(u_mainTex, v_uv) * u_color;
+    vec4 albedo = texture(u_mainTex, v_uv) * u_color * v_color;
     vec3 n = normalize(v_normal);
     if (!gl_FrontFacing) n = -n;
     fragColor = vec4(ApplyFog(albedo.rgb * Lighting(n)), albedo.a);
@@ -182,10 +202,19 @@ uniform vec3 u_sunColor;
 uniform float u_sunSize;
 uniform float u_exponent;
 uniform int u_orthographic;
+uniform vec3 u_cameraForward;
 void main() {
     vec4 farP = u_invViewProj * vec4(v_ndc, 1.0, 1.0);
     vec4 nearP = u_invViewProj * vec4(v_ndc, -1.0, 1.0);
-    vec3 dir = normalize(farP.xyz / farP.w - nearP.xyz / nearP.w);
+    vec3 dir;
+    if (u_orthographic == 1) {
+        dir = normalize(farP.xyz / farP.w - nearP.xyz / nearP.w);
+    } else {
+        // From the eye, and always forwards: an oblique near plane (mirrors) tilts the far plane,
+        // which can put the "far" point of some pixels behind the eye.
+        dir = normalize(farP.xyz / farP.w - u_cameraPos);
+        if (dot(dir, u_cameraForward) < 0.0) dir = -dir;
+    }
     float h = dir.y;
     vec3 c = h >= 0.0 ? mix(u_horizonColor.rgb, u_skyColor.rgb, pow(clamp(h, 0.0, 1.0), 1.0 / max(u_exponent, 0.01)))
                       : mix(u_horizonColor.rgb, u_groundColor.rgb, clamp(-h * 8.0, 0.0, 1.0));
@@ -327,6 +356,8 @@ std::string Join(const char* a, const char* b) {
 }  // namespace
 
 Source Scene(int program) {
+    static const std::string vertex = Join(kSceneVertexCommon, kSceneVertexMain);
+    static const std::string skinned = Join(kSceneVertexCommon, kSkinnedVertexMain);
     static const std::string lit = Join(kSceneCommon, kLitFragment);
     static const std::string unlit = Join(kSceneCommon, kUnlitFragment);
     static const std::string vcol = Join(kSceneCommon, kVertexColorFragment);
@@ -335,19 +366,21 @@ Source Scene(int program) {
     static const std::string text = Join(kSceneCommon, kTextFragment);
     switch (program) {
         case 0:
-            return {kSceneVertex, lit.c_str()};
+            return {vertex.c_str(), lit.c_str()};
         case 1:
-            return {kSceneVertex, unlit.c_str()};
+            return {vertex.c_str(), unlit.c_str()};
         case 2:
-            return {kSceneVertex, vcol.c_str()};
+            return {vertex.c_str(), vcol.c_str()};
         case 3:
             return {kSkyVertex, kSkyFragment};
         case 4:
-            return {kSceneVertex, terrain.c_str()};
+            return {vertex.c_str(), terrain.c_str()};
         case 5:
-            return {kSceneVertex, refl.c_str()};
+            return {vertex.c_str(), refl.c_str()};
+        case 7:
+            return {skinned.c_str(), lit.c_str()};
         default:
-            return {kSceneVertex, text.c_str()};
+            return {vertex.c_str(), text.c_str()};
     }
 }
 

@@ -13,6 +13,8 @@ Mesh::Mesh(const Mesh& other)
       tangents_(other.tangents_),
       uv_(other.uv_),
       colors_(other.colors_),
+      boneWeights_(other.boneWeights_),
+      bindposes_(other.bindposes_),
       submeshes_(other.submeshes_),
       bounds_(other.bounds_),
       dynamic_(other.dynamic_) {}
@@ -25,6 +27,8 @@ Mesh& Mesh::operator=(const Mesh& other) {
     tangents_ = other.tangents_;
     uv_ = other.uv_;
     colors_ = other.colors_;
+    boneWeights_ = other.boneWeights_;
+    bindposes_ = other.bindposes_;
     submeshes_ = other.submeshes_;
     bounds_ = other.bounds_;
     dynamic_ = other.dynamic_;
@@ -66,6 +70,15 @@ void Mesh::SetColors(std::vector<Color32> c) {
     Touch();
 }
 
+void Mesh::SetBoneWeights(std::vector<BoneWeight> w) {
+    boneWeights_ = std::move(w);
+    Touch();
+}
+void Mesh::SetBindposes(std::vector<Matrix4x4> b) {
+    bindposes_ = std::move(b);
+    Touch();
+}
+
 bool Mesh::SetTriangles(std::vector<int> indices, int submesh) {
     if (submesh < 0) {
         Log::Error("Mesh '" + name + "': negative sub-mesh index");
@@ -99,6 +112,8 @@ void Mesh::Clear() {
     tangents_.clear();
     uv_.clear();
     colors_.clear();
+    boneWeights_.clear();
+    bindposes_.clear();
     submeshes_.assign(1, {});
     bounds_ = Bounds();
     Touch();
@@ -178,6 +193,11 @@ bool Mesh::IsValid(std::string* problem) const {
     if (!tangents_.empty() && tangents_.size() != n) return fail("tangents");
     if (!uv_.empty() && uv_.size() != n) return fail("uv");
     if (!colors_.empty() && colors_.size() != n) return fail("colors");
+    if (!boneWeights_.empty() && boneWeights_.size() != n) return fail("bone weights");
+    const int bones = static_cast<int>(bindposes_.size());
+    for (const BoneWeight& w : boneWeights_)
+        for (int b : {w.boneIndex0, w.boneIndex1, w.boneIndex2, w.boneIndex3})
+            if (b < 0 || b >= bones) return fail("bone index");
     for (const auto& s : submeshes_) {
         if (s.size() % 3 != 0) return fail("triangle count");
         for (int i : s)

@@ -10,11 +10,19 @@
 
 #include "platform/core/Asset.h"
 #include "platform/math/Color.h"
+#include "platform/math/Matrix4x4.h"
 #include "platform/math/Vector.h"
 #include "platform/render/Bounds.h"
 #include "platform/render/GpuHandle.h"
 
 namespace engine {
+
+// Up to four bones move a skinned vertex; the weights of a vertex add up to 1.
+struct BoneWeight {
+    int boneIndex0 = 0, boneIndex1 = 0, boneIndex2 = 0, boneIndex3 = 0;
+    float weight0 = 1, weight1 = 0, weight2 = 0, weight3 = 0;
+    bool operator==(const BoneWeight&) const = default;
+};
 
 class Mesh : public Asset {
   public:
@@ -29,6 +37,10 @@ class Mesh : public Asset {
     const std::vector<Vector4>& tangents() const { return tangents_; }
     const std::vector<Vector2>& uv() const { return uv_; }
     const std::vector<Color32>& colors32() const { return colors_; }
+    // Skinning: per-vertex bone weights and, per bone, the inverse of its pose when the mesh was
+    // bound (mesh space to the bone's space).
+    const std::vector<BoneWeight>& boneWeights() const { return boneWeights_; }
+    const std::vector<Matrix4x4>& bindposes() const { return bindposes_; }
     // All sub-meshes' indices, in order.
     std::vector<int> triangles() const;
     const std::vector<int>& GetTriangles(int submesh) const;
@@ -40,6 +52,8 @@ class Mesh : public Asset {
     void SetTangents(std::vector<Vector4> t);
     void SetUVs(std::vector<Vector2> uv);
     void SetColors(std::vector<Color32> c);
+    void SetBoneWeights(std::vector<BoneWeight> w);
+    void SetBindposes(std::vector<Matrix4x4> b);
     // Indices out of the vertex range are refused (logged) rather than sent to the GPU.
     bool SetTriangles(std::vector<int> indices, int submesh = 0);
     void SetSubMeshCount(int count);
@@ -61,8 +75,8 @@ class Mesh : public Asset {
     // Bumped on every change; the renderer uploads when it differs from what it last sent.
     uint64_t version() const { return version_; }
 
-    // Every attribute array is empty or as long as the vertex array, every index is in range and
-    // each triangle list is a multiple of three long.
+    // Every attribute array is empty or as long as the vertex array, every index is in range,
+    // each triangle list is a multiple of three long and every bone index has a bind pose.
     bool IsValid(std::string* problem = nullptr) const;
 
     // Renderer-side copy; not part of the mesh's value.
@@ -76,6 +90,8 @@ class Mesh : public Asset {
     std::vector<Vector4> tangents_;
     std::vector<Vector2> uv_;
     std::vector<Color32> colors_;
+    std::vector<BoneWeight> boneWeights_;
+    std::vector<Matrix4x4> bindposes_;
     std::vector<std::vector<int>> submeshes_{1};
     Bounds bounds_;
     bool dynamic_ = false;

@@ -14,7 +14,9 @@
 namespace engine {
 
 // The renderer's GLSL programs.
-enum class ShaderProgram { Lit, Unlit, VertexColor, Sky, TerrainSplat, Reflective, Text };
+// SkinnedLit is the lit program with skinning in the vertex shader; a lit material on a skinned
+// renderer draws with it.
+enum class ShaderProgram { Lit, Unlit, VertexColor, Sky, TerrainSplat, Reflective, Text, SkinnedLit };
 enum class BlendMode { Opaque, AlphaBlend, Additive };
 enum class CullMode { Back, Off };
 enum class ShaderPropertyType { Color, Float, Vector, Texture };

@@ -1,0 +1,3 @@
+#include "camera/MirrorReflection.h"
+
+ENGINE_REGISTER_COMPONENT(MirrorReflection)
