@@ -31,7 +31,8 @@ std::string UsageText() {
            "  --data-dir DIR      where the player's saved data lives\n"
            "  --size WxH          window size (default 1280x720)\n"
            "  --fullscreen        open fullscreen\n"
-           "  --race-sim          an AI-only race, run headless to its end as fast as possible\n"
+           "  --race-sim          an AI-only race, run headless to its end as fast as possible; it\n"
+           "                      keeps its data in memory unless --data-dir is given\n"
            "      --racers N (1-100)  --laps L  --race-type NAME  --difficulty NAME  --track NAME\n"
            "  --help              this text\n";
 }

@@ -47,7 +47,10 @@ int RunGame(const RunOptions& o) {
     engine::Random::InitState(
         o.seed ? *o.seed
                : static_cast<uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count()));
-    OpenSavedData(o.dataDir);
+    // A race simulation's bikes, the "Player" one included, are ridden by the AI: its laps must not
+    // become the player's track records, so it keeps its data in memory unless --data-dir names a
+    // folder for it.
+    if (!o.raceSim || !o.dataDir.empty()) OpenSavedData(o.dataDir);
 
     if (o.raceSim) {
         int code = RunRaceSimulation(o);

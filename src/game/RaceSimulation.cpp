@@ -106,7 +106,16 @@ bool RaceSimulation::SetUp(engine::Engine& engine, const RaceSimSettings& settin
     race->_raceType = type;
     race->totalLaps = settings.laps;
     race->totalRacers = settings.racers;
+    // The player's bike starts from the back of the grid the race fills, and stands there: the
+    // scene puts it on its own grid place, where the race manager would otherwise place an
+    // opponent in a field of more than that many bikes.
     race->playerStartRank = settings.racers;
+    if (engine::GameObject* player = race->playerCar.get())
+        if (engine::Transform* grid = race->spawnpointContainer.get())
+            if (settings.racers <= grid->childCount()) {
+                engine::Transform* slot = grid->GetChild(settings.racers - 1);
+                player->transform()->SetPositionAndRotation(slot->position(), slot->rotation());
+            }
     race->aiDifficulty = difficulty;
     race->enableReplay = false;
     race->autoStartReplay = false;

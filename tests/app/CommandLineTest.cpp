@@ -5,6 +5,7 @@
 #include "app/CommandLine.h"
 #include "app/GameRunner.h"
 #include "platform/core/Core.h"
+#include "support/TempDir.h"
 
 namespace {
 
@@ -54,8 +55,9 @@ TEST(CommandLine, ReadsEveryFlag) {
 }
 
 TEST(GameRunner, MissingSceneIsAUsageErrorAndTheDataFolderIsMade) {
-    auto dir = std::filesystem::temp_directory_path() / "leanline-runner-test";
-    std::filesystem::remove_all(dir);
+    testing_support::TempDir temp("leanline-runner");
+    ASSERT_FALSE(temp.path().empty());
+    const std::filesystem::path dir = temp.path() / "data";
     app::RunOptions o;
     o.headless = true;
     o.scene = "NoSuchScene";
@@ -64,7 +66,6 @@ TEST(GameRunner, MissingSceneIsAUsageErrorAndTheDataFolderIsMade) {
     EXPECT_EQ(app::RunGame(o), 2);
     EXPECT_EQ(log.Count(engine::LogLevel::Error), 1);
     EXPECT_TRUE(std::filesystem::exists(dir / "preferences.db"));
-    std::filesystem::remove_all(dir);
 }
 
 }  // namespace

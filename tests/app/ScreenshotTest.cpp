@@ -7,6 +7,7 @@
 #include <stb/stb_image.h>
 
 #include "app/GameRunner.h"
+#include "support/TempDir.h"
 
 namespace {
 
@@ -34,9 +35,9 @@ Region Mean(const unsigned char* px, int w, int h, double x0, double y0, double 
 // What a player sees when the game opens: the chase view of the race with its HUD.
 TEST(Screenshot, TheGameOpensOnTheRaceWithSkyRoadAndHud) {
     if (!app::DisplayAvailable()) setenv("SDL_VIDEODRIVER", "offscreen", 1);
-    auto dir = std::filesystem::temp_directory_path() / "leanline-screenshot-test";
-    std::filesystem::remove_all(dir);
-    std::filesystem::create_directories(dir);
+    testing_support::TempDir temp("leanline-screenshot");
+    ASSERT_FALSE(temp.path().empty());
+    const std::filesystem::path& dir = temp.path();
     std::string png = (dir / "race.png").string();
 
     app::RunOptions o;
@@ -74,7 +75,6 @@ TEST(Screenshot, TheGameOpensOnTheRaceWithSkyRoadAndHud) {
     EXPECT_GT(white, 300) << "the position and lap readout";
     EXPECT_LT(hud.r + hud.g + hud.b, sky.r + sky.g + sky.b - 90) << "the panel behind the readout";
     stbi_image_free(px);
-    std::filesystem::remove_all(dir);
 }
 
 }  // namespace

@@ -119,6 +119,36 @@ TEST_F(CoastCircuit, SameSeedSameRace) {
     EXPECT_EQ(run(), run());
 }
 
+// Every bike of a simulated race has a grid place of its own, the player's at the back, for fields
+// smaller and larger than the scene's six-bike grid.
+TEST_F(CoastCircuit, SimulatedGridGivesEveryBikeItsOwnPlace) {
+    for (int racers : {1, 4, 6, 7, 12}) {
+        SCOPED_TRACE("racers " + std::to_string(racers));
+        engine::Engine eng(SimOptions());
+        RaceSimSettings settings;
+        settings.racers = racers;
+        std::string error;
+        ASSERT_TRUE(RaceSimulation::SetUp(eng, settings, error)) << error;
+        eng.RunFrame();  // the race manager fills the grid when the scene starts
+        std::vector<Vorn::Statistics*> bikes = eng.scene().FindObjectsOfType<Vorn::Statistics>();
+        ASSERT_EQ(static_cast<int>(bikes.size()), racers);
+        for (size_t i = 0; i < bikes.size(); ++i)
+            for (size_t j = i + 1; j < bikes.size(); ++j) {
+                const float apart =
+                    (bikes[i]->transform()->position() - bikes[j]->transform()->position()).magnitude();
+                EXPECT_GT(apart, 1.0f) << bikes[i]->gameObject()->name << " and "
+                                       << bikes[j]->gameObject()->name << " share a grid place";
+            }
+        RaceManager* race = RaceManager::instance.get();
+        ASSERT_NE(race, nullptr);
+        engine::Transform* back = race->spawnpointContainer->GetChild(racers - 1);
+        engine::GameObject* player = eng.scene().FindWithTag("Player");
+        ASSERT_NE(player, nullptr);
+        EXPECT_LT((player->transform()->position() - back->position()).magnitude(), 1.0f)
+            << "the player starts from the back of the grid";
+    }
+}
+
 TEST_F(CoastCircuit, HundredBikesStayOnTheGroundThroughTheStart) {
     engine::Engine eng(SimOptions());
     RaceSimSettings settings;

@@ -21,6 +21,7 @@
 #include "platform/render/Camera.h"
 #include "platform/render/RenderService.h"
 #include "race/RaceManager.h"
+#include "support/TempDir.h"
 
 namespace {
 
@@ -108,8 +109,8 @@ TEST(RaceCameras, PicturesOfEachView) {
     std::string err;
     ASSERT_TRUE(SetUpRace(eng, 6, err)) << err;
     const char* dirEnv = std::getenv("LEANLINE_CAMERA_PICTURES");
-    const std::filesystem::path dir =
-        dirEnv ? dirEnv : std::filesystem::temp_directory_path() / "leanline-camera-views";
+    testing_support::TempDir temp("leanline-camera-views");
+    const std::filesystem::path dir = dirEnv ? std::filesystem::path(dirEnv) : temp.path();
     std::filesystem::create_directories(dir);
     auto* director = Vorn::CameraManager::instance.get();
     ASSERT_NE(director, nullptr);

@@ -14,6 +14,7 @@
 #include "progress/RankManager.h"
 #include "race/RaceManager.h"
 #include "support/HeadlessWorld.h"
+#include "support/TempDir.h"
 #include "ui/RaceUI.h"
 #include "vehicle/Motorbike_Controller.h"
 
@@ -302,8 +303,9 @@ TEST(Statistics, BestLapFollowsTheFastestLap) {
 }
 
 TEST(Statistics, TrackRecordIsStoredForThePlayerAndSurvivesARestart) {
-    const std::filesystem::path dir = std::filesystem::temp_directory_path() / "leanline-progress-record";
-    std::filesystem::remove_all(dir);
+    testing_support::TempDir temp("leanline-progress-record");
+    ASSERT_FALSE(temp.path().empty());
+    const std::filesystem::path dir = temp.path() / "data";
     const std::string file = engine::Preferences::FileIn(dir.string());
     {
         RaceWorld w;
@@ -341,7 +343,6 @@ TEST(Statistics, TrackRecordIsStoredForThePlayerAndSurvivesARestart) {
         engine::Preferences::Close();
     }
     engine::Preferences::DeleteAll();
-    std::filesystem::remove_all(dir);
 }
 
 namespace {
