@@ -13,7 +13,7 @@
 
 namespace app {
 
-const char* const kEntryScene = "CoastCircuit";
+const char* const kEntryScene = "giris";
 
 bool DisplayAvailable() {
     auto set = [](const char* name) {

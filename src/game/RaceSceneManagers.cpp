@@ -80,16 +80,17 @@ void AddRaceManagers(Scene& scene, const RaceSceneParts& parts, const RaceDefaul
     for (const auto& b : bikes)
         if (GameObject* t = engine::Resources::LoadTemplate(kOpponentFolder + b)) opponents.push_back(t);
 
-    // The player's racer, on its grid place; stored choices may swap the bike when the race loads them.
+    // The player's racer, on its grid place: the bike chosen in the race menu, else the first one.
+    const std::string playerBike = FindBikeVariant(defaults.playerBike) ? defaults.playerBike : bikes.front();
     GameObject* player = nullptr;
-    if (GameObject* t = engine::Resources::LoadTemplate(kPlayerRacerFolder + bikes.front())) {
+    if (GameObject* t = engine::Resources::LoadTemplate(kPlayerRacerFolder + playerBike)) {
         engine::Transform* slot = parts.spawnpoints->GetChild(defaults.playerGridPlace - 1);
         player = scene.Instantiate(*t, slot->position(), slot->rotation());
-        player->name = bikes.front();
+        player->name = playerBike;
         player->tag = "Player";
     } else {
-        engine::Log::Error("Race scene: no racer template '" + std::string(kPlayerRacerFolder) +
-                           bikes.front() + "'");
+        engine::Log::Error("Race scene: no racer template '" + std::string(kPlayerRacerFolder) + playerBike +
+                           "'");
     }
 
     GameObject* managers = scene.CreateGameObject("RaceManager");

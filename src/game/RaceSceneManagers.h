@@ -3,6 +3,8 @@
 // and the opponent templates.
 #pragma once
 
+#include <string>
+
 #include "platform/core/Core.h"
 #include "track/TrackCurve.h"
 #include "track/TrackDescription.h"
@@ -28,6 +30,7 @@ struct RaceDefaults {
     int laps = 3;
     int opponents = 5;
     int playerGridPlace = 6;  // 1-based; the player starts from the back of a six-bike grid
+    std::string playerBike;   // the player's bike by name; empty or unknown: the first bike
 };
 
 // Scene-file parts every race scene includes.

@@ -94,6 +94,7 @@ bool RaceSimulation::SetUp(engine::Engine& engine, const RaceSimSettings& settin
     scene.BeginLoad();
     RaceSceneOptions options;
     options.spawnPoints = std::max(12, settings.racers);
+    options.storedVehicle = false;
     BuildRaceTrackScene(track, scene, options);
 
     RaceManager* race = scene.FindObjectOfType<RaceManager>(true);
@@ -118,6 +119,8 @@ bool RaceSimulation::SetUp(engine::Engine& engine, const RaceSimSettings& settin
             }
     race->aiDifficulty = difficulty;
     race->enableReplay = false;
+    // A simulation pays nobody: the player's saved currency and unlocks stay as they are.
+    race->raceRewards.clear();
     race->autoStartReplay = false;
     race->showStartingGrid = false;
 
@@ -137,7 +140,8 @@ bool RaceSimulation::SetUp(engine::Engine& engine, const RaceSimSettings& settin
 RaceSimResult RaceSimulation::Run(engine::Engine& engine, const RaceSimSettings& settings,
                                   const std::function<void(const RaceSimLap&)>& onLap) {
     engine::Scene& scene = engine.scene();
-    // Without a limit: a generous pace of 20 m/s for every lap, plus the countdown.
+    // Without a limit: a generous pace of 12 m/s for every lap (a street circuit's laps average
+    // about 15), plus the countdown.
     float limit = settings.timeLimit;
     if (limit < 0) {
         float length = 3000;
@@ -145,7 +149,7 @@ RaceSimResult RaceSimulation::Run(engine::Engine& engine, const RaceSimSettings&
         std::string error;
         if (LoadTrackDescription(settings.track.empty() ? DefaultTrackScene() : settings.track, track, error))
             length = TrackCurve(track, 4.0f).length();
-        limit = 30 + settings.laps * length / 20.0f;
+        limit = 30 + settings.laps * length / 12.0f;
     }
     float start = engine::Time::time();
     int lapsReported = 0;

@@ -4,6 +4,8 @@
 #include <filesystem>
 
 #include "game/RaceSceneManagers.h"
+#include "game/RaceSceneShell.h"
+#include "game/SceneryKinds.h"
 #include "game/TrackScenery.h"
 #include "platform/assets/Resources.h"
 #include "platform/core/Paths.h"
@@ -19,9 +21,11 @@
 #include "platform/render/MeshRenderer.h"
 #include "platform/render/RenderSettings.h"
 #include "platform/render/Shader.h"
+#include "platform/store/Preferences.h"
 #include "progress/Checkpoint.h"
 #include "progress/FinishLine.h"
 #include "progress/WaypointCircuit.h"
+#include "track/TrackCatalog.h"
 #include "track/TrackMeshes.h"
 #include "track/TrackNearest.h"
 #include "track/TrackPlan.h"
@@ -225,9 +229,21 @@ bool BuildRaceTrackScene(const TrackDescription& track, Scene& scene, const Race
     parts.curve = &curve;
     parts.plan = &plan;
     AddRouteFurniture(scene, root->transform(), track, curve, plan, options, parts);
-    AddTrackScenery(scene, root->transform(), track, curve, plan, meshes, nearest, ground);
+    // The catalogue entry says what kind of place the track runs through.
+    TrackEntry entry;
+    std::string error;
+    if (!TrackCatalog::Read(track.scene, entry, error)) {
+        engine::Log::Error(error);
+        entry.scenery = "coast";
+    }
+    AddTrackScenery(scene, root->transform(), track, curve, plan, meshes, nearest, ground,
+                    SceneryTreeCount(entry.scenery));
+    AddSceneryOfKind(entry.scenery, scene, root->transform(), track, curve, nearest, ground);
     AddSunAndSky(scene);
-    AddRaceManagers(scene, parts);
+    RaceDefaults defaults;
+    if (options.storedVehicle) defaults.playerBike = engine::Preferences::GetString("PlayerVehicle");
+    AddRaceManagers(scene, parts, defaults);
+    AddRaceShell(scene, track.scene);
     scene.EndLoad();
     return true;
 }

@@ -12,7 +12,8 @@
 namespace game {
 
 struct RaceSceneOptions {
-    int spawnPoints = 100;  // the grid the race manager may fill (it uses totalRacers of them)
+    int spawnPoints = 100;      // the grid the race manager may fill (it uses totalRacers of them)
+    bool storedVehicle = true;  // the player rides the bike stored by the race menu ("PlayerVehicle")
 };
 
 bool BuildRaceTrackScene(const TrackDescription& track, engine::Scene& scene,

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "camera/Reflection.h"
+#include "game/SceneryProps.h"
 #include "platform/core/Layers.h"
 #include "platform/math/Random.h"
 #include "platform/render/Material.h"
@@ -21,38 +22,6 @@ using engine::Quaternion;
 using engine::Vector3;
 
 namespace {
-
-// Scenery placement has its own generator so it never disturbs a seeded race.
-struct Placement {
-    uint32_t state;
-    float Next() {
-        state = state * 1664525u + 1013904223u;
-        return static_cast<float>(state >> 8) / 16777216.0f;
-    }
-    float Range(float a, float b) { return a + (b - a) * Next(); }
-};
-
-std::shared_ptr<engine::Material> Plain(Color c) {
-    auto m = std::make_shared<engine::Material>(engine::Shader::Find("Standard"));
-    m->SetColor(c);
-    return m;
-}
-
-GameObject* Prop(engine::Scene& scene, const std::string& name, engine::Transform* parent,
-                 const std::shared_ptr<engine::Mesh>& mesh, const std::shared_ptr<engine::Material>& mat,
-                 Vector3 pos, Quaternion rot = Quaternion::identity(), Vector3 scale = Vector3::one()) {
-    GameObject* go = scene.CreateGameObject(name, parent);
-    go->transform()->SetPositionAndRotation(pos, rot);
-    go->transform()->SetLocalScale(scale);
-    go->AddComponent<engine::MeshFilter>()->sharedMesh = mesh;
-    go->AddComponent<engine::MeshRenderer>()->SetSharedMaterial(mat);
-    return go;
-}
-
-float GroundAt(const TrackTerrain& t, float x, float z) {
-    const auto& d = *t.data;
-    return t.corner.y + d.GetInterpolatedHeight((x - t.corner.x) / d.size().x, (z - t.corner.z) / d.size().z);
-}
 
 // A wet pit lane along the start straight, on the right between the road and the barrier: dark
 // tarmac that mirrors the bikes on the grid, the gantry and the sky. It lies on the "Water" layer,
@@ -90,23 +59,23 @@ void AddWetPitLane(engine::Scene& scene, engine::Transform* parent, const TrackC
 
 void AddTrackScenery(engine::Scene& scene, engine::Transform* parent, const TrackDescription& track,
                      const TrackCurve& curve, const TrackPlan& plan, const TrackMeshes& meshes,
-                     const TrackNearest& nearest, const TrackTerrain& terrain) {
+                     const TrackNearest& nearest, const TrackTerrain& terrain, int treeCount) {
     GameObject* root = scene.CreateGameObject("Scenery", parent);
     AddWetPitLane(scene, root->transform(), curve, meshes);
     Placement rng{static_cast<uint32_t>(track.seed) * 2654435761u + 1};
 
     auto trunk = engine::MeshGenerator::Cylinder(0.25f, 3.0f, 8);
     auto crown = engine::MeshGenerator::Sphere(1.0f, 10, 8);
-    auto bark = Plain(Color(0.36f, 0.25f, 0.16f, 1));
-    std::shared_ptr<engine::Material> leaves[] = {Plain(Color(0.20f, 0.42f, 0.18f, 1)),
-                                                  Plain(Color(0.27f, 0.50f, 0.20f, 1)),
-                                                  Plain(Color(0.16f, 0.36f, 0.20f, 1))};
+    auto bark = PlainMaterial(Color(0.36f, 0.25f, 0.16f, 1));
+    std::shared_ptr<engine::Material> leaves[] = {PlainMaterial(Color(0.20f, 0.42f, 0.18f, 1)),
+                                                  PlainMaterial(Color(0.27f, 0.50f, 0.20f, 1)),
+                                                  PlainMaterial(Color(0.16f, 0.36f, 0.20f, 1))};
 
     // Trees in loose clumps beyond the barriers, never on the road or the run-off.
     const float clearOf = track.roadWidth / 2 + track.runOff + 8;
     const auto& d = *terrain.data;
     int trees = 0;
-    for (int attempt = 0; attempt < 2000 && trees < 140; ++attempt) {
+    for (int attempt = 0; attempt < 2000 && trees < treeCount; ++attempt) {
         const TrackSample& s =
             curve
                 .samples()[static_cast<size_t>(rng.Next() * curve.samples().size()) % curve.samples().size()];
@@ -131,8 +100,8 @@ void AddTrackScenery(engine::Scene& scene, engine::Transform* parent, const Trac
 
     // Grandstands along the start straight, on the outside, facing the road.
     auto box = engine::MeshGenerator::Box(Vector3::one());
-    auto stand = Plain(Color(0.62f, 0.64f, 0.68f, 1));
-    auto seats = Plain(Color(0.15f, 0.35f, 0.75f, 1));
+    auto stand = PlainMaterial(Color(0.62f, 0.64f, 0.68f, 1));
+    auto seats = PlainMaterial(Color(0.15f, 0.35f, 0.75f, 1));
     for (float along : {-120.0f, -60.0f, 60.0f}) {
         TrackSample s = curve.Evaluate(along);
         float out = meshes.leftOffset[static_cast<size_t>(engine::Mathf::Repeat(along, curve.length()) /
@@ -155,8 +124,8 @@ void AddTrackScenery(engine::Scene& scene, engine::Transform* parent, const Trac
 
     // A gantry over the line.
     TrackSample line = curve.Evaluate(0);
-    auto steel = Plain(Color(0.85f, 0.85f, 0.88f, 1));
-    auto banner = Plain(Color(0.82f, 0.12f, 0.10f, 1));
+    auto steel = PlainMaterial(Color(0.85f, 0.85f, 0.88f, 1));
+    auto banner = PlainMaterial(Color(0.82f, 0.12f, 0.10f, 1));
     Quaternion along = Quaternion::LookRotation(Vector3(line.forward.x, 0, line.forward.z));
     for (float side : {-1.0f, 1.0f})
         Prop(scene, "Gantry Post", root->transform(), box, steel,
@@ -167,10 +136,10 @@ void AddTrackScenery(engine::Scene& scene, engine::Transform* parent, const Trac
 
     // Tyre stacks on the outside of every braking corner, and boards facing the riders on the way in.
     auto tyre = engine::MeshGenerator::Cylinder(0.45f, 0.35f, 10);
-    auto rubber = Plain(Color(0.08f, 0.08f, 0.09f, 1));
-    std::shared_ptr<engine::Material> boards[] = {Plain(Color(0.95f, 0.78f, 0.10f, 1)),
-                                                  Plain(Color(0.10f, 0.55f, 0.85f, 1)),
-                                                  Plain(Color(0.90f, 0.90f, 0.92f, 1))};
+    auto rubber = PlainMaterial(Color(0.08f, 0.08f, 0.09f, 1));
+    std::shared_ptr<engine::Material> boards[] = {PlainMaterial(Color(0.95f, 0.78f, 0.10f, 1)),
+                                                  PlainMaterial(Color(0.10f, 0.55f, 0.85f, 1)),
+                                                  PlainMaterial(Color(0.90f, 0.90f, 0.92f, 1))};
     int zoneIndex = 0;
     for (const auto& z : plan.brakeZones) {
         TrackSample apex = curve.Evaluate(z.end + 25);

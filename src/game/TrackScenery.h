@@ -13,6 +13,6 @@ namespace game {
 
 void AddTrackScenery(engine::Scene& scene, engine::Transform* parent, const TrackDescription& track,
                      const TrackCurve& curve, const TrackPlan& plan, const TrackMeshes& meshes,
-                     const TrackNearest& nearest, const TrackTerrain& terrain);
+                     const TrackNearest& nearest, const TrackTerrain& terrain, int treeCount = 140);
 
 }  // namespace game

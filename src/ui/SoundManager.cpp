@@ -42,7 +42,9 @@ void SoundManager::Update() {
 }
 
 void SoundManager::SetVolume() {
-    engine::AudioListener::SetVolume(engine::Preferences::GetFloat("MasterVolume", 1.0f));
+    // Sound switched off in the main menu ("ses" 1) silences the races too, whatever the volume.
+    bool soundOff = engine::Preferences::GetInt("ses") == 1;
+    engine::AudioListener::SetVolume(soundOff ? 0.0f : engine::Preferences::GetFloat("MasterVolume", 1.0f));
 }
 
 void SoundManager::StartMusic() {

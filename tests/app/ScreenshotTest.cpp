@@ -32,8 +32,8 @@ Region Mean(const unsigned char* px, int w, int h, double x0, double y0, double 
     return m;
 }
 
-// What a player sees when the game opens: the chase view of the race with its HUD.
-TEST(Screenshot, TheGameOpensOnTheRaceWithSkyRoadAndHud) {
+// What a player sees once a race has loaded: the chase view of the race with its HUD.
+TEST(Screenshot, ARaceShowsSkyRoadAndHud) {
     if (!app::DisplayAvailable()) setenv("SDL_VIDEODRIVER", "offscreen", 1);
     testing_support::TempDir temp("leanline-screenshot");
     ASSERT_FALSE(temp.path().empty());
@@ -41,6 +41,7 @@ TEST(Screenshot, TheGameOpensOnTheRaceWithSkyRoadAndHud) {
     std::string png = (dir / "race.png").string();
 
     app::RunOptions o;
+    o.scene = "CoastCircuit";
     o.frames = 90;
     o.seed = 3;
     o.screenshot = png;

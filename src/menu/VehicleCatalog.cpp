@@ -1,0 +1,28 @@
+#include "menu/VehicleCatalog.h"
+
+#include "platform/store/Preferences.h"
+#include "vehicle/BikeBuilder.h"
+
+namespace menu {
+
+namespace {
+// The first bike is everyone's; the quicker ones cost more.
+int PriceOf(size_t index, const BikeVariant& bike) {
+    if (index == 0) return 0;
+    return bike.topSpeed > 160 ? 60000 : 35000;
+}
+}  // namespace
+
+std::vector<VehicleEntry> VehicleCatalog::List() {
+    std::vector<VehicleEntry> out;
+    const auto& bikes = BikeVariants();
+    for (size_t i = 0; i < bikes.size(); ++i)
+        out.push_back({bikes[i].name, PriceOf(i, bikes[i]), bikes[i].topSpeed});
+    return out;
+}
+
+bool VehicleCatalog::IsUnlocked(const VehicleEntry& v) {
+    return v.price <= 0 || engine::Preferences::GetInt(UnlockKey(v)) == 1;
+}
+
+}  // namespace menu
