@@ -73,7 +73,7 @@ TEST_F(ShellTest, KeysAndTapsWalkFromTheEntryScreenThroughAnEliminationRaceBackT
     ASSERT_NE(race, nullptr);
     EXPECT_EQ(race->_raceType, RaceManager::RaceType::Elimination);
     EXPECT_EQ(race->totalRacers, 8);
-    EXPECT_EQ(race->aiDifficulty, OpponentControl::AiDifficulty::Hard);
+    EXPECT_EQ(race->aiDifficulty, AiDifficulty::Hard);
     eng.RunFrame();
     engine::GameObject* player = scene().FindWithTag("Player");
     ASSERT_NE(player, nullptr);
