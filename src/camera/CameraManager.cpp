@@ -21,7 +21,8 @@ void CameraManager::CreateAudioListener() {
 }
 
 void CameraManager::AddCamerasToCameraList() {
-    for (const engine::Ref<engine::Camera>& cam : {startingGridCamera, playerCamera, cinematicCamera}) {
+    for (const engine::Ref<engine::Camera>& cam :
+         {startingGridCamera, playerCamera, cinematicCamera, orbitCamera}) {
         if (!cam) continue;
         bool listed = false;
         for (const auto& c : cameraList) listed = listed || c == cam;
@@ -58,8 +59,15 @@ void CameraManager::Update() {
     minimapCamera->SetEnabled(rm->_raceState == RaceManager::RaceState::Racing);
 }
 
+// With an orbit camera in the scene the replay views run cinematic, orbit, then the player camera's
+// views; without one, cinematic goes straight to the player camera.
 void CameraManager::SwicthBetweenReplayCameras() {
     if (cinematicCamera && cinematicCamera->enabled()) {
+        if (orbitCamera)
+            ActivateOrbitCamera();
+        else
+            ActivatePlayerCamera();
+    } else if (orbitCamera && orbitCamera->enabled()) {
         ActivatePlayerCamera();
     } else if (playerCamera && playerCamera->enabled()) {
         if (auto* pc = playerCamera->GetComponent<PlayerCamera>()) pc->SwitchCameras();
@@ -70,6 +78,7 @@ void CameraManager::Reflect(engine::Reflector& r) {
     engine::Field(r, "startingGridCamera", startingGridCamera);
     engine::Field(r, "playerCamera", playerCamera);
     engine::Field(r, "cinematicCamera", cinematicCamera);
+    engine::Field(r, "orbitCamera", orbitCamera);
     engine::Field(r, "minimapCamera", minimapCamera);
 }
 

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "camera/CinematicCamera.h"
 #include "camera/RacerMarkers.h"
 #include "control/InputManager.h"
 #include "control/OpponentControl.h"
@@ -127,6 +128,11 @@ void AddRaceManagers(Scene& scene, const RaceSceneParts& parts, const RaceDefaul
     engine::SceneFile::LoadPart(scene, kMobileControlsPart);
     if (!engine::Input::touchSupported())
         if (GameObject* mobile = scene.FindPath("MobileControlsCanvas")) mobile->SetActive(false);
+
+    // The replays' trackside camera stands at the track's camera points.
+    if (GameObject* cinematic = scene.FindPath("Cameras/CinematicCamera"))
+        if (auto* cc = cinematic->GetComponent<CinematicCamera>(); cc && parts.cameraPoints)
+            cc->CameraPositionsParent = parts.cameraPoints->gameObject();
 
     // The starting-grid camera stands beside the front of the grid, looking back along it.
     if (GameObject* gridCamera = scene.FindPath("Cameras/StartingGridCamera")) {

@@ -85,7 +85,9 @@ void TrackPlan::Build(const TrackCurve& curve, float grip) {
     for (int c = 1; c <= checkpointCount; ++c)
         checkpoints.push_back(curve.length() * c / (checkpointCount + 1));
 
-    // Cameras at the tightest point of every kerbed corner, and along straights every 400 m.
+    // Cameras at the tightest point of every kerbed corner, then more between them wherever two
+    // stand further apart than `cameraSpacing`, evenly, so a replay sees every part of the lap from
+    // close by, as a television broadcast would.
     cameraPoints.clear();
     for (const auto& z : kerbs) {
         float best = z.start, bestK = 0;
@@ -95,11 +97,17 @@ void TrackPlan::Build(const TrackCurve& curve, float grip) {
         }
         cameraPoints.push_back(best);
     }
-    for (float d = 0; d < curve.length(); d += 400) {
-        bool near = false;
-        for (float c : cameraPoints) near = near || std::abs(c - d) < 150;
-        if (!near) cameraPoints.push_back(d);
+    if (cameraPoints.empty()) cameraPoints.push_back(0);
+    std::sort(cameraPoints.begin(), cameraPoints.end());
+    const float lap = curve.length();
+    std::vector<float> between;
+    for (size_t i = 0; i < cameraPoints.size(); ++i) {
+        float from = cameraPoints[i];
+        float gap = (i + 1 < cameraPoints.size() ? cameraPoints[i + 1] : cameraPoints[0] + lap) - from;
+        int extra = static_cast<int>(std::ceil(gap / cameraSpacing)) - 1;
+        for (int k = 1; k <= extra; ++k) between.push_back(std::fmod(from + gap * k / (extra + 1), lap));
     }
+    cameraPoints.insert(cameraPoints.end(), between.begin(), between.end());
     std::sort(cameraPoints.begin(), cameraPoints.end());
 
     waypoints.clear();

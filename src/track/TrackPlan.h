@@ -27,6 +27,7 @@ struct TrackPlan {
     float gridRowSpacing = 9;    // metres between grid rows (two bikes a row)
     float gridBack = 20;         // metres from the line to the first row
     int checkpointCount = 8;
+    float cameraSpacing = 90;  // metres of road at most between two trackside cameras
 
     std::vector<float> cornerSpeed;  // per sample: the speed the curvature allows
     std::vector<float> rideSpeed;    // per sample: with braking before corners taken into account
@@ -34,7 +35,7 @@ struct TrackPlan {
     std::vector<TrackZone> nitroZones;
     std::vector<TrackZone> kerbs;     // corners whose radius is under 200 m
     std::vector<float> checkpoints;   // distances, the last one before the line
-    std::vector<float> cameraPoints;  // distances; the camera stands on the corner's outside
+    std::vector<float> cameraPoints;  // distances, in order; the camera stands on the bend's outside
     std::vector<float> waypoints;     // distances of the route nodes
 
     void Build(const TrackCurve& curve, float grip);

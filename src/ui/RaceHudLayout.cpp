@@ -5,6 +5,7 @@
 #include "platform/core/GameObject.h"
 #include "platform/widgets/Widgets.h"
 #include "ui/RaceUI.h"
+#include "ui/ReplayControls.h"
 #include "ui/TextAlpha.h"
 
 ENGINE_REGISTER_COMPONENT(RaceHudLayout)
@@ -378,19 +379,27 @@ void RaceHudLayout::Build(GameObject& root, RaceUI& ui, int rows) {
         b.Label("RewardVehicle", complete, {0.5f, 0}, {0, 118}, {800, 30}, 24, TextAnchor::MiddleCenter);
     ui.rewardTexts.rewardTrack =
         b.Label("RewardTrack", complete, {0.5f, 0}, {0, 88}, {800, 30}, 24, TextAnchor::MiddleCenter);
-    b.MakeButton("RestartButton", complete, {0.5f, 0}, {-190, 10}, {340, 70}, "Restart")
+    b.MakeButton("RestartButton", complete, {0.5f, 0}, {-380, 10}, {340, 70}, "Restart")
         ->onClick.AddListener([hud] {
             if (RaceUI* u = hud.get()) u->Restart();
         });
-    b.MakeButton("ExitButton", complete, {0.5f, 0}, {190, 10}, {340, 70}, "Exit")->onClick.AddListener([hud] {
+    b.MakeButton("ReplayButton", complete, {0.5f, 0}, {0, 10}, {340, 70}, "Watch Replay")
+        ->onClick.AddListener(&ReplayControls::Watch);
+    b.MakeButton("ExitButton", complete, {0.5f, 0}, {380, 10}, {340, 70}, "Exit")->onClick.AddListener([hud] {
         if (RaceUI* u = hud.get()) u->Exit();
     });
 
-    // --- Replay: a label, the progress bar and a way out.
+    // --- Replay: a label with the speed, the progress bar, the playback controls and the way back
+    // to the results (the replay plays on behind them and continues when opened again).
     GameObject* replay = b.Stretched("ReplayPanel", canvasGo);
     ui.replayPanel = replay;
-    b.Label("ReplayTitle", replay, {0, 1}, {24, -16}, {300, 50}, 40, TextAnchor::MiddleLeft,
+    b.Label("ReplayTitle", replay, {0, 1}, {24, -16}, {200, 50}, 40, TextAnchor::MiddleLeft,
             {1, 0.3f, 0.25f, 1}, "REPLAY");
+    UiLabel speed = b.Label("ReplaySpeed", replay, {0, 1}, {220, -16}, {220, 50}, 34, TextAnchor::MiddleLeft,
+                            Color::white(), "1x");
+    auto* controls = root.GetComponent<ReplayControls>();
+    if (!controls) controls = root.AddComponent<ReplayControls>();
+    controls->speedLabel = speed.element;
     GameObject* track = b.Placed("ProgressBack", replay, {0.5f, 0}, {0, 24}, {800, 16});
     b.Picture(track, kPlate);
     Image* progress = b.Picture(b.Stretched("ProgressBar", track), kAccent);
@@ -398,9 +407,19 @@ void RaceHudLayout::Build(GameObject& root, RaceUI& ui, int rows) {
     progress->fillMethod = Image::FillMethod::Horizontal;
     progress->SetFillAmount(0);
     ui.progressBar = b.ImageRecord(progress);
-    b.MakeButton("ExitButton", replay, {1, 1}, {-16, -16}, {200, 64}, "Exit")->onClick.AddListener([hud] {
-        if (RaceUI* u = hud.get()) u->Exit();
-    });
+    const std::pair<const char*, void (*)()> playback[] = {{"Rewind", &ReplayControls::Backwards},
+                                                           {"Slow", &ReplayControls::Slow},
+                                                           {"Pause", &ReplayControls::Pause},
+                                                           {"1x", &ReplayControls::Normal},
+                                                           {"2x", &ReplayControls::Fast},
+                                                           {"4x", &ReplayControls::Faster},
+                                                           {"Camera", &ReplayControls::SwitchCamera}};
+    for (size_t i = 0; i < std::size(playback); ++i)
+        b.MakeButton(std::string("Replay") + playback[i].first + "Button", replay, {0.5f, 0},
+                     {-480.0f + 160.0f * static_cast<float>(i), 84}, {150, 64}, playback[i].first)
+            ->onClick.AddListener(playback[i].second);
+    b.MakeButton("ExitButton", replay, {1, 1}, {-16, -16}, {200, 64}, "Exit")
+        ->onClick.AddListener(&ReplayControls::BackToResults);
 
     // --- The fade, over everything (its own canvas on top), clear until a fade runs.
     GameObject* fadeGo = b.Stretched("ScreenFade", &root);

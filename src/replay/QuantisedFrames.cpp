@@ -1,0 +1,178 @@
+#include "replay/QuantisedFrames.h"
+
+#include <algorithm>
+#include <bit>
+#include <cmath>
+#include <cstring>
+
+namespace {
+
+uint64_t ZigZag(int64_t v) {
+    return (static_cast<uint64_t>(v) << 1) ^ static_cast<uint64_t>(v >> 63);
+}
+int64_t UnZigZag(uint64_t u) {
+    return static_cast<int64_t>(u >> 1) ^ -static_cast<int64_t>(u & 1);
+}
+
+// Little-endian bit streams through a 64-bit accumulator. A width is at most 35 bits (the zig-zagged
+// difference between a 32-bit value and a linear guess from two others), so the accumulator never
+// holds more than 42.
+class BitWriter {
+  public:
+    explicit BitWriter(uint8_t* out) : out_(out) {}
+    void Write(uint64_t value, int bits) {
+        if (bits == 0) return;
+        acc_ |= value << filled_;
+        filled_ += bits;
+        while (filled_ >= 8) {
+            *out_++ = static_cast<uint8_t>(acc_);
+            acc_ >>= 8;
+            filled_ -= 8;
+        }
+    }
+    void Flush() {
+        if (filled_ > 0) *out_ = static_cast<uint8_t>(acc_);
+    }
+
+  private:
+    uint8_t* out_;
+    uint64_t acc_ = 0;
+    int filled_ = 0;
+};
+
+class BitReader {
+  public:
+    BitReader(const uint8_t* in, const uint8_t* end) : in_(in), end_(end) {}
+    uint64_t Read(int bits) {
+        if (bits == 0) return 0;
+        while (filled_ < bits) {
+            uint64_t byte = in_ < end_ ? *in_++ : 0;
+            acc_ |= byte << filled_;
+            filled_ += 8;
+        }
+        uint64_t v = acc_ & ((uint64_t{1} << bits) - 1);
+        acc_ >>= bits;
+        filled_ -= bits;
+        return v;
+    }
+
+  private:
+    const uint8_t* in_;
+    const uint8_t* end_;
+    uint64_t acc_ = 0;
+    int filled_ = 0;
+};
+
+int64_t Guess(QuantisedFrames::Predict p, const int32_t* frames, int f, int c, int n) {
+    int64_t last = frames[(f - 1) * n + c];
+    if (p == QuantisedFrames::Predict::Linear && f >= 2) return 2 * last - frames[(f - 2) * n + c];
+    return last;
+}
+
+}  // namespace
+
+QuantisedFrames::QuantisedFrames(std::vector<Predict> channels) : predict_(std::move(channels)) {
+    if (predict_.empty()) predict_.push_back(Predict::Previous);
+}
+
+QuantisedFrames::QuantisedFrames(const QuantisedFrames& other)
+    : predict_(other.predict_), open_(other.open_) {
+    sealed_.reserve(other.sealed_.size());
+    for (const Chunk& c : other.sealed_) {
+        Chunk copy;
+        copy.size = c.size;
+        copy.bytes = std::make_unique<uint8_t[]>(c.size);
+        std::memcpy(copy.bytes.get(), c.bytes.get(), c.size);
+        sealed_.push_back(std::move(copy));
+    }
+}
+
+QuantisedFrames& QuantisedFrames::operator=(const QuantisedFrames& other) {
+    if (this != &other) *this = QuantisedFrames(other);
+    return *this;
+}
+
+void QuantisedFrames::Append(const int32_t* values) {
+    open_.insert(open_.end(), values, values + predict_.size());
+    if (open_.size() == predict_.size() * kChunkFrames) {
+        sealed_.push_back(Seal(open_.data()));
+        open_.clear();
+    }
+}
+
+// Layout: the first frame (4 bytes a channel), one width byte a channel, then for every later
+// frame each channel's difference from its guess, zig-zagged, in that channel's width.
+QuantisedFrames::Chunk QuantisedFrames::Seal(const int32_t* frames) const {
+    const int n = channels();
+    std::vector<uint8_t> widths(static_cast<size_t>(n), 0);
+    for (int f = 1; f < kChunkFrames; ++f)
+        for (int c = 0; c < n; ++c) {
+            uint64_t z = ZigZag(frames[f * n + c] - Guess(predict_[static_cast<size_t>(c)], frames, f, c, n));
+            widths[static_cast<size_t>(c)] =
+                std::max(widths[static_cast<size_t>(c)], static_cast<uint8_t>(std::bit_width(z)));
+        }
+    size_t bits = 0;
+    for (uint8_t w : widths) bits += static_cast<size_t>(w) * (kChunkFrames - 1);
+    Chunk chunk;
+    chunk.size = static_cast<uint32_t>(n * 4 + n + (bits + 7) / 8);
+    chunk.bytes = std::make_unique<uint8_t[]>(chunk.size);  // zeroed: the writer only sets bits
+    uint8_t* out = chunk.bytes.get();
+    std::memcpy(out, frames, static_cast<size_t>(n) * 4);
+    std::memcpy(out + n * 4, widths.data(), static_cast<size_t>(n));
+    BitWriter writer(out + n * 5);
+    for (int f = 1; f < kChunkFrames; ++f)
+        for (int c = 0; c < n; ++c)
+            writer.Write(ZigZag(frames[f * n + c] - Guess(predict_[static_cast<size_t>(c)], frames, f, c, n)),
+                         widths[static_cast<size_t>(c)]);
+    writer.Flush();
+    return chunk;
+}
+
+void QuantisedFrames::Decode(const Chunk& chunk, int32_t* frames) const {
+    const int n = channels();
+    const uint8_t* in = chunk.bytes.get();
+    std::memcpy(frames, in, static_cast<size_t>(n) * 4);
+    const uint8_t* widths = in + n * 4;
+    BitReader reader(in + n * 5, in + chunk.size);
+    for (int f = 1; f < kChunkFrames; ++f)
+        for (int c = 0; c < n; ++c) {
+            int64_t guess = Guess(predict_[static_cast<size_t>(c)], frames, f, c, n);
+            frames[f * n + c] = static_cast<int32_t>(guess + UnZigZag(reader.Read(widths[c])));
+        }
+}
+
+void QuantisedFrames::Read(size_t index, int32_t* out) const {
+    const size_t n = predict_.size();
+    size_t chunk = index / kChunkFrames, within = index % kChunkFrames;
+    const int32_t* frame;
+    if (chunk >= sealed_.size()) {
+        frame = open_.data() + within * n;
+    } else {
+        if (cachedChunk_ != chunk) {
+            cache_.resize(n * kChunkFrames);
+            Decode(sealed_[chunk], cache_.data());
+            cachedChunk_ = chunk;
+        }
+        frame = cache_.data() + within * n;
+    }
+    std::memcpy(out, frame, n * 4);
+}
+
+void QuantisedFrames::Clear() {
+    sealed_.clear();
+    open_.clear();
+    cache_.clear();
+    cachedChunk_ = SIZE_MAX;
+}
+
+size_t QuantisedFrames::ByteSize() const {
+    size_t bytes = sealed_.capacity() * sizeof(Chunk) + open_.capacity() * 4 + cache_.capacity() * 4;
+    for (const Chunk& c : sealed_) bytes += c.size;
+    return bytes;
+}
+
+int32_t QuantisedFrames::ToFixed(float value, float scale) {
+    double v = std::round(static_cast<double>(value) * scale);
+    if (!(v == v)) return 0;
+    return static_cast<int32_t>(std::clamp(v, -2147483647.0, 2147483647.0));
+}
