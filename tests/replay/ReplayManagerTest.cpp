@@ -8,7 +8,6 @@
 #include "progress/Statistics.h"
 #include "race/RaceManager.h"
 #include "replay/ReplayManager.h"
-#include "replay/ReplayViewHooks.h"
 #include "support/HeadlessWorld.h"
 #include "vehicle/Motorbike_Controller.h"
 #include "vehicle/Skidmark.h"
@@ -19,11 +18,20 @@ using engine::Quaternion;
 using engine::Vector3;
 
 // Stands in for the HUD: remembers the fades the replay asked for.
-class FadeProbe : public engine::Component, public ReplayScreenFade {
+class FadeProbe : public engine::Component, public RaceHud {
     ENGINE_COMPONENT(FadeProbe)
   public:
     std::vector<float> fades;
     void StartScreenFadeOut(float speed) override { fades.push_back(speed); }
+    void UpdateUIPanels() override {}
+    void RefreshInRaceStandings() override {}
+    void SetCountDownText(const std::string&) override {}
+    void SetFinishedText(const std::string&) override {}
+    void DisableRacePanelChildren() override {}
+    void SetRewardText(const std::string&, const std::string&, const std::string&) override {}
+    void SetFailRace(const std::string&, const std::string&) override {}
+    void ShowRaceInfo(const std::string&, float, engine::Color) override {}
+    void PauseResume() override {}
 };
 
 engine::EngineOptions OneStepAFrame() {
