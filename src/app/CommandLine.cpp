@@ -34,6 +34,9 @@ std::string UsageText() {
            "  --race-sim          an AI-only race, run headless to its end as fast as possible; it\n"
            "                      keeps its data in memory unless --data-dir is given\n"
            "      --racers N (1-100)  --laps L  --race-type NAME  --difficulty NAME  --track NAME\n"
+           "  --telemetry FILE    write every racer's samples and the race's events to FILE (CSV)\n"
+           "  --race-report FILE  after --race-sim (or with --report-from), draw the race's charts as SVG\n"
+           "  --report-from FILE  read a telemetry file for --race-report instead of racing\n"
            "  --help              this text\n";
 }
 
@@ -109,10 +112,24 @@ bool ParseCommandLine(const std::vector<std::string>& args, RunOptions& o, std::
             if (!value(o.difficulty)) return false;
         } else if (a == "--track") {
             if (!value(o.track)) return false;
+        } else if (a == "--telemetry") {
+            if (!value(o.telemetry)) return false;
+        } else if (a == "--race-report") {
+            if (!value(o.raceReport)) return false;
+        } else if (a == "--report-from") {
+            if (!value(o.reportFrom)) return false;
         } else {
             error = "leanline: unknown flag '" + a + "' (see --help)";
             return false;
         }
+    }
+    if (!o.raceReport.empty() && !o.raceSim && o.reportFrom.empty()) {
+        error = "leanline: --race-report draws a --race-sim race or a --report-from file";
+        return false;
+    }
+    if (!o.reportFrom.empty() && o.raceReport.empty()) {
+        error = "leanline: --report-from needs --race-report FILE.svg to write to";
+        return false;
     }
     return true;
 }

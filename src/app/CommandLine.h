@@ -23,11 +23,16 @@ struct RunOptions {
     std::string raceType = "Circuit";
     std::string difficulty = "Medium";
     std::string track;
+    // Race records: every racer's samples and events as CSV, and the race's charts as SVG.
+    std::string telemetry;   // --telemetry FILE: written while the race runs
+    std::string raceReport;  // --race-report FILE.svg: after --race-sim, or from --report-from
+    std::string reportFrom;  // --report-from FILE: a telemetry file to draw instead of racing
     int width = 1280, height = 720;
     bool fullscreen = false;
 };
 
-// Returns false with a one-line message in `error` for an unknown flag or a bad value.
+// Returns false with a one-line message in `error` for an unknown flag, a bad value or flags that
+// do not go together.
 bool ParseCommandLine(const std::vector<std::string>& args, RunOptions& options, std::string& error);
 std::string UsageText();
 

@@ -6,10 +6,13 @@
 #include <filesystem>
 #include <string>
 
+#include "app/RaceReportRunner.h"
 #include "app/RaceSimRunner.h"
 #include "platform/core/Core.h"
 #include "platform/core/Startup.h"
 #include "platform/store/Preferences.h"
+#include "telemetry/RaceTelemetry.h"
+#include "telemetry/TelemetryFile.h"
 
 namespace app {
 
@@ -44,6 +47,17 @@ int RunGame(const RunOptions& o) {
         std::fputs(UsageText().c_str(), stdout);
         return 0;
     }
+    if (!o.reportFrom.empty()) return WriteReportFromFile(o.reportFrom, o.raceReport);
+    // The files the run will write are tried now, so a bad path is one error before any race.
+    for (const auto& [flag, path] :
+         {std::pair{"--telemetry", &o.telemetry}, std::pair{"--race-report", &o.raceReport}}) {
+        std::string error;
+        if (!path->empty() && !telemetry::TelemetryFile::CheckWritable(*path, error)) {
+            std::fprintf(stderr, "leanline: %s: %s\n", flag, error.c_str());
+            return 2;
+        }
+    }
+    RaceTelemetry::SetOutputPath(o.telemetry);
     engine::Random::InitState(
         o.seed ? *o.seed
                : static_cast<uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count()));

@@ -9,6 +9,8 @@
 
 #include "game/RaceSimulation.h"
 #include "platform/core/Core.h"
+#include "telemetry/RaceTelemetry.h"
+#include "telemetry/SvgReport.h"
 
 namespace app {
 
@@ -79,6 +81,7 @@ int RunRaceSimulation(const RunOptions& o) {
     game::RaceSimResult result = game::RaceSimulation::Run(eng, settings, onLap);
     double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - wall0).count();
     double cpu = CpuSeconds() - cpu0;
+    RaceTelemetry* recorder = RaceTelemetry::instance.get();
 
     std::fputs(game::RaceSimulation::FormatStandings(result).c_str(), stdout);
     std::printf("race-sim: track built in %.2f s cpu; peak memory %.0f MB, final %.0f MB\n", setUp, PeakMb(),
@@ -88,7 +91,25 @@ int RunRaceSimulation(const RunOptions& o) {
         "race-sim: racers=%d finished=%d laps=%d simulated=%.2f wall=%.2f cpu=%.2f racer_s_per_cpu_s=%lld\n",
         settings.racers, result.finished, settings.laps, result.simulated, wall, cpu,
         static_cast<long long>(std::llround(rate)));
-    return 0;
+    int code = 0;
+    if (!o.telemetry.empty() && recorder)
+        std::printf("race-sim: telemetry written to %s\n", recorder->filePath().c_str());
+    if (!o.raceReport.empty()) {
+        std::string reportError;
+        std::string title = "Race report: " + settings.raceType + ", " + std::to_string(settings.racers) +
+                            " racers, " + std::to_string(settings.laps) +
+                            (settings.laps == 1 ? " lap" : " laps");
+        if (!recorder) {
+            std::fprintf(stderr, "leanline: --race-report: this race had no recorder\n");
+            code = 1;
+        } else if (!telemetry::WriteSvgReport(recorder->log(), title, o.raceReport, reportError)) {
+            std::fprintf(stderr, "leanline: --race-report: %s\n", reportError.c_str());
+            code = 1;
+        } else {
+            std::printf("race-sim: report drawn into %s\n", o.raceReport.c_str());
+        }
+    }
+    return code;
 }
 
 }  // namespace app

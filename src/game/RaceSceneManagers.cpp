@@ -20,6 +20,7 @@
 #include "race/DataLoader.h"
 #include "race/RaceManager.h"
 #include "replay/ReplayManager.h"
+#include "telemetry/RaceTelemetry.h"
 #include "track/TrackTextures.h"
 #include "vehicle/BikeBuilder.h"
 #include "vehicle/Motorbike_Controller.h"
@@ -115,6 +116,7 @@ void AddRaceManagers(Scene& scene, const RaceSceneParts& parts, const RaceDefaul
     race->opponentPointer = engine::Resources::Load<GameObject>(Vorn::kOpponentPointerTemplate);
     for (GameObject* t : opponents) race->opponentCars.emplace_back(t);
     managers->AddComponent<ReplayManager>();
+    managers->AddComponent<RaceTelemetry>();
 
     scene.CreateGameObject("RankManager")->AddComponent<RankManager>();
     scene.CreateGameObject("InputManager")->AddComponent<InputManager>();

@@ -13,6 +13,7 @@
 #include "progress/Statistics.h"
 #include "progress/WaypointCircuit.h"
 #include "race/RaceManager.h"
+#include "telemetry/RaceTelemetry.h"
 #include "track/TrackCurve.h"
 #include "track/TrackDescription.h"
 #include "vehicle/Motorbike_Controller.h"
@@ -162,6 +163,8 @@ RaceSimResult RaceSimulation::Run(engine::Engine& engine, const RaceSimSettings&
                 onLap({++lapsReported, engine::Time::time() - start, scene.objectCount()});
         if (AllDone(racers)) break;
     }
+    // The telemetry of the race ends with its standings, which are the ones gathered below.
+    if (RaceTelemetry* recorder = RaceTelemetry::instance.get()) recorder->EndRecording();
 
     RaceSimResult result;
     result.simulated = engine::Time::time() - start;

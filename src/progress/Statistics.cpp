@@ -209,6 +209,7 @@ void Statistics::NewLap() {
     // same physics step: without this the lap would count once per collider.
     passedAllNodes = false;
     lap += 1;
+    race->events.Raise(RaceEvent::Of(RaceEvent::Kind::Lap, gameObject(), prevLapCounter, lap - 1));
 
     if (!infiniteLaps) {
         if (lap == race->totalLaps && IsPlayer() && race->showRaceInfoMessages)
@@ -275,6 +276,7 @@ void Statistics::RegisterCheckpoint(Checkpoint::CheckpointType type, float timeA
     if (type == Checkpoint::CheckpointType::TimeCheckpoint) {
         checkpoint += 1;
         lapTimeCounter += timeAdd;
+        race->events.Raise(RaceEvent::Of(RaceEvent::Kind::Checkpoint, gameObject(), timeAdd, checkpoint));
         if (IsPlayer()) {
             progressbridge::PlayCheckpointSound();
             if (messages) ShowInfo(*scene(), "+ " + RaceManager::FormatTime(timeAdd), 1);
@@ -282,6 +284,7 @@ void Statistics::RegisterCheckpoint(Checkpoint::CheckpointType type, float timeA
     } else if (race->_raceType == RaceType::SpeedTrap) {
         const float s = progressbridge::VehicleSpeed(*gameObject());
         speedRecord += s;
+        race->events.Raise(RaceEvent::Of(RaceEvent::Kind::Checkpoint, gameObject(), s));
         if (IsPlayer()) {
             progressbridge::PlaySpeedTrapSound();
             if (messages) ShowInfo(*scene(), "+ " + engine::TextFormat::FloatText(s) + " mph", 1);
@@ -294,6 +297,7 @@ void Statistics::FinishRace() {
     finishedRace = true;
     RaceManager* race = RaceManager::instance.get();
     if (!race) return;
+    race->events.Raise(RaceEvent::Of(RaceEvent::Kind::Finish, gameObject(), totalTimeCounter));
     if (IsPlayer()) race->EndRace(rank);
     if (race->continueAfterFinish) {
         AIMode();

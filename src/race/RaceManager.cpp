@@ -285,6 +285,7 @@ void RaceManager::StartRace() {
         if (auto* replay = GetComponent<RaceRecorder>()) replay->StartRecording(racers);
     if (RaceAudio* sound = FindHook<RaceAudio>(*scene())) sound->StartMusicAt(MusicCue::AfterCountdown);
     raceStarted = true;
+    events.Raise(RaceEvent::Of(RaceEvent::Kind::Start));
 }
 
 void RaceManager::EndRace(int rank) {

@@ -13,6 +13,7 @@
 #include "platform/core/Core.h"
 #include "race/AiDifficulty.h"
 #include "race/RaceEntrant.h"
+#include "race/RaceEvents.h"
 #include "race/RaceRewards.h"
 #include "vehicle/VehicleHooks.h"
 
@@ -113,6 +114,7 @@ class RaceManager : public engine::Component, public RaceStartGate {
     bool showStartingGrid = false;
     bool timeTrialAutoDrive = true;
     bool timeLimit = false;
+    RaceEvents events;  // starts, laps, knockouts and the rest, for whoever listens (run time)
 
     // ---- engine hooks ----
     void Awake() override;

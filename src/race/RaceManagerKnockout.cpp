@@ -20,6 +20,7 @@ void SwitchOff(Driver* driver) {
 void RaceManager::KnockoutRacer(RaceEntrant* racer) {
     if (!racer) return;
     racer->knockedOut = true;
+    events.Raise(RaceEvent::Of(RaceEvent::Kind::Knockout, racer->gameObject()));
     RaceHud* ui = FindHook<RaceHud>(*scene());
 
     if (racer->CompareTag("Player")) {
@@ -91,6 +92,7 @@ void RaceManager::ChangeLayer(engine::Transform* racer, const std::string& Layer
 void RaceManager::RespawnRacer(engine::Transform* racer, engine::Transform* node, float ignoreCollisionTime) {
     if (!raceStarted || !racer || !node) return;
     if (auto* stats = racer->gameObject()->GetComponent<RaceEntrant>()) ++stats->respawnCount;
+    events.Raise(RaceEvent::Of(RaceEvent::Kind::Respawn, racer->gameObject()));
     StartCoroutine(Respawn(racer, node, ignoreCollisionTime), "Respawn");
 }
 

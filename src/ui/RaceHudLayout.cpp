@@ -4,6 +4,8 @@
 
 #include "platform/core/GameObject.h"
 #include "platform/widgets/Widgets.h"
+#include "ui/RaceAnalysisChart.h"
+#include "ui/RaceAnalysisPage.h"
 #include "ui/RaceUI.h"
 #include "ui/ReplayControls.h"
 #include "ui/TextAlpha.h"
@@ -133,6 +135,41 @@ std::vector<RacerInfoUI> Table(Builder& b, GameObject* parent, int rows, float r
         out.push_back(info);
     }
     return out;
+}
+
+// The complete panel's second page: the race's charts, and the button that turns the page. The
+// charts keep the bottom band free for the rewards and the restart and exit buttons.
+void AnalysisPage(Builder& b, GameObject* complete, std::vector<GameObject*> resultsPanels) {
+    GameObject* page = b.Stretched("RaceAnalysisPanel", complete);
+    b.Label("AnalysisTitle", page, {0.5f, 1}, {0, -20}, {600, 50}, 40, TextAnchor::MiddleCenter, kAccent,
+            "RACE ANALYSIS");
+    struct Placement {
+        const char* name;
+        RaceAnalysisChart::Figure figure;
+        Vector2 anchor, pos, size;
+    };
+    const Placement charts[] = {
+        {"LapChart", RaceAnalysisChart::Figure::LapChart, {0, 1}, {30, -80}, {620, 430}},
+        {"SpeedTraces", RaceAnalysisChart::Figure::SpeedTraces, {1, 1}, {-30, -80}, {580, 262}},
+        {"SectorTimes", RaceAnalysisChart::Figure::Sectors, {1, 1}, {-30, -354}, {580, 156}},
+    };
+    for (const auto& c : charts) {
+        auto* chart = b.Placed(c.name, page, c.anchor, c.pos, c.size)->AddComponent<RaceAnalysisChart>();
+        chart->figure = c.figure;
+        chart->raycastTarget = false;
+    }
+    page->SetActive(false);
+
+    auto* turner = complete->AddComponent<RaceAnalysisPage>();
+    turner->analysisPanel = page;
+    for (GameObject* p : resultsPanels) turner->resultsPanels.emplace_back(p);
+    engine::Ref<RaceAnalysisPage> ref = turner;
+    b.MakeButton("AnalysisButton", complete, {1, 1}, {-16, -14}, {210, 56}, "Analysis")
+        ->onClick.AddListener([ref] {
+            if (RaceAnalysisPage* t = ref.get()) t->TogglePage();
+        });
+    if (engine::Transform* caption = complete->transform()->Find("AnalysisButtonCaption"))
+        turner->toggleCaption = caption->gameObject();
 }
 
 // The speed dial: a dark disc with a ring, ticks and numbers every 20 units, the needle, the speed
@@ -372,6 +409,8 @@ void RaceHudLayout::Build(GameObject& root, RaceUI& ui, int rows) {
         b.Label("BestDrift", driftResults, {0.5f, 1}, {0, -330}, {800, 36}, 28, TextAnchor::MiddleCenter);
     ui.driftResults.longestDrift =
         b.Label("LongestDrift", driftResults, {0.5f, 1}, {0, -370}, {800, 36}, 28, TextAnchor::MiddleCenter);
+
+    AnalysisPage(b, complete, {results, driftResults});
 
     ui.rewardTexts.rewardCurrency = b.Label("RewardCurrency", complete, {0.5f, 0}, {0, 150}, {800, 34}, 26,
                                             TextAnchor::MiddleCenter, kAccent);

@@ -1,11 +1,13 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
 
 #include "app/CommandLine.h"
 #include "app/GameRunner.h"
 #include "platform/core/Core.h"
 #include "support/TempDir.h"
+#include "telemetry/TelemetryCsv.h"
 
 namespace {
 
@@ -16,11 +18,18 @@ struct BadFlag {
 
 TEST(CommandLine, BadInputGivesOneLineNamingTheFlag) {
     const BadFlag cases[] = {
-        {{"--bogus"}, "'--bogus'"},           {{"--frames"}, "--frames needs a value"},
-        {{"--frames", "ten"}, "'ten'"},       {{"--frames", "-1"}, "--frames"},
-        {{"--racers", "0"}, "from 1 to 100"}, {{"--racers", "101"}, "from 1 to 100"},
-        {{"--seconds", "soon"}, "'soon'"},    {{"--size", "1280"}, "WIDTHxHEIGHT"},
+        {{"--bogus"}, "'--bogus'"},
+        {{"--frames"}, "--frames needs a value"},
+        {{"--frames", "ten"}, "'ten'"},
+        {{"--frames", "-1"}, "--frames"},
+        {{"--racers", "0"}, "from 1 to 100"},
+        {{"--racers", "101"}, "from 1 to 100"},
+        {{"--seconds", "soon"}, "'soon'"},
+        {{"--size", "1280"}, "WIDTHxHEIGHT"},
         {{"--seed", "12x"}, "'12x'"},
+        {{"--telemetry"}, "--telemetry needs a value"},
+        {{"--race-report", "r.svg"}, "--race-sim"},
+        {{"--report-from", "t.csv"}, "--race-report"},
     };
     for (const auto& c : cases) {
         app::RunOptions o;
@@ -35,9 +44,10 @@ TEST(CommandLine, ReadsEveryFlag) {
     app::RunOptions o;
     std::string error;
     ASSERT_TRUE(app::ParseCommandLine(
-        {"--headless",   "--scene", "Garage",     "--seed", "42",           "--frames",  "300",
-         "--screenshot", "out.png", "--data-dir", "/tmp/x", "--size",       "1920x1080", "--race-sim",
-         "--racers",     "100",     "--laps",     "5",      "--difficulty", "Hard"},
+        {"--headless",   "--scene",       "Garage",     "--seed", "42",           "--frames",  "300",
+         "--screenshot", "out.png",       "--data-dir", "/tmp/x", "--size",       "1920x1080", "--race-sim",
+         "--racers",     "100",           "--laps",     "5",      "--difficulty", "Hard",      "--telemetry",
+         "t.csv",        "--race-report", "r.svg"},
         o, error))
         << error;
     EXPECT_TRUE(o.headless);
@@ -52,6 +62,11 @@ TEST(CommandLine, ReadsEveryFlag) {
     EXPECT_EQ(o.racers, 100);
     EXPECT_EQ(o.laps, 5);
     EXPECT_EQ(o.difficulty, "Hard");
+    EXPECT_EQ(o.telemetry, "t.csv");
+    EXPECT_EQ(o.raceReport, "r.svg");
+    ASSERT_TRUE(app::ParseCommandLine({"--report-from", "t.csv", "--race-report", "r.svg"}, o, error))
+        << error;
+    EXPECT_EQ(o.reportFrom, "t.csv");
 }
 
 TEST(GameRunner, MissingSceneIsAUsageErrorAndTheDataFolderIsMade) {
@@ -66,6 +81,50 @@ TEST(GameRunner, MissingSceneIsAUsageErrorAndTheDataFolderIsMade) {
     EXPECT_EQ(app::RunGame(o), 2);
     EXPECT_EQ(log.Count(engine::LogLevel::Error), 1);
     EXPECT_TRUE(std::filesystem::exists(dir / "preferences.db"));
+}
+
+TEST(GameRunner, AnUnwritableTelemetryOrReportPathStopsTheRunBeforeAnyRace) {
+    testing_support::TempDir temp("leanline-runner-paths");
+    ASSERT_FALSE(temp.path().empty());
+    const std::filesystem::path dir = temp.path() / "data";
+    for (bool report : {false, true}) {
+        app::RunOptions o;
+        o.raceSim = true;
+        o.dataDir = dir.string();
+        (report ? o.raceReport : o.telemetry) = "/no/such/folder/out";
+        EXPECT_EQ(app::RunGame(o), 2);
+        // Nothing ran: not even the saved data was opened.
+        EXPECT_FALSE(std::filesystem::exists(dir));
+    }
+}
+
+TEST(RaceReport, AReportIsDrawnFromATelemetryFileAndAFileThatIsNotOneIsRefused) {
+    testing_support::TempDir temp("leanline-report-from");
+    ASSERT_FALSE(temp.path().empty());
+    const std::filesystem::path& dir = temp.path();
+    const auto csv = dir / "race.csv", svg = dir / "race.svg", notCsv = dir / "notes.txt";
+    {
+        std::ofstream out(csv);
+        out << telemetry::kTelemetryHeader << "\n";
+        telemetry::TelemetryRow row;
+        row.racerId = 1;
+        row.racer = "You";
+        row.kind = telemetry::RowKind::Start;
+        row.value = 1;
+        std::string text;
+        telemetry::AppendCsvRow(text, row);
+        out << text;
+        std::ofstream(notCsv) << "shopping list\n";
+    }
+    app::RunOptions o;
+    o.reportFrom = csv.string();
+    o.raceReport = svg.string();
+    EXPECT_EQ(app::RunGame(o), 0);
+    EXPECT_GT(std::filesystem::file_size(svg), 0u);
+    o.reportFrom = notCsv.string();
+    EXPECT_EQ(app::RunGame(o), 2);
+    o.reportFrom = (dir / "missing.csv").string();
+    EXPECT_EQ(app::RunGame(o), 2);
 }
 
 }  // namespace

@@ -1,0 +1,64 @@
+#include "telemetry/RaceLog.h"
+
+namespace telemetry {
+
+namespace {
+
+struct KindName {
+    RowKind kind;
+    const char* name;
+};
+constexpr KindName kKindNames[] = {
+    {RowKind::Sample, "sample"},         {RowKind::Start, "start"},         {RowKind::Lap, "lap"},
+    {RowKind::Checkpoint, "checkpoint"}, {RowKind::Knockout, "knockout"},   {RowKind::Finish, "finish"},
+    {RowKind::Respawn, "respawn"},       {RowKind::Collision, "collision"}, {RowKind::Result, "result"}};
+
+}  // namespace
+
+const char* RowKindName(RowKind kind) {
+    for (const auto& k : kKindNames)
+        if (k.kind == kind) return k.name;
+    return "sample";
+}
+
+bool RowKindFromName(const std::string& name, RowKind& kind) {
+    for (const auto& k : kKindNames)
+        if (name == k.name) {
+            kind = k.kind;
+            return true;
+        }
+    return false;
+}
+
+std::vector<float> RacerLog::LapTimes() const {
+    std::vector<float> out;
+    for (const RaceMark& m : marks) {
+        if (m.kind != RowKind::Lap || m.number < 1) continue;
+        if (static_cast<size_t>(m.number) > out.size()) out.resize(static_cast<size_t>(m.number), 0);
+        out[static_cast<size_t>(m.number - 1)] = m.value;
+    }
+    return out;
+}
+
+int RacerLog::FinalPosition() const {
+    for (auto it = marks.rbegin(); it != marks.rend(); ++it)
+        if (it->kind == RowKind::Result) return it->number;
+    return 0;
+}
+
+const RacerLog* RaceLog::Player() const {
+    for (const RacerLog& r : racers)
+        if (r.player) return &r;
+    return nullptr;
+}
+
+RacerLog* RaceLog::Find(int id) {
+    // Ids are handed out 1, 2, 3 ... so the racer is nearly always at id - 1.
+    if (id >= 1 && static_cast<size_t>(id) <= racers.size() && racers[static_cast<size_t>(id - 1)].id == id)
+        return &racers[static_cast<size_t>(id - 1)];
+    for (RacerLog& r : racers)
+        if (r.id == id) return &r;
+    return nullptr;
+}
+
+}  // namespace telemetry

@@ -1,0 +1,63 @@
+// Telemetry: what happened in a race, kept as data. While a race runs the recorder (RaceTelemetry)
+// samples every racer ten times a second and hears the race's events; it keeps the compact log
+// below for the results screen's analysis and, when the command line asks, writes every row to a
+// CSV file. The analysis (RaceAnalysis) and the SVG report read the same log, whether it was just
+// recorded or read back from a file.
+#pragma once
+
+#include <string>
+#include <vector>
+
+namespace telemetry {
+
+// What a row of the telemetry is: a periodic sample, or one of the race's events.
+enum class RowKind { Sample, Start, Lap, Checkpoint, Knockout, Finish, Respawn, Collision, Result };
+
+// The CSV name of a row kind ("sample", "lap", ...), and back; false for an unknown name.
+const char* RowKindName(RowKind kind);
+bool RowKindFromName(const std::string& name, RowKind& kind);
+
+// One periodic sample of one racer, as much as the analysis needs.
+struct TracePoint {
+    float time = 0;  // s since the start
+    float lapDistance =
+        0;            // m along the route since the racer's current lap began (may dip below 0 on the grid)
+    float speed = 0;  // m/s
+    int lap = 0;      // the lap the racer is on, from 1
+    int rank = 0;     // position, from 1
+};
+
+// One event of one racer.
+struct RaceMark {
+    RowKind kind = RowKind::Start;
+    float time = 0;  // s since the start
+    int lap = 0;     // the lap the racer is on after the event
+    int rank = 0;
+    float value = 0;  // as in RaceEvent; Start: 1 for the player; Result: total time (s)
+    int number = 0;   // Lap: the lap completed; Finish: place over the line; Result: final position
+    std::string detail;
+};
+
+struct RacerLog {
+    int id = 0;  // 1-based, in the order the racers were found at the start
+    std::string name;
+    std::string vehicle;
+    bool player = false;
+    std::vector<TracePoint> trace;
+    std::vector<RaceMark> marks;
+
+    // The lap times by lap number (index 0 is lap 1); laps never completed are missing at the end.
+    std::vector<float> LapTimes() const;
+    // The final position from a Result mark, else 0.
+    int FinalPosition() const;
+};
+
+struct RaceLog {
+    float lapLength = 0;  // m, the route's length
+    std::vector<RacerLog> racers;
+
+    const RacerLog* Player() const;
+    RacerLog* Find(int id);
+};
+
+}  // namespace telemetry
