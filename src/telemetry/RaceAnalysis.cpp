@@ -136,6 +136,12 @@ SectorTimes BuildSectors(const RaceLog& log, int count) {
 
 }  // namespace
 
+int LapChart::LineOf(int racerId) const {
+    for (size_t i = 0; i < lines.size(); ++i)
+        if (lines[i].racerId == racerId) return static_cast<int>(i);
+    return -1;
+}
+
 float TimeAtLapDistance(const RacerLog& racer, int lap, float distance) {
     const TracePoint* prev = nullptr;
     for (const TracePoint& p : racer.trace) {

@@ -23,6 +23,9 @@ struct LapChart {
     int laps = 0;    // laps anyone completed
     int racers = 0;  // the lowest position drawn
     std::vector<LapChartLine> lines;
+
+    // Which line is the racer's (its colour follows), or -1.
+    int LineOf(int racerId) const;
 };
 
 struct SpeedTrace {

@@ -295,6 +295,13 @@ void RaceTelemetry::RecordCollision(engine::GameObject& object, const engine::Co
     OnRaceEvent(e);
 }
 
+void RaceTelemetry::ShowLog(telemetry::RaceLog log) {
+    EndRecording();
+    ended_ = true;
+    log_ = std::move(log);
+    ++revision_;
+}
+
 void RaceTelemetry::EndRecording() {
     if (!recording_ || ended_) return;
     ended_ = true;

@@ -52,6 +52,9 @@ class RaceTelemetry : public engine::Component, public RaceEventListener {
     // does nothing.
     void EndRecording();
 
+    // Holds a race recorded earlier (a file read back) in place of recording this scene's race.
+    void ShowLog(telemetry::RaceLog log);
+
     // A collision of a racer, told by the probe on that racer.
     void RecordCollision(engine::GameObject& racer, const engine::Collision& collision);
 

@@ -137,7 +137,7 @@ void SpeedSvg(std::string& out, const RaceAnalysis& a, Box b) {
             {&a.playerBest, Hex(RacerColour(0, true)),
              "You, lap " + std::to_string(a.playerBest.lap) + ": " + Seconds(a.playerBest.lapTime) + " s"});
     if (a.winnerBest.lap > 0 && a.winnerBest.racerId != a.playerBest.racerId)
-        drawn.push_back({&a.winnerBest, "#ff8a3d",
+        drawn.push_back({&a.winnerBest, Hex(RacerColour(a.lapChart.LineOf(a.winnerBest.racerId), false)),
                          "Winner " + a.winnerBest.racer + ", lap " + std::to_string(a.winnerBest.lap) + ": " +
                              Seconds(a.winnerBest.lapTime) + " s"});
     float legendY = b.y + b.h - 14;
@@ -178,6 +178,7 @@ void SectorSvg(std::string& out, const RaceAnalysis& a, Box b) {
 
 ChartColour RacerColour(int index, bool player) {
     if (player) return {0.2f, 1.0f, 0.35f};
+    if (index < 0) index = 0;
     static const ChartColour palette[] = {{0.35f, 0.65f, 1.0f}, {1.0f, 0.55f, 0.25f}, {0.9f, 0.35f, 0.85f},
                                           {1.0f, 0.85f, 0.25f}, {0.35f, 0.9f, 0.9f},  {1.0f, 0.4f, 0.45f},
                                           {0.7f, 0.7f, 0.75f},  {0.6f, 0.5f, 1.0f},   {0.75f, 0.95f, 0.45f}};

@@ -22,7 +22,6 @@ const Color kPanel{0.05f, 0.06f, 0.08f, 0.92f};
 const Color kGrid{1, 1, 1, 0.12f};
 const Color kAxisText{0.72f, 0.74f, 0.78f, 1};
 const Color kTitle{1.0f, 0.78f, 0.15f, 1};
-const Color kWinner{1.0f, 0.54f, 0.24f, 1};
 const Color kFaster{0.37f, 0.88f, 0.48f, 1};
 const Color kSlower{1.0f, 0.42f, 0.37f, 1};
 
@@ -158,7 +157,9 @@ void DrawSpeedTraces(const Pen& pen, const telemetry::RaceAnalysis& a, float fon
     };
     std::vector<Shown> shown;
     if (a.winnerBest.lap > 0 && a.winnerBest.racerId != a.playerBest.racerId)
-        shown.push_back({&a.winnerBest, kWinner, a.winnerBest.racer + " " + Seconds(a.winnerBest.lapTime)});
+        shown.push_back({&a.winnerBest,
+                         Colour(telemetry::RacerColour(a.lapChart.LineOf(a.winnerBest.racerId), false)),
+                         a.winnerBest.racer + " " + Seconds(a.winnerBest.lapTime)});
     if (a.playerBest.lap > 0)
         shown.push_back(
             {&a.playerBest, Colour(telemetry::RacerColour(0, true)), "You " + Seconds(a.playerBest.lapTime)});
