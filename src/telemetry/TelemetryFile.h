@@ -10,6 +10,12 @@ namespace telemetry {
 
 class TelemetryFile {
   public:
+    TelemetryFile() = default;
+    // What was appended still reaches the file when the writer goes without being closed.
+    ~TelemetryFile() { Close(); }
+    TelemetryFile(const TelemetryFile&) = delete;
+    TelemetryFile& operator=(const TelemetryFile&) = delete;
+
     // Creates (or empties) the file at `path`, a plain file path from the command line, and closes
     // it again: the check made before a race, so a bad path is reported before anything runs.
     static bool CheckWritable(const std::string& path, std::string& error);
