@@ -1,5 +1,6 @@
 #include <expat.h>
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
@@ -101,7 +102,8 @@ TEST(SvgReport, ParsesAsXmlWithOneLapChartLinePerRacer) {
 }
 
 TEST(SvgReport, WritesTheFileOrSaysWhyNot) {
-    const auto dir = std::filesystem::temp_directory_path() / "leanline-svg-test";
+    const auto dir =
+        std::filesystem::temp_directory_path() / ("leanline-svg-test-" + std::to_string(getpid()));
     std::filesystem::create_directories(dir);
     const std::string path = (dir / "race.svg").string();
     std::string error;
