@@ -1,12 +1,12 @@
 #include <expat.h>
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
 #include <map>
 #include <sstream>
 
+#include "support/TempDir.h"
 #include "telemetry/SvgReport.h"
 
 namespace {
@@ -102,9 +102,9 @@ TEST(SvgReport, ParsesAsXmlWithOneLapChartLinePerRacer) {
 }
 
 TEST(SvgReport, WritesTheFileOrSaysWhyNot) {
-    const auto dir =
-        std::filesystem::temp_directory_path() / ("leanline-svg-test-" + std::to_string(getpid()));
-    std::filesystem::create_directories(dir);
+    testing_support::TempDir temp("leanline-svg-test");
+    ASSERT_FALSE(temp.path().empty());
+    const std::filesystem::path& dir = temp.path();
     const std::string path = (dir / "race.svg").string();
     std::string error;
     ASSERT_TRUE(telemetry::WriteSvgReport(Field({"You", "B"}, 2), "Race", path, error)) << error;
@@ -116,7 +116,6 @@ TEST(SvgReport, WritesTheFileOrSaysWhyNot) {
     EXPECT_FALSE(
         telemetry::WriteSvgReport(Field({"You"}, 1), "Race", (dir / "no/such/dir.svg").string(), error));
     EXPECT_NE(error.find("no/such/dir.svg"), std::string::npos) << error;
-    std::filesystem::remove_all(dir);
 }
 
 }  // namespace
