@@ -142,13 +142,17 @@ void BuildMainMenuScreen(engine::Scene& scene) {
         if (MainMenu* m = menuRef.get()) m->LoadLevel(kEntryScene);
     });
 
-    engine::Button* race = w.Button("RaceButton", canvas, {0.5f, 0.5f}, {0, 90}, {420, 84}, "RACE", 36);
+    engine::Button* race = w.Button("RaceButton", canvas, {0.5f, 0.5f}, {0, 130}, {420, 84}, "RACE", 36);
     race->onClick.AddListener([menuRef] {
         if (MainMenu* m = menuRef.get()) m->LoadLevel(kRaceMenuScene);
     });
+    engine::Button* garage = w.Button("GarageButton", canvas, {0.5f, 0.5f}, {0, 34}, {420, 76}, "GARAGE", 30);
+    garage->onClick.AddListener([menuRef] {
+        if (MainMenu* m = menuRef.get()) m->LoadLevel(kGarageScene);
+    });
     engine::Button* settingsButton =
-        w.Button("SettingsButton", canvas, {0.5f, 0.5f}, {0, -10}, {420, 76}, "SETTINGS", 30);
-    engine::Button* quit = w.Button("QuitButton", canvas, {0.5f, 0.5f}, {0, -106}, {420, 76}, "QUIT", 30);
+        w.Button("SettingsButton", canvas, {0.5f, 0.5f}, {0, -58}, {420, 76}, "SETTINGS", 30);
+    engine::Button* quit = w.Button("QuitButton", canvas, {0.5f, 0.5f}, {0, -150}, {420, 76}, "QUIT", 30);
     quit->onClick.AddListener([controlRef] {
         if (kontrol* k = controlRef.get()) k->cikis();
     });

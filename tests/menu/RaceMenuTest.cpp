@@ -85,6 +85,8 @@ TEST_F(ShellTest, ArrowsMoveTheFocusToTheNearestControlAndReturnPressesIt) {
     };
     EXPECT_EQ(focusedName(), "RaceButton");
     Key(KeyCode::DownArrow);
+    EXPECT_EQ(focusedName(), "GarageButton");
+    Key(KeyCode::DownArrow);
     EXPECT_EQ(focusedName(), "SettingsButton");
     Key(KeyCode::DownArrow);
     EXPECT_EQ(focusedName(), "QuitButton");
@@ -106,7 +108,7 @@ TEST_F(ShellTest, ArrowsMoveTheFocusToTheNearestControlAndReturnPressesIt) {
     eng.RunFrame();
     engine::InputFeed::SetGamepadButton(12, false);
     eng.RunFrame();
-    EXPECT_EQ(focusedName(), "SettingsButton");
+    EXPECT_EQ(focusedName(), "GarageButton");
     engine::InputFeed::SetGamepadConnected(false);
 }
 

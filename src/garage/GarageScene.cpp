@@ -1,0 +1,243 @@
+#include "garage/GarageScene.h"
+
+#include "garage/AdOffers.h"
+#include "garage/CameraMove.h"
+#include "garage/DailyGift.h"
+#include "garage/T_Money.h"
+#include "menu/MainMenu.h"
+#include "menu/MainUtility.h"
+#include "menu/MenuNavigator.h"
+#include "menu/MenuScenes.h"
+#include "menu/MenuWidgets.h"
+#include "platform/assets/SceneFile.h"
+#include "platform/audio/AudioListener.h"
+#include "platform/audio/AudioSource.h"
+#include "platform/audio/SoundSynth.h"
+#include "platform/physics/Rigidbody.h"
+#include "platform/render/Camera.h"
+#include "platform/render/Light.h"
+#include "platform/render/Material.h"
+#include "platform/render/MeshFilter.h"
+#include "platform/render/MeshGenerator.h"
+#include "platform/render/MeshRenderer.h"
+#include "platform/render/RenderSettings.h"
+#include "platform/render/Shader.h"
+#include "platform/store/Preferences.h"
+#include "vehicle/BikeBuilder.h"
+#include "vehicle/Motorbike_Controller.h"
+
+ENGINE_REGISTER_COMPONENT(garage::GarageVehicles)
+
+namespace garage {
+
+using engine::Color;
+using engine::GameObject;
+using engine::Quaternion;
+using engine::Ref;
+using engine::TextAnchor;
+using engine::Vector3;
+
+namespace {
+
+std::shared_ptr<engine::Material> Lit(Color c) {
+    auto m = std::make_shared<engine::Material>(engine::Shader::Find("Standard"));
+    m->SetColor(c);
+    return m;
+}
+
+GameObject* Solid(engine::Scene& scene, const std::string& name, engine::Transform* parent,
+                  std::shared_ptr<engine::Mesh> mesh, std::shared_ptr<engine::Material> mat, Vector3 pos,
+                  Vector3 scale) {
+    GameObject* go = scene.CreateGameObject(name, parent);
+    go->transform()->SetPosition(pos);
+    go->transform()->SetLocalScale(scale);
+    go->AddComponent<engine::MeshFilter>()->sharedMesh = std::move(mesh);
+    go->AddComponent<engine::MeshRenderer>()->SetSharedMaterial(std::move(mat));
+    return go;
+}
+
+// The showroom: a dark floor, three walls, a ring of lamps over a turntable.
+engine::Transform* BuildShowroom(engine::Scene& scene) {
+    engine::RenderSettings::Reset();
+    engine::RenderSettings::ambientLight = Color(0.36f, 0.37f, 0.40f, 1);
+    engine::RenderSettings::fog = false;
+    GameObject* room = scene.CreateGameObject("Showroom");
+    auto box = engine::MeshGenerator::Box(Vector3::one());
+    Solid(scene, "Floor", room->transform(), box, Lit(Color(0.20f, 0.21f, 0.23f, 1)), {0, -0.05f, 0},
+          {40, 0.1f, 40});
+    auto wall = Lit(Color(0.55f, 0.57f, 0.60f, 1));
+    Solid(scene, "Back Wall", room->transform(), box, wall, {0, 4, 9}, {30, 8, 0.3f});
+    Solid(scene, "Left Wall", room->transform(), box, wall, {-9, 4, 0}, {0.3f, 8, 30});
+    Solid(scene, "Right Wall", room->transform(), box, wall, {9, 4, 0}, {0.3f, 8, 30});
+    Solid(scene, "Stripe", room->transform(), box, Lit(Color(1.0f, 0.70f, 0.10f, 1)), {0, 2.5f, 8.8f},
+          {30, 0.25f, 0.1f});
+
+    GameObject* sun = scene.CreateGameObject("Key Light");
+    sun->transform()->SetRotation(Quaternion::Euler(50, -30, 0));
+    sun->AddComponent<engine::Light>()->intensity = 1.0f;
+    for (int i = 0; i < 3; ++i) {
+        GameObject* lamp = scene.CreateGameObject("Lamp " + std::to_string(i + 1), room->transform());
+        lamp->transform()->SetPosition({-4.0f + 4.0f * static_cast<float>(i), 5, 2});
+        auto* light = lamp->AddComponent<engine::Light>();
+        light->type = engine::LightType::Point;
+        light->range = 12;
+        light->intensity = 1.2f;
+    }
+
+    GameObject* table = Solid(scene, "Turntable", nullptr, engine::MeshGenerator::Cylinder(2.4f, 0.2f, 48),
+                              Lit(Color(0.32f, 0.33f, 0.36f, 1)), {0, 0.1f, 0}, {1, 1, 1});
+    table->AddComponent<rotate>()->axis = {0, 14, 0};
+    return table->transform();
+}
+
+// A bike for looking at: the same build as on the track, held still and silent.
+void PlaceBike(engine::Scene& scene, engine::Transform* turntable, const BikeVariant& variant) {
+    for (engine::Transform* old : turntable->children()) engine::DestroyImmediate(old->gameObject());
+    GameObject* bike = scene.CreateGameObject(variant.name, turntable);
+    bike->transform()->SetLocalPosition({0, 0.5f, 0});
+    BuildMotorbike(*bike, variant);
+    if (auto* body = bike->GetComponent<engine::Rigidbody>()) body->SetKinematic(true);
+    if (auto* controller = bike->GetComponent<Motorbike_Controller>()) controller->SetEnabled(false);
+    for (auto* source : bike->GetComponentsInChildren<engine::AudioSource>(true)) source->SetEnabled(false);
+}
+
+}  // namespace
+
+void GarageVehicles::Start() {
+    vehicle_ = engine::Preferences::GetInt("TruckID");
+    Show();
+}
+
+void GarageVehicles::Step(int direction) {
+    int count = static_cast<int>(BikeVariants().size());
+    vehicle_ = ((vehicle_ + direction) % count + count) % count;
+    engine::Preferences::SetInt("TruckID", vehicle_);
+    Show();
+}
+
+void GarageVehicles::Show() {
+    const auto& bikes = BikeVariants();
+    if (vehicle_ < 0 || vehicle_ >= static_cast<int>(bikes.size())) vehicle_ = 0;
+    if (engine::Text* t = nameLabel.get()) t->text = bikes[static_cast<size_t>(vehicle_)].name;
+    if (engine::Transform* table = turntable.get())
+        PlaceBike(*scene(), table, bikes[static_cast<size_t>(vehicle_)]);
+}
+
+void BuildGarageScene(engine::Scene& scene) {
+    engine::Transform* turntable = BuildShowroom(scene);
+
+    GameObject* cam = scene.CreateGameObject("Camera-4-Orbit");
+    cam->tag = "MainCamera";
+    cam->transform()->SetPositionAndRotation({0, 2.2f, -5}, Quaternion::Euler(15, 0, 0));
+    cam->AddComponent<engine::Camera>()->fieldOfView = 50;
+    cam->AddComponent<engine::AudioListener>();
+    auto* orbit = cam->AddComponent<CameraMove>();
+    GameObject* centre = scene.CreateGameObject("Orbit Centre");
+    centre->transform()->SetPosition({0, 0.9f, 0});
+    orbit->target = centre->transform();
+    orbit->isGarage = true;
+    orbit->distance = 5;
+    orbit->minDistance = 3.2f;
+    orbit->maxDistance = 7.5f;
+    orbit->xSpeed = 10;  // degrees per 50 pixels of finger
+    orbit->ySpeed = 5;
+    orbit->pinchSpeed = 0.2f;
+    orbit->yMinLimit = 5;
+    orbit->yMaxLimit = 40;
+    orbit->newXValue = -25;
+    orbit->canDrag = true;
+
+    menu::MenuWidgets w{scene};
+    GameObject* canvas = w.Canvas("GarageCanvas");
+
+    GameObject* manager = scene.CreateGameObject("Manager");
+    manager->tag = "Manager";
+    manager->AddComponent<MainUtility>();
+    auto* mainMenu = manager->AddComponent<MainMenu>();
+    auto* nav = manager->AddComponent<menu::MenuNavigator>();
+    manager->AddComponent<engine::AudioSource>()->playOnAwake = false;
+    auto* wallet = manager->AddComponent<T_Money>();
+    wallet->buyClip = engine::SoundSynth::CoinBlip();
+    wallet->errorClip = engine::SoundSynth::ErrorBlip();
+    manager->AddComponent<DragCamera>()->cm = orbit;
+    Ref<MainMenu> mainMenuRef = mainMenu;
+
+    GameObject* top = w.Placed("TopBar", canvas, {0.5f, 1}, {0, -44}, {menu::kContentWidth + 5, 64});
+    engine::Button* back = w.Button("BackButton", top, {0, 0.5f}, {70, 0}, {140, 58}, "BACK", 26);
+    back->onClick.AddListener([mainMenuRef] {
+        if (MainMenu* m = mainMenuRef.get()) m->LoadLevel(menu::kMainMenuScene);
+    });
+    w.Label("Title", top, {0.5f, 0.5f}, {0, 0}, {400, 64}, 44, TextAnchor::MiddleCenter, "GARAGE",
+            menu::kAccentColor);
+    GameObject* plate = w.Placed("WalletPlate", top, {1, 0.5f}, {-150, 0}, {300, 56});
+    w.Plate(plate);
+    wallet->totalMoneyText =
+        w.Label("Wallet", plate, {0.5f, 0.5f}, {0, 0}, {270, 50}, 30, TextAnchor::MiddleRight, "0 $");
+
+    // The bike choice under the turntable.
+    GameObject* chooser = w.Placed("VehicleChooser", canvas, {0.5f, 0}, {0, 150}, {460, 64});
+    w.Plate(chooser);
+    auto* vehicles = manager->AddComponent<GarageVehicles>();
+    vehicles->turntable = turntable;
+    vehicles->nameLabel =
+        w.Label("Name", chooser, {0.5f, 0.5f}, {0, 0}, {300, 60}, 34, TextAnchor::MiddleCenter, "");
+    Ref<GarageVehicles> vehiclesRef = vehicles;
+    for (int dir : {-1, 1}) {
+        engine::Button* b =
+            w.Button(dir < 0 ? "PreviousVehicle" : "NextVehicle", chooser, {dir < 0 ? 0.0f : 1.0f, 0.5f},
+                     {dir < 0 ? 34.0f : -34.0f, 0}, {60, 56}, dir < 0 ? "<" : ">", 32);
+        b->onClick.AddListener([vehiclesRef, dir] {
+            if (GarageVehicles* v = vehiclesRef.get()) v->Step(dir);
+        });
+    }
+
+    // Bottom row: the daily gift, the rewarded video, and on to the race menu.
+    GameObject* bottom = w.Placed("BottomBar", canvas, {0.5f, 0}, {0, 56}, {menu::kContentWidth, 76});
+    engine::Button* gift = w.Button("GiftButton", bottom, {0, 0.5f}, {150, 0}, {300, 76}, "DAILY GIFT", 26);
+    auto* daily = gift->gameObject()->AddComponent<DailyReward>();
+    daily->button = gift;
+    daily->parasistemi = wallet;
+    daily->GiftTimer = w.Label("GiftTimer", bottom, {0, 0.5f}, {150, 56}, {300, 30}, 22,
+                               TextAnchor::MiddleCenter, "", menu::kDimTextColor);
+    auto* chime = gift->gameObject()->AddComponent<engine::AudioSource>();
+    chime->clip = engine::SoundSynth::CoinBlip();
+    chime->playOnAwake = false;
+    daily->ses = chime;
+    Ref<DailyReward> dailyRef = daily;
+    gift->onClick.AddListener([dailyRef] {
+        if (DailyReward* d = dailyRef.get()) d->GiftClick();
+    });
+
+    // The advertising components sit under one object (hidden when "ads" is 1).
+    GameObject* adverts = scene.CreateGameObject("Adverts");
+    if (engine::Preferences::GetInt("ads") == 1) adverts->SetActive(false);
+    adverts->AddComponent<banner>();
+    auto* money = adverts->AddComponent<odullupara>();
+    money->parasistem = wallet;
+    Ref<odullupara> moneyRef = money;
+    engine::Button* video =
+        w.Button("VideoButton", bottom, {0.5f, 0.5f}, {0, 0}, {300, 76}, "WATCH: +500 $", 26);
+    video->onClick.AddListener([moneyRef] {
+        if (odullupara* o = moneyRef.get()) o->ac();
+    });
+    if (!adverts->activeSelf()) video->gameObject()->SetActive(false);
+
+    engine::Button* race = w.Button("RaceButton", bottom, {1, 0.5f}, {-150, 0}, {300, 76}, "RACE", 34);
+    if (engine::Image* face = race->GetComponent<engine::Image>()) face->color = {0.80f, 0.55f, 0.05f, 1};
+    race->onClick.AddListener([mainMenuRef] {
+        if (MainMenu* m = mainMenuRef.get()) m->LoadLevel(menu::kRaceMenuScene);
+    });
+
+    mainMenu->Loading = w.LoadingPanel(canvas);
+    nav->firstSelected = race;
+    nav->backButton = back;
+}
+
+namespace {
+const bool g_registered = [] {
+    engine::SceneFile::RegisterScene(kGarageScene, BuildGarageScene);
+    return true;
+}();
+}  // namespace
+
+}  // namespace garage

@@ -1,0 +1,90 @@
+// The garage as a player meets it: from the main menu, the wallet, the gift, a watched video, the
+// bike choice, and on to the race menu.
+#include "menu/MenuFixture.h"
+
+#include "garage/DailyGift.h"
+#include "garage/GarageScene.h"
+#include "garage/GiftClock.h"
+#include "garage/T_Money.h"
+#include "platform/ads/AdNetwork.h"
+
+namespace {
+
+using engine::Preferences;
+using menu_test::ShellTest;
+
+struct GarageWalk : ShellTest {
+    void SetUp() override {
+        ShellTest::SetUp();
+        engine::ads::AdNetwork::Reset();
+        engine::ads::NetworkBehaviour b;
+        b.loadDelay = 0.2f;
+        b.videoLength = 1;
+        b.autoClose = true;
+        engine::ads::AdNetwork::SetBehaviour(b);
+    }
+    void TearDown() override {
+        engine::ads::AdNetwork::Reset();
+        ShellTest::TearDown();
+    }
+    void Run(float seconds) {
+        eng.RunSeconds(seconds);
+        engine::ads::AdNetwork::WaitForAnswers();
+        eng.RunFrame();
+    }
+};
+
+TEST_F(GarageWalk, GiftVideoAndBikeChoiceFromTheMainMenu) {
+    ASSERT_TRUE(eng.LoadSceneNow("MainMenu"));
+    eng.RunFrame();
+    Tap("MainMenuCanvas/GarageButton");
+    ASSERT_EQ(scene().name(), "garaj");
+    eng.RunFrame();
+    EXPECT_EQ(Text("GarageCanvas/TopBar/WalletPlate/Wallet"), "0 $");
+    EXPECT_NE(At("Turntable/Strada"), nullptr) << "the first bike stands on the turntable";
+
+    Tap("GarageCanvas/BottomBar/GiftButton");
+    eng.RunFrame();
+    EXPECT_EQ(Text("GarageCanvas/TopBar/WalletPlate/Wallet"), "50,000 $");
+    EXPECT_FALSE(Widget<engine::Button>("GarageCanvas/BottomBar/GiftButton")->interactable);
+
+    // The money video: loaded after its delay, watched to its end, +500 through the wallet.
+    Run(0.3f);
+    Tap("GarageCanvas/BottomBar/VideoButton");
+    EXPECT_EQ(engine::ads::AdNetwork::shownKind(), "rewarded");
+    Run(1.2f);
+    EXPECT_EQ(engine::ads::AdNetwork::shownKind(), "");
+    EXPECT_EQ(Preferences::GetInt(garage::kWalletKey), 50500);
+
+    Tap("GarageCanvas/VehicleChooser/NextVehicle");
+    EXPECT_EQ(Preferences::GetInt("TruckID"), 1);
+    EXPECT_EQ(Text("GarageCanvas/VehicleChooser/Name"), "Falco");
+    EXPECT_NE(At("Turntable/Falco"), nullptr);
+    EXPECT_EQ(At("Turntable/Strada"), nullptr);
+
+    // Back in later: the same bike, the gift still waiting.
+    ASSERT_TRUE(eng.LoadSceneNow("garaj"));
+    eng.RunFrame();
+    EXPECT_NE(At("Turntable/Falco"), nullptr);
+    EXPECT_FALSE(Widget<engine::Button>("GarageCanvas/BottomBar/GiftButton")->interactable);
+    Tap("GarageCanvas/BottomBar/RaceButton");
+    EXPECT_EQ(scene().name(), "RaceMenu");
+}
+
+TEST_F(GarageWalk, AVideoClosedEarlyPaysNothingAndNoAdvertsHidesTheOffer) {
+    engine::ads::AdNetwork::behaviour().watchToEnd = false;
+    ASSERT_TRUE(eng.LoadSceneNow("garaj"));
+    Run(0.3f);
+    Tap("GarageCanvas/BottomBar/VideoButton");
+    Run(1.2f);
+    EXPECT_EQ(engine::ads::AdNetwork::shownKind(), "");
+    EXPECT_EQ(Preferences::GetInt(garage::kWalletKey), 0);
+
+    Preferences::SetInt("ads", 1);
+    ASSERT_TRUE(eng.LoadSceneNow("garaj"));
+    eng.RunFrame();
+    EXPECT_FALSE(At("Adverts")->activeSelf());
+    EXPECT_FALSE(At("GarageCanvas/BottomBar/VideoButton")->activeSelf());
+}
+
+}  // namespace
