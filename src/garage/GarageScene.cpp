@@ -94,7 +94,7 @@ engine::Transform* BuildShowroom(engine::Scene& scene) {
 void PlaceBike(engine::Scene& scene, engine::Transform* turntable, const BikeVariant& variant) {
     for (engine::Transform* old : turntable->children()) engine::DestroyImmediate(old->gameObject());
     GameObject* bike = scene.CreateGameObject(variant.name, turntable);
-    bike->transform()->SetLocalPosition({0, 0.5f, 0});
+    bike->transform()->SetLocalPosition({0, 0.1f, 0});  // on the table top
     BuildMotorbike(*bike, variant);
     if (auto* body = bike->GetComponent<engine::Rigidbody>()) body->SetKinematic(true);
     if (auto* controller = bike->GetComponent<Motorbike_Controller>()) controller->SetEnabled(false);
