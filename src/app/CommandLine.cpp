@@ -34,6 +34,7 @@ std::string UsageText() {
            "  --race-sim          an AI-only race, run headless to its end as fast as possible; it\n"
            "                      keeps its data in memory unless --data-dir is given\n"
            "      --racers N (1-100)  --laps L  --race-type NAME  --difficulty NAME  --track NAME\n"
+           "      --vehicle NAME      the player's racer (default: the race kind's own)\n"
            "  --telemetry FILE    write every racer's samples and the race's events to FILE (CSV)\n"
            "  --race-report FILE  after --race-sim (or with --report-from), draw the race's charts as SVG\n"
            "  --report-from FILE  read a telemetry file for --race-report instead of racing\n"
@@ -118,6 +119,8 @@ bool ParseCommandLine(const std::vector<std::string>& args, RunOptions& o, std::
             if (!value(o.raceReport)) return false;
         } else if (a == "--report-from") {
             if (!value(o.reportFrom)) return false;
+        } else if (a == "--vehicle") {
+            if (!value(o.vehicle)) return false;
         } else {
             error = "leanline: unknown flag '" + a + "' (see --help)";
             return false;

@@ -21,6 +21,7 @@ struct RunOptions {
     int racers = 8;
     int laps = 3;
     std::string raceType = "Circuit";
+    std::string vehicle;  // the player's racer in a race simulation; empty: the race kind's default
     std::string difficulty = "Medium";
     std::string track;
     // Race records: every racer's samples and events as CSV, and the race's charts as SVG.

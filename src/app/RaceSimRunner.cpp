@@ -48,6 +48,7 @@ int RunRaceSimulation(const RunOptions& o) {
     settings.raceType = o.raceType;
     settings.difficulty = o.difficulty;
     settings.track = o.track;
+    settings.vehicle = o.vehicle;
     settings.timeLimit = o.seconds;
 
     // One physics step a frame: the simulation needs no frames in between.
@@ -86,10 +87,12 @@ int RunRaceSimulation(const RunOptions& o) {
     std::fputs(game::RaceSimulation::FormatStandings(result).c_str(), stdout);
     std::printf("race-sim: track built in %.2f s cpu; peak memory %.0f MB, final %.0f MB\n", setUp, PeakMb(),
                 ResidentMb());
-    double rate = cpu > 0 ? settings.racers * result.simulated / cpu : 0;
+    // The race kind may change the field (a time trial or a drift race is one racer alone).
+    const int racers = static_cast<int>(result.standings.size());
+    double rate = cpu > 0 ? racers * result.simulated / cpu : 0;
     std::printf(
         "race-sim: racers=%d finished=%d laps=%d simulated=%.2f wall=%.2f cpu=%.2f racer_s_per_cpu_s=%lld\n",
-        settings.racers, result.finished, settings.laps, result.simulated, wall, cpu,
+        racers, result.finished, result.laps, result.simulated, wall, cpu,
         static_cast<long long>(std::llround(rate)));
     int code = 0;
     if (!o.telemetry.empty() && recorder)

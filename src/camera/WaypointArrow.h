@@ -3,12 +3,13 @@
 #pragma once
 
 #include "platform/core/Core.h"
+#include "replay/GhostVehicle.h"
 
 namespace Vorn {
 class Statistics;
 }
 
-class WaypointArrow : public engine::Component {
+class WaypointArrow : public engine::Component, public LiveRacerPart {
     ENGINE_COMPONENT(WaypointArrow)
   public:
     engine::Ref<Vorn::Statistics> _stats;           // the racer's own

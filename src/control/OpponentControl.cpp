@@ -10,6 +10,7 @@
 #include "progress/Statistics.h"
 #include "race/RaceManager.h"
 #include "vehicle/Motorbike_Controller.h"
+#include "vehicle/VehicleController.h"
 
 ENGINE_REGISTER_COMPONENT(OpponentControl)
 
@@ -63,6 +64,10 @@ void OpponentControl::Awake() {
     randomValue = engine::Random::value() * 100.0f;
 }
 
+VehicleController* OpponentControl::Vehicle() const {
+    return GetComponent<VehicleController>();
+}
+
 void OpponentControl::Start() {
     SetDifficulty(difficulty);
     if (randomBehaviour) {
@@ -75,9 +80,9 @@ void OpponentControl::Start() {
 
 void OpponentControl::FixedUpdate() {
     if (!stats) return;
-    Motorbike_Controller* bike = bike_controller.get();
-    currentSpeed = bike ? bike->currentSpeed : 0.0f;
-    topSpeed = (brakezone || stats->knockedOut) ? brakeSpeed : (bike ? bike->topSpeed : 0.0f);
+    VehicleController* vehicle = Vehicle();
+    currentSpeed = vehicle ? vehicle->DisplaySpeed() : 0.0f;
+    topSpeed = (brakezone || stats->knockedOut) ? brakeSpeed : (vehicle ? vehicle->DisplayTopSpeed() : 0.0f);
     Navigate();
 }
 
@@ -95,9 +100,9 @@ void OpponentControl::Navigate() {
     // A racer right on our front wheel: hold a little under its pace while the overtake takes us
     // round it, but never crawl, or a fallen rider would stop the whole pack behind it.
     if (engine::GameObject* ahead = closeAhead.get()) {
-        if (auto* aheadBike = RootObject(ahead)->GetComponent<Motorbike_Controller>()) {
-            float pace =
-                std::max(aheadBike->currentSpeed * kCloseAheadSpeedShare, topSpeed * cautionSpeed * 0.5f);
+        if (auto* aheadVehicle = RootObject(ahead)->GetComponent<VehicleController>()) {
+            float pace = std::max(aheadVehicle->DisplaySpeed() * kCloseAheadSpeedShare,
+                                  topSpeed * cautionSpeed * 0.5f);
             requiredSpeed = std::min(requiredSpeed, pace);
         }
     }
@@ -118,6 +123,7 @@ void OpponentControl::Navigate() {
     targetAngle = std::atan2(steerVector.x, steerVector.z) * engine::Mathf::Rad2Deg;
     float steer = Clamp(targetAngle * steerSensitivity, -1.0f, 1.0f);
     newSteer = steer;
+    handbrake = DriftHandbrake();
 
     FeedInput(throttle, throttle, steer);
 }
@@ -135,12 +141,26 @@ void OpponentControl::FeedInput(float motor, float brake, float steer) {
         steer = -steer;
     }
     float steerOut = avoidanceSteer + steer;
-    if (Motorbike_Controller* bike = bike_controller.get()) {
-        bike->motorInput = motorOut;
-        bike->brakeInput = brakeOut;
+    if (VehicleController* vehicle = Vehicle()) {
+        VehicleController::Inputs in = vehicle->GetInputs();  // nitro stays as the nitro routine set it
+        in.throttle = motorOut;
+        in.brake = brakeOut;
         // The swerve counts twice: once in the steering sum and once more on top of it.
-        bike->steerInput = steerOut + avoidanceSteer;
+        in.steer = steerOut + avoidanceSteer;
+        in.handbrake = handbrake;
+        vehicle->SetInputs(in);
     }
+}
+
+float OpponentControl::DriftHandbrake() const {
+    RaceManager* race = RaceManager::instance.get();
+    if (!race || race->_raceType != RaceManager::RaceType::Drift || reverse) return 0;
+    const auto* body = GetComponent<engine::Rigidbody>();
+    if (!body || currentSpeed < driftEntrySpeed || std::fabs(targetAngle) < driftEntryAngle) return 0;
+    const Vector3 local = transform()->InverseTransformDirection(body->velocity());
+    const float slip =
+        std::fabs(std::atan2(local.x, std::max(0.1f, std::fabs(local.z)))) * engine::Mathf::Rad2Deg;
+    return slip < 15 ? 1.0f : 0.0f;
 }
 
 bool OpponentControl::IsRacer(const engine::GameObject& go) {
@@ -328,6 +348,9 @@ void OpponentControl::Reflect(engine::Reflector& r) {
     engine::Field(r, "accelerationFluctationRate", accelerationFluctationRate);
     engine::Field(r, "brakeSensitivity", brakeSensitivity);
     engine::Field(r, "steerSensitivity", steerSensitivity);
+    engine::Field(r, "handbrake", handbrake);
+    engine::Field(r, "driftEntryAngle", driftEntryAngle);
+    engine::Field(r, "driftEntrySpeed", driftEntrySpeed);
     engine::Field(r, "avoidanceSensitivity", avoidanceSensitivity);
     engine::Field(r, "maxWanderDistance", maxWanderDistance);
     engine::Field(r, "wanderRate", wanderRate);

@@ -13,6 +13,7 @@
 #include "race/RaceHooks.h"
 
 class Motorbike_Controller;
+class VehicleController;
 namespace Vorn {
 class Statistics;
 }
@@ -39,12 +40,15 @@ class OpponentControl : public engine::Component, public AiDriver {
     AiDifficulty difficulty = AiDifficulty::Meduim;  // preset applied before the first frame
     AiState aiState = AiState::FollowingPath;
     engine::Ref<Vorn::Statistics> stats;                // the racer's statistics, found at creation
-    engine::Ref<Motorbike_Controller> bike_controller;  // the bike driven, found at creation
+    engine::Ref<Motorbike_Controller> bike_controller;  // the bike ridden, found at creation; empty on a car
     float accelerationSensitivity = 1;                  // throttle per unit of speed deficit
     float accelerationWander = 0.1f;                    // depth of throttle fluctuation, 0 none .. 1 full
     float accelerationFluctationRate = 0.5f;            // speed of throttle fluctuation
     float brakeSensitivity = 1;                         // brake per unit of speed excess
     float steerSensitivity = 0.01f;                     // steering per degree of target bearing
+    float handbrake = 0;                                // 0..1, this step's handbrake
+    float driftEntryAngle = 12;                         // target bearing, degrees, that starts a slide
+    float driftEntrySpeed = 30;                         // speed in the vehicle's unit above which it slides
     float avoidanceSensitivity = 0.1f;                  // size of a swerve from a racer alongside
     float maxWanderDistance = 3;          // largest sideways wander from the racing line, metres
     float wanderRate = 0.1f;              // speed of the wander
@@ -99,6 +103,11 @@ class OpponentControl : public engine::Component, public AiDriver {
     void HandOverToPlayer() override;
     // Writes motor, brake and steering into the bike (a negative throttle becomes brake).
     void FeedInput(float motor, float brake, float steer);
+    // The handbrake of a car in a drift race: pulled into a bend to throw the tail out, let go once
+    // the slide is under way (a motorbike ignores it).
+    float DriftHandbrake() const;
+    // The vehicle driven: the racer's bike or car controller, or null.
+    VehicleController* Vehicle() const;
 
     // The steps the engine drives, callable on their own.
     void Navigate();                   // one physics step of path following

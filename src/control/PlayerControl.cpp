@@ -7,11 +7,16 @@
 #include "progress/Statistics.h"
 #include "race/RaceManager.h"
 #include "vehicle/Motorbike_Controller.h"
+#include "vehicle/VehicleController.h"
 
 ENGINE_REGISTER_COMPONENT(PlayerControl)
 
 void PlayerControl::Awake() {
     bike_controller = GetComponent<Motorbike_Controller>();
+}
+
+VehicleController* PlayerControl::Vehicle() const {
+    return GetComponent<VehicleController>();
 }
 
 void PlayerControl::Start() {
@@ -96,12 +101,7 @@ void PlayerControl::MobileControl() {
 
 void PlayerControl::SendInputs(float accel, float brake, float steer, float handbrake, bool nitro) {
     if (brake > 0) accel = 0;
-    if (!bike_controller) return;
-    Motorbike_Controller& bike = *bike_controller;
-    bike.motorInput = accel;
-    bike.brakeInput = brake;
-    bike.steerInput = steer;
-    bike.usingNitro = nitro;
+    if (VehicleController* vehicle = Vehicle()) vehicle->SetInputs({accel, brake, steer, handbrake, nitro});
 }
 
 void PlayerControl::TogglePause() {

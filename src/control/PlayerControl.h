@@ -9,6 +9,7 @@
 #include "race/RaceHooks.h"
 
 class Motorbike_Controller;
+class VehicleController;
 
 class PlayerControl : public engine::Component, public PlayerDriver {
     ENGINE_COMPONENT(PlayerControl)
@@ -23,17 +24,20 @@ class PlayerControl : public engine::Component, public PlayerDriver {
     static constexpr float kRespawnIgnoreCollision = 3;
 
     InputTypes inputType = InputTypes::Automatic;
-    engine::Ref<Motorbike_Controller> bike_controller;               // the bike driven, found at creation
+    engine::Ref<Motorbike_Controller> bike_controller;  // the bike driven, found at creation; empty on a car
     MobileSteerType mobileSteerType = MobileSteerType::TiltToSteer;  // set by the mobile control manager
     bool autoAcceleration = false;  // full throttle all the time (stored choice)
 
-    // Writes the inputs into the bike. Braking always cuts the throttle; a motorbike has no
-    // handbrake, so that value is taken and dropped.
+    // Writes the inputs into the vehicle (bike or car). Braking always cuts the throttle; a
+    // motorbike has no handbrake, so there that value is dropped.
     void SendInputs(float accel, float brake, float steer, float handbrake, bool nitro);
     // Asks the race manager to put the player back at the last route node passed.
     void Respawn();
     // Gives the bike to the AI rider (control/RacerDrivers.cpp).
     void HandOverToAI() override;
+
+    // The vehicle driven: the racer's bike or car controller, or null.
+    VehicleController* Vehicle() const;
 
     // Whether this frame reads the on-screen controls (Mobile, or Automatic on a touch-first device).
     bool UsesMobileControls() const;

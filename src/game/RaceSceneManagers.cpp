@@ -15,17 +15,20 @@
 #include "platform/physics/PhysicMaterial.h"
 #include "platform/render/Material.h"
 #include "platform/render/Shader.h"
+#include "platform/store/Preferences.h"
 #include "progress/Checkpoint.h"
 #include "progress/RankManager.h"
+#include "progress/TimeTrialConfig.h"
 #include "race/DataLoader.h"
 #include "race/RaceManager.h"
+#include "replay/GhostVehicle.h"
 #include "replay/ReplayManager.h"
 #include "telemetry/RaceTelemetry.h"
 #include "track/TrackTextures.h"
 #include "vehicle/BikeBuilder.h"
-#include "vehicle/Motorbike_Controller.h"
 #include "vehicle/Skidmark.h"
 #include "vehicle/SurfaceManager.h"
+#include "vehicle/VehicleController.h"
 
 namespace game {
 
@@ -65,33 +68,70 @@ void AddSurfaces(Scene& scene) {
         std::make_shared<engine::Material>(engine::Shader::Find("Skidmarks"));
 }
 
-// Brake zone speeds were planned in m/s; the AI compares them with the bike's speed read-out.
-void ConvertBrakeZoneSpeeds(engine::Transform* zones, const Motorbike_Controller* bike) {
-    if (!zones || !bike) return;
+// Brake zone speeds were planned in m/s; the AI compares them with the vehicle's speed read-out.
+void ConvertBrakeZoneSpeeds(engine::Transform* zones, const VehicleController* vehicle) {
+    if (!zones || !vehicle) return;
     for (auto* z : zones->children())
-        if (auto* b = z->gameObject()->GetComponent<Brakezone>()) b->targetSpeed *= bike->SpeedFactor();
+        if (auto* b = z->gameObject()->GetComponent<Brakezone>())
+            b->targetSpeed *= vehicle->DisplaySpeedFactor();
+}
+
+// The race kind named by `name`, or by the stored choice when it is empty; Circuit when neither
+// names one.
+RaceManager::RaceType ChooseRaceType(const std::string& name, bool stored) {
+    std::string chosen = name;
+    if (chosen.empty() && stored && engine::Preferences::HasKey("RaceType"))
+        chosen = engine::Preferences::GetString("RaceType");
+    const auto& names = engine::EnumNamesOf<RaceManager::RaceType>::names;
+    for (size_t i = 0; i < std::size(names); ++i)
+        if (chosen == names[i]) return static_cast<RaceManager::RaceType>(i);
+    return RaceManager::RaceType::Circuit;
+}
+
+// The player's racer: the named one, else the stored choice, else the race kind's default; only
+// names with a racer template count.
+std::string ChoosePlayerVehicle(const std::string& name, RaceManager::RaceType kind, bool stored) {
+    auto known = [](const std::string& n) {
+        return !n.empty() && engine::Resources::IsValidName(n) &&
+               engine::Resources::LoadTemplate(kPlayerRacerFolder + n) != nullptr;
+    };
+    if (known(name)) return name;
+    if (stored && engine::Preferences::HasKey("PlayerVehicle")) {
+        std::string stored = engine::Preferences::GetString("PlayerVehicle");
+        if (known(stored)) return stored;
+    }
+    return DefaultRacerFor(kind == RaceManager::RaceType::Drift);
+}
+
+// A time trial starts alone, rolling up to the line from its own start, and races its own ghost.
+void SetUpTimeTrial(GameObject& player, engine::Transform* start) {
+    if (start) player.transform()->SetPositionAndRotation(start->position(), start->rotation());
+    if (!player.GetComponent<TimeTrialConfig>()) player.AddComponent<TimeTrialConfig>();
+    if (!player.GetComponent<GhostVehicle>()) player.AddComponent<GhostVehicle>();
 }
 
 }  // namespace
 
 void AddRaceManagers(Scene& scene, const RaceSceneParts& parts, const RaceDefaults& defaults) {
-    std::vector<std::string> bikes = RacerBikeNames();
+    const RaceManager::RaceType kind = ChooseRaceType(defaults.raceType, defaults.storedChoices);
+    const std::string vehicle = ChoosePlayerVehicle(defaults.playerVehicle, kind, defaults.storedChoices);
 
     // Opponent templates live in the template store; the race manager copies them onto the grid.
+    // They race the same class of vehicle as the player.
     std::vector<GameObject*> opponents;
-    for (const auto& b : bikes)
+    for (const auto& b : RacerNamesLike(vehicle))
         if (GameObject* t = engine::Resources::LoadTemplate(kOpponentFolder + b)) opponents.push_back(t);
 
-    // The player's racer, on its grid place: the bike chosen in the race menu, else the first one.
-    const std::string playerBike = FindBikeVariant(defaults.playerBike) ? defaults.playerBike : bikes.front();
+    // The player's racer, on its grid place.
     GameObject* player = nullptr;
-    if (GameObject* t = engine::Resources::LoadTemplate(kPlayerRacerFolder + playerBike)) {
+    if (GameObject* t = engine::Resources::LoadTemplate(kPlayerRacerFolder + vehicle)) {
         engine::Transform* slot = parts.spawnpoints->GetChild(defaults.playerGridPlace - 1);
         player = scene.Instantiate(*t, slot->position(), slot->rotation());
-        player->name = playerBike;
+        player->name = vehicle;
         player->tag = "Player";
+        if (kind == RaceManager::RaceType::TimeTrial) SetUpTimeTrial(*player, parts.timeTrialStart);
     } else {
-        engine::Log::Error("Race scene: no racer template '" + std::string(kPlayerRacerFolder) + playerBike +
+        engine::Log::Error("Race scene: no racer template '" + std::string(kPlayerRacerFolder) + vehicle +
                            "'");
     }
 
@@ -99,7 +139,7 @@ void AddRaceManagers(Scene& scene, const RaceSceneParts& parts, const RaceDefaul
     managers->tag = "Manager";
     managers->AddComponent<DataLoader>()->ResourceFolder = kPlayerRacerFolder;
     auto* race = managers->AddComponent<RaceManager>();
-    race->_raceType = RaceManager::RaceType::Circuit;
+    race->_raceType = kind;
     race->totalLaps = defaults.laps;
     race->totalRacers = defaults.opponents + 1;
     race->playerStartRank = defaults.playerGridPlace;
@@ -121,7 +161,7 @@ void AddRaceManagers(Scene& scene, const RaceSceneParts& parts, const RaceDefaul
     scene.CreateGameObject("RankManager")->AddComponent<RankManager>();
     scene.CreateGameObject("InputManager")->AddComponent<InputManager>();
     AddSurfaces(scene);
-    ConvertBrakeZoneSpeeds(parts.brakeZones, player ? player->GetComponent<Motorbike_Controller>() : nullptr);
+    ConvertBrakeZoneSpeeds(parts.brakeZones, player ? player->GetComponent<VehicleController>() : nullptr);
 
     // The HUD (with the sound manager) and the cameras are scene-file parts shared by every race.
     engine::SceneFile::LoadPart(scene, kHudPart);

@@ -19,6 +19,7 @@ struct RaceSceneParts {
     const TrackPlan* plan = nullptr;
     engine::Transform* route = nullptr;
     engine::Transform* spawnpoints = nullptr;
+    engine::Transform* timeTrialStart = nullptr;  // where the player's vehicle starts a time trial
     engine::Transform* checkpoints = nullptr;
     engine::Transform* brakeZones = nullptr;
     engine::Transform* cameraPoints = nullptr;
@@ -29,8 +30,10 @@ struct RaceSceneParts {
 struct RaceDefaults {
     int laps = 3;
     int opponents = 5;
-    int playerGridPlace = 6;  // 1-based; the player starts from the back of a six-bike grid
-    std::string playerBike;   // the player's bike by name; empty or unknown: the first bike
+    int playerGridPlace = 6;    // 1-based; the player starts from the back of a six-bike grid
+    std::string raceType;       // a race kind name; empty: the stored "RaceType", else Circuit
+    std::string playerVehicle;  // a racer name; empty: the stored "PlayerVehicle", else the kind's default
+    bool storedChoices = true;  // whether the stored "RaceType" and "PlayerVehicle" count
 };
 
 // Scene-file parts every race scene includes.

@@ -52,11 +52,37 @@ bool ParseRaceType(const std::string& name, RaceManager::RaceType& out) {
     return false;
 }
 
-bool AllDone(const std::vector<Vorn::Statistics*>& racers) {
+// The race is over when every racer has finished or is out. A racer whose laps never end the race
+// (a time trial) is done once it has ridden the race's laps; an elimination race is over when one
+// racer is left, whoever it is.
+bool AllDone(const std::vector<Vorn::Statistics*>& racers, const RaceManager* race, int laps) {
     if (racers.empty()) return false;
+    int running = 0;
     for (auto* s : racers)
-        if (!s->finishedRace && !s->knockedOut) return false;
-    return true;
+        if (!s->finishedRace && !s->knockedOut && !(s->infiniteLaps && s->lap - 1 >= laps)) ++running;
+    if (race && race->_raceType == RaceManager::RaceType::Elimination && race->raceStarted)
+        return running <= 1;
+    return running == 0;
+}
+
+// Game time the race may take: a generous pace of 12 m/s for every lap of the race kind (a street
+// circuit's laps average about 15), and for an elimination race every elimination as well, plus
+// the start.
+float RaceTimeLimit(const RaceManager& race, float lapLength, int racers) {
+    float limit = 30 + race.totalLaps * lapLength / 12.0f;
+    if (race._raceType == RaceManager::RaceType::Elimination)
+        limit = std::max(limit, 30 + race.eliminationTime * static_cast<float>(racers));
+    if (race._raceType == RaceManager::RaceType::Drift && race.timeLimit)
+        limit = std::max(limit, 30 + race.driftTimeLimit);
+    return limit;
+}
+
+// The simulation rides every racer with the AI, the player's too: the time trial's start and a
+// finish hand the player's vehicle back to the player controller, which nobody holds here.
+void KeepPlayerOnAi(engine::Scene& scene) {
+    for (PlayerControl* pc : scene.FindObjectsOfType<PlayerControl>())
+        if (pc->enabled())
+            if (auto* stats = pc->GetComponent<Vorn::Statistics>()) stats->AIMode();
 }
 
 // Laps completed by the racer furthest on (the lap a racer is on counts from 1).
@@ -96,6 +122,8 @@ bool RaceSimulation::SetUp(engine::Engine& engine, const RaceSimSettings& settin
     RaceSceneOptions options;
     options.spawnPoints = std::max(12, settings.racers);
     options.storedVehicle = false;
+    options.raceType = settings.raceType;
+    options.playerVehicle = settings.vehicle;
     BuildRaceTrackScene(track, scene, options);
 
     RaceManager* race = scene.FindObjectOfType<RaceManager>(true);
@@ -141,8 +169,11 @@ bool RaceSimulation::SetUp(engine::Engine& engine, const RaceSimSettings& settin
 RaceSimResult RaceSimulation::Run(engine::Engine& engine, const RaceSimSettings& settings,
                                   const std::function<void(const RaceSimLap&)>& onLap) {
     engine::Scene& scene = engine.scene();
-    // Without a limit: a generous pace of 12 m/s for every lap (a street circuit's laps average
-    // about 15), plus the countdown.
+    float start = engine::Time::time();
+    // The first frame starts the race manager, which settles the race kind's own laps and racers.
+    engine.RunFrame();
+    RaceManager* race = RaceManager::instance.get();
+    const int laps = race ? race->totalLaps : settings.laps;
     float limit = settings.timeLimit;
     if (limit < 0) {
         float length = 3000;
@@ -150,23 +181,25 @@ RaceSimResult RaceSimulation::Run(engine::Engine& engine, const RaceSimSettings&
         std::string error;
         if (LoadTrackDescription(settings.track.empty() ? DefaultTrackScene() : settings.track, track, error))
             length = TrackCurve(track, 4.0f).length();
-        limit = 30 + settings.laps * length / 12.0f;
+        // A generous pace of 12 m/s (a street circuit's laps average about 15).
+        limit = race ? RaceTimeLimit(*race, length, race->totalRacers) : 30 + laps * length / 12.0f;
     }
-    float start = engine::Time::time();
     int lapsReported = 0;
     while (engine::Time::time() - start < limit && !engine::Application::quitRequested()) {
         engine.RunFrame();
+        KeepPlayerOnAi(scene);
         if (engine::Time::frameCount() % 30 != 0) continue;
         auto racers = scene.FindObjectsOfType<Vorn::Statistics>();
         if (onLap)
-            for (int laps = std::min(LeaderLaps(racers), settings.laps); lapsReported < laps;)
+            for (int done = std::min(LeaderLaps(racers), laps); lapsReported < done;)
                 onLap({++lapsReported, engine::Time::time() - start, scene.objectCount()});
-        if (AllDone(racers)) break;
+        if (AllDone(racers, RaceManager::instance.get(), laps)) break;
     }
     // The telemetry of the race ends with its standings, which are the ones gathered below.
     if (RaceTelemetry* recorder = RaceTelemetry::instance.get()) recorder->EndRecording();
 
     RaceSimResult result;
+    result.laps = laps;
     result.simulated = engine::Time::time() - start;
     std::vector<Vorn::Statistics*> order;
     if (RankManager* ranks = RankManager::instance.get()) {

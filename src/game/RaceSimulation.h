@@ -18,6 +18,7 @@ struct RaceSimSettings {
     std::string raceType = "Circuit";   // a race kind name
     std::string difficulty = "Medium";  // Easy, Medium, Hard
     std::string track;                  // a track scene name; empty: the default track
+    std::string vehicle;                // the player's racer; empty: the race kind's default
     float timeLimit = -1;               // seconds of game time; < 0: long enough for every lap
 };
 
@@ -37,6 +38,7 @@ struct RacerResult {
 struct RaceSimResult {
     std::vector<RacerResult> standings;  // in race order
     float simulated = 0;                 // seconds of game time
+    int laps = 0;                        // the race's laps, as the race kind set them
     int finished = 0;
 };
 

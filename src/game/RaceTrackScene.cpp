@@ -145,21 +145,35 @@ void AddRouteFurniture(Scene& scene, engine::Transform* root, const TrackDescrip
     }
     parts.spawnpoints = grid->transform();
 
+    // A time trial rolls up to the line from further back than the grid.
+    GridSlot run = plan.TimeTrialStart(curve);
+    GameObject* timeTrialStart = scene.CreateGameObject("TimeTrialStart", root);
+    timeTrialStart->transform()->SetPositionAndRotation(
+        run.position + Vector3(0, 0.6f, 0),
+        Quaternion::LookRotation(Vector3(run.forward.x, 0, run.forward.z)));
+    parts.timeTrialStart = timeTrialStart->transform();
+
     const float across = track.roadWidth + 2 * track.runOff + 4;
     GameObject* finish = Gate(scene, "FinishLine", root, curve, 0, across, 2);
     finish->tag = "FinishLine";
     finish->AddComponent<FinishLine>()->size = Vector3(across, 5, 2);
     parts.finishLine = finish;
 
+    // One container holds both kinds of gate: a checkpoint race counts only the time checkpoints,
+    // a speed-trap race only the speed traps.
     GameObject* checkpoints = scene.CreateGameObject("Checkpoints", root);
     checkpoints->AddComponent<CheckpointContainer>();
     for (size_t i = 0; i < plan.checkpoints.size(); ++i) {
         GameObject* cp = Gate(scene, "Checkpoint " + std::to_string(i + 1), checkpoints->transform(), curve,
                               plan.checkpoints[i], across, 3);
         auto* c = cp->AddComponent<Vorn::Checkpoint>();
-        // Time enough to ride to the next gate at a brisk but beatable average.
-        float next = i + 1 < plan.checkpoints.size() ? plan.checkpoints[i + 1] : curve.length();
-        c->timeToAdd = std::round((next - plan.checkpoints[i]) / 24.0f);
+        c->checkpointType = Vorn::Checkpoint::CheckpointType::TimeCheckpoint;
+        c->timeToAdd = plan.checkpointTimes[i];
+    }
+    for (size_t i = 0; i < plan.speedTraps.size(); ++i) {
+        GameObject* trap = Gate(scene, "Speed Trap " + std::to_string(i + 1), checkpoints->transform(), curve,
+                                plan.speedTraps[i], across, 3);
+        trap->AddComponent<Vorn::Checkpoint>()->checkpointType = Vorn::Checkpoint::CheckpointType::Speedtrap;
     }
     parts.checkpoints = checkpoints->transform();
 
@@ -241,7 +255,9 @@ bool BuildRaceTrackScene(const TrackDescription& track, Scene& scene, const Race
     AddSceneryOfKind(entry.scenery, scene, root->transform(), track, curve, nearest, ground);
     AddSunAndSky(scene);
     RaceDefaults defaults;
-    if (options.storedVehicle) defaults.playerBike = engine::Preferences::GetString("PlayerVehicle");
+    defaults.raceType = options.raceType;
+    defaults.playerVehicle = options.playerVehicle;
+    defaults.storedChoices = options.storedVehicle;
     AddRaceManagers(scene, parts, defaults);
     AddRaceShell(scene, track.scene);
     scene.EndLoad();

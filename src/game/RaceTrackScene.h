@@ -12,8 +12,13 @@
 namespace game {
 
 struct RaceSceneOptions {
-    int spawnPoints = 100;      // the grid the race manager may fill (it uses totalRacers of them)
-    bool storedVehicle = true;  // the player rides the bike stored by the race menu ("PlayerVehicle")
+    int spawnPoints = 100;  // the grid the race manager may fill (it uses totalRacers of them)
+    // The race kind and the player's vehicle the scene is set up for; empty: the player's stored
+    // choices ("RaceType", "PlayerVehicle") when storedVehicle is set, else Circuit and the kind's
+    // default vehicle.
+    std::string raceType;
+    std::string playerVehicle;
+    bool storedVehicle = true;
 };
 
 bool BuildRaceTrackScene(const TrackDescription& track, engine::Scene& scene,

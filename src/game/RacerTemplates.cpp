@@ -17,6 +17,14 @@ std::vector<std::string> RacerBikeNames() {
     return names;
 }
 
+std::vector<std::string> RacerNamesLike(const std::string& vehicle) {
+    return RacerBikeNames();
+}
+
+std::string DefaultRacerFor(bool car) {
+    return RacerBikeNames().front();
+}
+
 namespace {
 
 void AddRacerRecord(engine::GameObject& root, const BikeVariant& bike) {

@@ -16,5 +16,9 @@ inline constexpr float kSensorHeight = 0.8f;
 
 // The bike names, in the order of the garage (the first is the default bike).
 std::vector<std::string> RacerBikeNames();
+// The racers of the same class as `vehicle` (bikes with a bike, cars with a car), default first.
+std::vector<std::string> RacerNamesLike(const std::string& vehicle);
+// The default racer: the first car for a race that needs one (a drift race), else the first bike.
+std::string DefaultRacerFor(bool car);
 
 }  // namespace game

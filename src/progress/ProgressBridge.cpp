@@ -2,7 +2,7 @@
 
 #include "race/RaceHooks.h"
 #include "race/RaceManager.h"
-#include "vehicle/Motorbike_Controller.h"
+#include "vehicle/VehicleController.h"
 
 namespace progressbridge {
 
@@ -15,13 +15,13 @@ void Play(RaceSound sound) {
 }  // namespace
 
 float VehicleSpeed(const engine::GameObject& racer) {
-    if (auto* bike = racer.GetComponent<Motorbike_Controller>()) return bike->currentSpeed;
+    if (auto* vehicle = racer.GetComponent<VehicleController>()) return vehicle->DisplaySpeed();
     return 0;
 }
 
 bool SetControllable(engine::GameObject& racer, bool on) {
-    if (auto* bike = racer.GetComponent<Motorbike_Controller>()) {
-        bike->controllable = on;
+    if (auto* vehicle = racer.GetComponent<VehicleController>()) {
+        vehicle->SetControllable(on);
         return true;
     }
     return false;

@@ -10,9 +10,9 @@ class RaceManager;
 
 namespace progressbridge {
 
-// The racer's speed in its bike's display unit (0 without a bike controller).
+// The racer's speed in its vehicle's display unit (0 without a bike or car controller).
 float VehicleSpeed(const engine::GameObject& racer);
-// Sets the bike controller's `controllable` flag; false when the racer has no bike controller.
+// Sets the vehicle controller's `controllable` flag; false when the racer has no bike or car.
 bool SetControllable(engine::GameObject& racer, bool on);
 void PlayCheckpointSound();
 void PlaySpeedTrapSound();

@@ -2,14 +2,16 @@
 
 #include "platform/audio/AudioSource.h"
 #include "platform/physics/Rigidbody.h"
+#include "platform/render/ParticleSystem.h"
 #include "progress/ProgressTracker.h"
 #include "progress/Statistics.h"
-#include "vehicle/Motorbike_Controller.h"
+#include "vehicle/VehicleController.h"
+#include "vehicle/Wheels.h"
 
 ENGINE_REGISTER_COMPONENT(GhostVehicle)
 
 void GhostVehicle::Start() {
-    if (auto* bike = GetComponent<Motorbike_Controller>()) motorbikeChassis = bike->chassis;
+    if (auto* vehicle = GetComponent<VehicleController>()) motorbikeChassis = vehicle->ChassisNode();
     CurrentFrame = 0;
 }
 
@@ -25,13 +27,11 @@ void GhostVehicle::Record() {
         velocity = body->velocity();
         spin = body->angularVelocity();
     }
-    float throttle = 0, brake = 0, steer = 0;
-    if (auto* bike = GetComponent<Motorbike_Controller>()) {
-        throttle = bike->motorInput;
-        brake = bike->brakeInput;
-        steer = bike->steerInput;
-    }
-    vehicleState.emplace_back(t->position(), t->rotation(), velocity, spin, throttle, brake, 0.0f, steer);
+    // A motorbike has no handbrake and reports 0 for it.
+    VehicleController::Inputs in;
+    if (auto* vehicle = GetComponent<VehicleController>()) in = vehicle->GetInputs();
+    vehicleState.emplace_back(t->position(), t->rotation(), velocity, spin, in.throttle, in.brake,
+                              in.handbrake, in.steer);
     if (engine::Transform* chassis = motorbikeChassis.get())
         motorbikeChassisState.push_back(MotorbikeChassisState{t->rotation().Inverse() * chassis->rotation()});
 }
@@ -45,10 +45,11 @@ void GhostVehicle::Playback() {
         return;
     }
     ApplyFrame(vehicleState[static_cast<size_t>(CurrentFrame)]);
+    const int chassisFrame = chassisStateStart + CurrentFrame;
     if (engine::Transform* chassis = motorbikeChassis.get())
-        if (CurrentFrame < static_cast<int>(motorbikeChassisState.size()))
+        if (chassisFrame >= 0 && chassisFrame < static_cast<int>(motorbikeChassisState.size()))
             chassis->SetRotation(transform()->rotation() *
-                                 motorbikeChassisState[static_cast<size_t>(CurrentFrame)].chassisRot);
+                                 motorbikeChassisState[static_cast<size_t>(chassisFrame)].chassisRot);
 }
 
 void GhostVehicle::ApplyFrame(const VehicleState& frame) {
@@ -61,11 +62,14 @@ void GhostVehicle::ApplyFrame(const VehicleState& frame) {
     } else {
         transform()->SetPositionAndRotation(frame.Position, frame.Rotation);
     }
-    if (auto* bike = GetComponent<Motorbike_Controller>()) {
-        bike->controllable = true;
-        bike->motorInput = frame.Throttle;
-        bike->brakeInput = frame.Brake;
-        bike->steerInput = frame.Steer;
+    if (auto* vehicle = GetComponent<VehicleController>()) {
+        vehicle->SetControllable(true);
+        VehicleController::Inputs in = vehicle->GetInputs();
+        in.throttle = frame.Throttle;
+        in.brake = frame.Brake;
+        in.handbrake = frame.Handbrake;
+        in.steer = frame.Steer;
+        vehicle->SetInputs(in);
     }
 }
 
@@ -75,12 +79,24 @@ void GhostVehicle::StartGhost() {
     for (auto* stats : GetComponentsInChildren<Vorn::Statistics>(true)) engine::DestroyImmediate(stats);
     for (auto* tracker : GetComponentsInChildren<ProgressTracker>(true)) engine::DestroyImmediate(tracker);
     for (auto* source : GetComponentsInChildren<engine::AudioSource>(true)) source->mute = true;
+    for (auto* particles : GetComponentsInChildren<engine::ParticleSystem>(true))
+        particles->gameObject()->SetActive(false);
+    for (auto* wheel : GetComponentsInChildren<Wheels>(true)) wheel->SetEnabled(false);
+    for (auto* part : GetComponentsInChildren<LiveRacerPart>(true))
+        if (auto* c = dynamic_cast<engine::Component*>(part)) c->SetEnabled(false);
+    if (auto* vehicle = GetComponent<VehicleController>())
+        if (engine::GameObject* lights = vehicle->BrakeLights()) {
+            engine::Destroy(lights);
+            vehicle->ClearBrakeLights();
+        }
 }
 
 void GhostVehicle::Reflect(engine::Reflector& r) {
     engine::Field(r, "vehicleState", vehicleState);
     engine::Field(r, "vehicleStateCache", vehicleStateCache);
     engine::Field(r, "motorbikeChassisState", motorbikeChassisState);
+    engine::Field(r, "chassisStateStart", chassisStateStart);
+    engine::Field(r, "chassisStateCacheStart", chassisStateCacheStart);
     engine::Field(r, "motorbikeChassis", motorbikeChassis);
     engine::Field(r, "record", record);
     engine::Field(r, "play", play);

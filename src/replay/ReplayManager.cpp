@@ -4,6 +4,7 @@
 #include "progress/Statistics.h"
 #include "race/RaceManager.h"
 #include "vehicle/Skidmark.h"
+#include "vehicle/VehicleController.h"
 
 ENGINE_REGISTER_COMPONENT(ReplayManager)
 
@@ -26,7 +27,8 @@ void ReplayManager::GetRacersAndStartRecording(const std::vector<Vorn::Statistic
         Vorn::Statistics* stats = allRacers[i];
         r.racer = stats ? stats->transform() : nullptr;
         r.motorbikeController = stats ? stats->GetComponent<Motorbike_Controller>() : nullptr;
-        r.motorbikeChassis = r.motorbikeController ? r.motorbikeController->chassis : nullptr;
+        VehicleController* vehicle = stats ? stats->GetComponent<VehicleController>() : nullptr;
+        r.motorbikeChassis = vehicle ? vehicle->ChassisNode() : nullptr;
     }
     replayState = ReplayState::Recording;
 }
@@ -87,14 +89,10 @@ void ReplayManager::RecordStep() {
             velocity = body->velocity();
             spin = body->angularVelocity();
         }
-        float throttle = 0, brake = 0, steer = 0;
-        if (Motorbike_Controller* bike = r.motorbikeController.get()) {
-            throttle = bike->motorInput;
-            brake = bike->brakeInput;
-            steer = bike->steerInput;
-        }
-        r.vehicleState.emplace_back(t->position(), t->rotation(), velocity, spin, throttle, brake, 0.0f,
-                                    steer);
+        VehicleController::Inputs in;  // a motorbike's handbrake stays 0
+        if (auto* vehicle = t->gameObject()->GetComponent<VehicleController>()) in = vehicle->GetInputs();
+        r.vehicleState.emplace_back(t->position(), t->rotation(), velocity, spin, in.throttle, in.brake,
+                                    in.handbrake, in.steer);
         if (engine::Transform* chassis = r.motorbikeChassis.get())
             r.motorbikeChassisState.push_back(
                 MotorbikeChassisState{t->rotation().Inverse() * chassis->rotation()});
@@ -155,12 +153,14 @@ void ReplayManager::SetVehicleStateFromReplayFrame(engine::Rigidbody* rigid, eng
     rigid->SetKinematic(!normalSpeed);
     rigid->SetVelocity(Vel);
     rigid->SetAngularVelocity(aVel);
-    if (auto* bike = rigid->GetComponent<Motorbike_Controller>()) {
-        bike->motorInput = Throttle;
-        bike->brakeInput = Brake;
-        bike->steerInput = Steer;
+    if (auto* vehicle = rigid->GetComponent<VehicleController>()) {
+        VehicleController::Inputs in = vehicle->GetInputs();
+        in.throttle = Throttle;
+        in.brake = Brake;
+        in.steer = Steer;
+        in.handbrake = Handbrake;  // motorbikes have none and ignore it
+        vehicle->SetInputs(in);
     }
-    (void)Handbrake;  // motorbikes have none
 }
 
 void ReplayManager::ViewReplay() {

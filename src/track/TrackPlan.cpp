@@ -81,9 +81,7 @@ void TrackPlan::Build(const TrackCurve& curve, float grip) {
         }
     }
 
-    checkpoints.clear();
-    for (int c = 1; c <= checkpointCount; ++c)
-        checkpoints.push_back(curve.length() * c / (checkpointCount + 1));
+    PlaceCheckpoints(curve);
 
     // Cameras at the tightest point of every kerbed corner, then more between them wherever two
     // stand further apart than `cameraSpacing`, evenly, so a replay sees every part of the lap from
@@ -113,6 +111,61 @@ void TrackPlan::Build(const TrackCurve& curve, float grip) {
     waypoints.clear();
     int count = std::max(8, static_cast<int>(std::round(curve.length() / waypointSpacing)));
     for (int w = 0; w < count; ++w) waypoints.push_back(curve.length() * w / count);
+}
+
+float TrackPlan::RideTime(const TrackCurve& curve, float from, float to) const {
+    const float ds = curve.spacing();
+    const int n = static_cast<int>(rideSpeed.size());
+    if (n == 0 || !(ds > 0)) return 0;
+    float t = 0;
+    for (float d = from; d < to; d += ds) {
+        int i = static_cast<int>(std::floor(d / ds)) % n;
+        if (i < 0) i += n;
+        t += std::min(ds, to - d) / std::max(1.0f, rideSpeed[static_cast<size_t>(i)]);
+    }
+    return t;
+}
+
+void TrackPlan::PlaceCheckpoints(const TrackCurve& curve) {
+    const float length = curve.length();
+    const float ds = curve.spacing();
+    const int n = static_cast<int>(rideSpeed.size());
+
+    // Speed traps: where each straight is fastest, just before its brake zone.
+    speedTraps.clear();
+    for (const auto& z : brakeZones) speedTraps.push_back(std::fmod(z.start - 5 + length, length));
+    std::sort(speedTraps.begin(), speedTraps.end());
+
+    // Time checkpoints. The first one is where a Medium rider pulling away from the back of a full
+    // grid gets with a third of the start clock left; the rest share the lap evenly.
+    const float back = gridBack + 6 * gridRowSpacing;
+    float v = 0, t = 0, d = -back;
+    const float budget = startClock * 0.66f;
+    while (t < budget && d < length * 0.5f) {
+        int i = static_cast<int>(std::floor(std::fmod(d + length, length) / ds)) % std::max(1, n);
+        float cap = n ? rideSpeed[static_cast<size_t>(i)] * mediumPace : 20.0f;
+        v = std::min(cap, v + launchAcceleration * 0.05f);
+        d += v * 0.05f;
+        t += 0.05f;
+    }
+    const float first = std::max(40.0f, d);
+    checkpoints.clear();
+    for (int c = 0; c < checkpointCount; ++c)
+        checkpoints.push_back(first + (length - 30 - first) * static_cast<float>(c) /
+                                          static_cast<float>(std::max(1, checkpointCount - 1)));
+    // Each gate gives the time to the next one; the last gives the run over the line to the first
+    // gate of the next lap.
+    checkpointTimes.clear();
+    for (size_t c = 0; c < checkpoints.size(); ++c) {
+        float from = checkpoints[c];
+        float to = c + 1 < checkpoints.size() ? checkpoints[c + 1] : checkpoints.front() + length;
+        checkpointTimes.push_back(std::ceil(RideTime(curve, from, to) / mediumPace * checkpointAllowance));
+    }
+}
+
+GridSlot TrackPlan::TimeTrialStart(const TrackCurve& curve) const {
+    TrackSample at = curve.Evaluate(curve.length() - timeTrialRunUp);
+    return GridSlot{at.position, at.forward};
 }
 
 GridSlot TrackPlan::Slot(const TrackCurve& curve, int index) const {

@@ -27,20 +27,38 @@ struct TrackPlan {
     float gridRowSpacing = 9;    // metres between grid rows (two bikes a row)
     float gridBack = 20;         // metres from the line to the first row
     int checkpointCount = 8;
-    float cameraSpacing = 90;  // metres of road at most between two trackside cameras
+    float cameraSpacing = 90;      // metres of road at most between two trackside cameras
+    float startClock = 10;         // s on a racer's clock at the start of a checkpoint race
+    float launchAcceleration = 5;  // m/s^2 a rider pulls away from the grid with
+    // How much slower than the plan's ride speed a Medium rider goes, and the share of that time a
+    // time checkpoint gives for the run to the next one: a little more than the rider needs, so a
+    // clean Medium ride finishes and a slow or stopped one runs out of time.
+    float mediumPace = 0.68f;
+    float checkpointAllowance = 1.06f;
+    float timeTrialRunUp = 160;  // metres before the line where a time trial starts rolling
 
     std::vector<float> cornerSpeed;  // per sample: the speed the curvature allows
     std::vector<float> rideSpeed;    // per sample: with braking before corners taken into account
     std::vector<TrackZone> brakeZones;
     std::vector<TrackZone> nitroZones;
-    std::vector<TrackZone> kerbs;     // corners whose radius is under 200 m
-    std::vector<float> checkpoints;   // distances, the last one before the line
-    std::vector<float> cameraPoints;  // distances, in order; the camera stands on the bend's outside
-    std::vector<float> waypoints;     // distances of the route nodes
+    std::vector<TrackZone> kerbs;        // corners whose radius is under 200 m
+    std::vector<float> checkpoints;      // time checkpoints: distances, the last one before the line
+    std::vector<float> checkpointTimes;  // s each time checkpoint adds: the run to the next one
+    std::vector<float> speedTraps;       // distances: the fast end of each straight, before the brakes
+    std::vector<float> cameraPoints;     // distances, in order; the camera stands on the bend's outside
+    std::vector<float> waypoints;        // distances of the route nodes
 
     void Build(const TrackCurve& curve, float grip);
     // Grid slot `index` (0 = pole), staggered left/right, following the road back from the line.
     GridSlot Slot(const TrackCurve& curve, int index) const;
+    // Where a time trial starts: `timeTrialRunUp` back from the line, in the middle of the road.
+    GridSlot TimeTrialStart(const TrackCurve& curve) const;
+    // Seconds the plan's ride from `from` to `to` takes at full ride speed (distances along the lap,
+    // `to` may wrap past the line).
+    float RideTime(const TrackCurve& curve, float from, float to) const;
+
+  private:
+    void PlaceCheckpoints(const TrackCurve& curve);
 };
 
 }  // namespace game

@@ -12,7 +12,7 @@
 #include "progress/Statistics.h"
 #include "race/RaceManager.h"
 #include "replay/ReplayManager.h"
-#include "vehicle/Motorbike_Controller.h"
+#include "vehicle/VehicleController.h"
 
 ENGINE_REGISTER_COMPONENT(RaceUI)
 
@@ -66,10 +66,6 @@ void ForEachImage(RaceUI& ui, F&& f) {
     for (UiImage* i : {&ui.racingUI.wrongwayImage, &ui.driftResults.gold, &ui.driftResults.silver,
                        &ui.driftResults.bronze, &ui.vehicleUI.nitroBar, &ui.progressBar, &ui.screenFade})
         f(*i);
-}
-
-const char* SpeedUnitName(const Motorbike_Controller& bike) {
-    return bike._speedUnit == Motorbike_Controller::SpeedUnit::KPH ? "KPH" : "MPH";
 }
 
 void SetText3D(const engine::Ref<engine::GameObject>& go, const std::string& text) {
@@ -371,16 +367,16 @@ std::string RaceUI::GetBestLapTime() const {
 
 void RaceUI::VehicleGUI() {
     engine::GameObject* racer = player ? player->gameObject() : nullptr;
-    Motorbike_Controller* bike = racer ? racer->GetComponent<Motorbike_Controller>() : nullptr;
+    VehicleController* vehicle = racer ? racer->GetComponent<VehicleController>() : nullptr;
     VehicleUI& v = vehicleUI;
-    if (bike) {
-        v.currentSpeed.text =
-            std::to_string(static_cast<int>(std::lround(bike->currentSpeed))) + SpeedUnitName(*bike);
-        v.currentGear.text = std::to_string(bike->currentGear);
-        v.nitroBar.fillAmount = std::clamp(bike->nitroCapacity, 0.0f, 1.0f);
+    if (vehicle) {
+        v.currentSpeed.text = std::to_string(static_cast<int>(std::lround(vehicle->DisplaySpeed()))) +
+                              vehicle->DisplaySpeedUnit();
+        v.currentGear.text = std::to_string(vehicle->Gear());
+        v.nitroBar.fillAmount = std::clamp(vehicle->NitroCharge(), 0.0f, 1.0f);
     }
     if (engine::GameObject* needle = v.needle.get()) {
-        float fraction = bike && v.maxNeedleAngle != 0 ? bike->currentSpeed / v.maxNeedleAngle : 0.0f;
+        float fraction = vehicle && v.maxNeedleAngle != 0 ? vehicle->DisplaySpeed() / v.maxNeedleAngle : 0.0f;
         v.needleRotation =
             engine::Mathf::Lerp(v.minNeedleAngle, v.maxNeedleAngle, fraction * v.rotationMultiplier);
         engine::Vector3 e = needle->transform()->localEulerAngles();
@@ -395,7 +391,7 @@ void RaceUI::VehicleGUI() {
         if (!v.gearText3D)
             if (engine::GameObject* go = scene()->Find("3DGearText")) v.gearText3D = go;
     }
-    if (bike) {
+    if (vehicle) {
         SetText3D(v.speedText3D, v.currentSpeed.text);
         SetText3D(v.gearText3D, v.currentGear.text);
     }

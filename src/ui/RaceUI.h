@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "drift/DriftPointController.h"
 #include "platform/core/Core.h"
 #include "race/RaceHooks.h"
 #include "ui/UiElements.h"
@@ -19,9 +20,8 @@ namespace Vorn {
 class Statistics;
 }
 class DriftPointController;
-class Motorbike_Controller;
 
-class RaceUI : public engine::Component, public RaceHud {
+class RaceUI : public engine::Component, public RaceHud, public DriftInfoBoard {
     ENGINE_COMPONENT(RaceUI)
   public:
     struct RacingUI {
@@ -130,7 +130,7 @@ class RaceUI : public engine::Component, public RaceHud {
     void ShowRaceInfo(const std::string& info, float time, engine::Color c) override;
     engine::Routine RaceInfo(std::string info, float time, engine::Color c);
     void CheckRaceInfoList();
-    void ShowDriftRaceInfo(const std::string& info, engine::Color c);
+    void ShowDriftRaceInfo(const std::string& info, engine::Color c) override;
     engine::Routine DriftRaceInfo(std::string info, engine::Color c);
     engine::Routine ScreenFadeOut(float speed);
     engine::Routine ScreenFadeIn(float speed, bool loadScene, std::string scene);

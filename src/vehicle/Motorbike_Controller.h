@@ -14,11 +14,12 @@
 #include "platform/core/Core.h"
 #include "platform/physics/Rigidbody.h"
 #include "platform/physics/WheelCollider.h"
+#include "vehicle/VehicleController.h"
 #include "vehicle/Wheels.h"
 
 class ChassisPlaybackSource;
 
-class Motorbike_Controller : public engine::Component {
+class Motorbike_Controller : public engine::Component, public VehicleController {
     ENGINE_COMPONENT(Motorbike_Controller)
   public:
     enum class SpeedUnit { MPH = 0, KPH = 1 };
@@ -88,6 +89,26 @@ class Motorbike_Controller : public engine::Component {
     float SpeedFactor() const { return _speedUnit == SpeedUnit::KPH ? 3.6f : 2.237f; }
     // Rounds the body's speed in the display unit, halves to even; stores it and returns it.
     float CalculateSpeed();
+
+    // ---- the race code's view of any vehicle ----
+    void SetInputs(const Inputs& in) override {
+        motorInput = in.throttle;
+        brakeInput = in.brake;
+        steerInput = in.steer;
+        usingNitro = in.nitro;
+    }
+    Inputs GetInputs() const override { return Inputs{motorInput, brakeInput, steerInput, 0.0f, usingNitro}; }
+    bool IsControllable() const override { return controllable; }
+    void SetControllable(bool on) override { controllable = on; }
+    float DisplaySpeed() const override { return currentSpeed; }
+    float DisplayTopSpeed() const override { return topSpeed; }
+    float DisplaySpeedFactor() const override { return SpeedFactor(); }
+    const char* DisplaySpeedUnit() const override { return _speedUnit == SpeedUnit::KPH ? "KPH" : "MPH"; }
+    int Gear() const override { return currentGear; }
+    float NitroCharge() const override { return nitroCapacity; }
+    engine::Transform* ChassisNode() const override { return chassis.get(); }
+    engine::GameObject* BrakeLights() const override { return brakelightGroup.get(); }
+    void ClearBrakeLights() override { brakelightGroup = nullptr; }
 
     void Reflect(engine::Reflector& r) override;
     void Start() override;

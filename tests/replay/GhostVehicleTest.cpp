@@ -107,6 +107,52 @@ TEST(GhostVehicle, TheCopyPlaysTheLapOnceWithoutCollisionsOrStatistics) {
     EXPECT_TRUE(second);
 }
 
+// Laps of 62, 60 and 61 (tenths of the real thing): after each lap end the ghost replays the best lap
+// so far, and leans as that lap leaned.
+TEST(GhostVehicle, LapEndsKeepTheBestLapAndItsLean) {
+    GhostWorld g;
+    engine::Transform* chassis = g.w.Create("chassis", g.bike->transform())->transform();
+    g.ghost->motorbikeChassis = chassis;
+    auto* stats = g.bike->GetComponent<Vorn::Statistics>();
+    struct Lap {
+        float seconds;
+        float lean;  // degrees the chassis leans all lap
+        bool firstLap, beatLastLap;
+        int replays;  // which lap the ghost replays afterwards
+    };
+    const Lap laps[] = {
+        {0.62f, 10, true, false, 0}, {0.60f, 20, false, true, 1}, {0.61f, 30, false, false, 1}};
+    std::vector<size_t> frames;
+    for (const Lap& lap : laps) {
+        chassis->SetLocalRotation(engine::Quaternion::Euler(0, 0, lap.lean));
+        g.Drive(lap.seconds);
+        frames.push_back(g.ghost->vehicleState.size());
+        stats->GhostVehicleLogic(lap.firstLap, lap.beatLastLap);
+        EXPECT_TRUE(g.ghost->vehicleState.empty()) << "the recording starts afresh";
+
+        engine::GameObject* copy = g.race->activeGhostCar.get();
+        ASSERT_NE(copy, nullptr);
+        auto* played = copy->GetComponent<GhostVehicle>();
+        EXPECT_EQ(played->vehicleState.size(), frames[static_cast<size_t>(lap.replays)]);
+        g.ghost->record = false;
+        g.w.Seconds(0.1f);
+        engine::Transform* copyChassis = played->motorbikeChassis.get();
+        ASSERT_NE(copyChassis, nullptr);
+        EXPECT_NEAR(copyChassis->localEulerAngles().z, laps[lap.replays].lean, 0.5f)
+            << "after the lap of " << lap.seconds;
+    }
+}
+
+TEST(GhostVehicle, WithGhostsOffLapEndsLeaveTheRecordingAlone) {
+    GhostWorld g;
+    g.race->enableGhostVehicle = false;
+    g.Drive(0.3f);
+    const size_t recorded = g.ghost->vehicleState.size();
+    g.bike->GetComponent<Vorn::Statistics>()->GhostVehicleLogic(true, false);
+    EXPECT_FALSE(g.race->activeGhostCar);
+    EXPECT_EQ(g.ghost->vehicleState.size(), recorded);
+}
+
 TEST(GhostVehicle, SeeThroughMaterialsLeaveTheBikeAlone) {
     struct Case {
         bool useGhostMaterial;
