@@ -70,7 +70,7 @@ int RunRaceSimulation(const RunOptions& o) {
     auto onLap = [&](const game::RaceSimLap& lap) {
         double now = CpuSeconds();
         double cpuLap = now - lapCpu;
-        double rateLap = cpuLap > 0 ? settings.racers * (lap.gameTime - lapGame) / cpuLap : 0;
+        double rateLap = cpuLap > 0 ? lap.racers * (lap.gameTime - lapGame) / cpuLap : 0;
         std::printf(
             "race-sim: lap %d at %.0f s: objects=%zu memory=%.1f MB peak=%.1f MB racer_s_per_cpu_s=%lld\n",
             lap.lap, lap.gameTime, lap.objects, ResidentMb(), PeakMb(),

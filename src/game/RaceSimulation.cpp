@@ -192,7 +192,8 @@ RaceSimResult RaceSimulation::Run(engine::Engine& engine, const RaceSimSettings&
         auto racers = scene.FindObjectsOfType<Vorn::Statistics>();
         if (onLap)
             for (int done = std::min(LeaderLaps(racers), laps); lapsReported < done;)
-                onLap({++lapsReported, engine::Time::time() - start, scene.objectCount()});
+                onLap({++lapsReported, engine::Time::time() - start, scene.objectCount(),
+                       static_cast<int>(racers.size())});
         if (AllDone(racers, RaceManager::instance.get(), laps)) break;
     }
     // The telemetry of the race ends with its standings, which are the ones gathered below.

@@ -47,6 +47,7 @@ struct RaceSimLap {
     int lap = 0;         // laps the leader has completed
     float gameTime = 0;  // seconds of game time since the race was set off
     size_t objects = 0;  // game objects in the race scene
+    int racers = 0;      // racers in the race (the race kind may change the field)
 };
 
 class RaceSimulation {
