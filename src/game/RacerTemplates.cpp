@@ -4,6 +4,7 @@
 #include "camera/WaypointArrow.h"
 #include "control/OpponentControl.h"
 #include "control/PlayerControl.h"
+#include "garage/BikeCustomisation.h"
 #include "platform/assets/Resources.h"
 #include "progress/ProgressTracker.h"
 #include "progress/Statistics.h"
@@ -27,6 +28,14 @@ std::string DefaultRacerFor(bool car) {
 
 namespace {
 
+// The bike's vehicle number: its place in the garage's order.
+int BikeNumber(const std::string& name) {
+    const auto& bikes = BikeVariants();
+    for (size_t i = 0; i < bikes.size(); ++i)
+        if (bikes[i].name == name) return static_cast<int>(i);
+    return 0;
+}
+
 void AddRacerRecord(engine::GameObject& root, const BikeVariant& bike) {
     auto* stats = root.AddComponent<Vorn::Statistics>();
     stats->racerDetails.vehicleName = bike.name;
@@ -39,6 +48,8 @@ const bool g_registered = [] {
                                             [name = v.name](engine::GameObject& root) {
                                                 const BikeVariant& bike = *FindBikeVariant(name);
                                                 BuildMotorbike(root, bike);
+                                                // The player's bike wears what the garage fitted.
+                                                garage::AddCustomisation(root, BikeNumber(name));
                                                 AddRacerRecord(root, bike);
                                                 root.AddComponent<PlayerControl>();
                                                 Vorn::AddCameraMounts(root);

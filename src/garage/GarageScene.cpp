@@ -1,8 +1,10 @@
 #include "garage/GarageScene.h"
 
 #include "garage/AdOffers.h"
+#include "garage/BikeCustomisation.h"
 #include "garage/CameraMove.h"
 #include "garage/DailyGift.h"
+#include "garage/GarageShopScreen.h"
 #include "garage/T_Money.h"
 #include "menu/MainMenu.h"
 #include "menu/MainUtility.h"
@@ -91,11 +93,13 @@ engine::Transform* BuildShowroom(engine::Scene& scene) {
 }
 
 // A bike for looking at: the same build as on the track, held still and silent.
-void PlaceBike(engine::Scene& scene, engine::Transform* turntable, const BikeVariant& variant) {
+void PlaceBike(engine::Scene& scene, engine::Transform* turntable, const BikeVariant& variant,
+               int vehicleNumber) {
     for (engine::Transform* old : turntable->children()) engine::DestroyImmediate(old->gameObject());
     GameObject* bike = scene.CreateGameObject(variant.name, turntable);
     bike->transform()->SetLocalPosition({0, 0.1f, 0});  // on the table top
     BuildMotorbike(*bike, variant);
+    AddCustomisation(*bike, vehicleNumber);
     if (auto* body = bike->GetComponent<engine::Rigidbody>()) body->SetKinematic(true);
     if (auto* controller = bike->GetComponent<Motorbike_Controller>()) controller->SetEnabled(false);
     for (auto* source : bike->GetComponentsInChildren<engine::AudioSource>(true)) source->SetEnabled(false);
@@ -106,6 +110,7 @@ void PlaceBike(engine::Scene& scene, engine::Transform* turntable, const BikeVar
 void GarageVehicles::Start() {
     vehicle_ = engine::Preferences::GetInt("TruckID");
     Show();
+    RefreshLocks(*scene());
 }
 
 void GarageVehicles::Step(int direction) {
@@ -113,6 +118,7 @@ void GarageVehicles::Step(int direction) {
     vehicle_ = ((vehicle_ + direction) % count + count) % count;
     engine::Preferences::SetInt("TruckID", vehicle_);
     Show();
+    RefreshLocks(*scene());
 }
 
 void GarageVehicles::Show() {
@@ -120,7 +126,7 @@ void GarageVehicles::Show() {
     if (vehicle_ < 0 || vehicle_ >= static_cast<int>(bikes.size())) vehicle_ = 0;
     if (engine::Text* t = nameLabel.get()) t->text = bikes[static_cast<size_t>(vehicle_)].name;
     if (engine::Transform* table = turntable.get())
-        PlaceBike(*scene(), table, bikes[static_cast<size_t>(vehicle_)]);
+        PlaceBike(*scene(), table, bikes[static_cast<size_t>(vehicle_)], vehicle_);
 }
 
 void BuildGarageScene(engine::Scene& scene) {
@@ -228,6 +234,7 @@ void BuildGarageScene(engine::Scene& scene) {
         if (MainMenu* m = mainMenuRef.get()) m->LoadLevel(menu::kRaceMenuScene);
     });
 
+    BuildGarageShop(w, canvas, manager, *wallet);
     mainMenu->Loading = w.LoadingPanel(canvas);
     nav->firstSelected = race;
     nav->backButton = back;

@@ -5,6 +5,7 @@
 #include "garage/DailyGift.h"
 #include "garage/GarageScene.h"
 #include "garage/GiftClock.h"
+#include "garage/ItemDisplays.h"
 #include "garage/T_Money.h"
 #include "platform/ads/AdNetwork.h"
 
@@ -85,6 +86,40 @@ TEST_F(GarageWalk, AVideoClosedEarlyPaysNothingAndNoAdvertsHidesTheOffer) {
     eng.RunFrame();
     EXPECT_FALSE(At("Adverts")->activeSelf());
     EXPECT_FALSE(At("GarageCanvas/BottomBar/VideoButton")->activeSelf());
+}
+
+TEST_F(GarageWalk, ABoughtExhaustStaysFittedAndRidesInTheRace) {
+    ASSERT_TRUE(eng.LoadSceneNow("garaj"));
+    eng.RunFrame();
+    Tap("GarageCanvas/BottomBar/GiftButton");
+    Tap("GarageCanvas/EXHAUSTVariants/Variant3");
+    ASSERT_TRUE(At("GarageCanvas/ShopWindow")->activeSelf());
+    EXPECT_EQ(Text("GarageCanvas/ShopWindow/Box/Title"), "Buy EXHAUST 4 for 6,000 $?");
+    Tap("GarageCanvas/ShopWindow/Box/BuyButton");
+    eng.RunFrame();
+    EXPECT_EQ(Preferences::GetInt("0Exhaust3"), 3);
+    EXPECT_EQ(Preferences::GetInt("0ExhaustID"), 3);
+    EXPECT_EQ(Text("GarageCanvas/TopBar/WalletPlate/Wallet"), "44,000 $");
+    EXPECT_FALSE(At("GarageCanvas/EXHAUSTVariants/Variant3/Lock")->activeSelf());
+
+    auto fitted = [&](engine::GameObject* bike) {
+        auto* exhaust = bike ? bike->GetComponent<T_Exhaust>() : nullptr;
+        if (!exhaust) return std::string("no exhaust");
+        std::string shown;
+        for (auto& v : exhaust->variants)
+            if (v->activeInHierarchy()) shown += v->name;
+        return shown;
+    };
+    ASSERT_TRUE(eng.LoadSceneNow("garaj"));
+    eng.RunFrames(2);
+    EXPECT_EQ(fitted(At("Turntable/Strada")), "Exhaust 3 Megaphone");
+
+    ASSERT_TRUE(eng.LoadSceneNow("CoastCircuit"));
+    eng.RunFrames(2);
+    engine::GameObject* player = scene().FindWithTag("Player");
+    EXPECT_EQ(fitted(player), "Exhaust 3 Megaphone") << "the player's bike wears it on the grid";
+    eng.RunSeconds(8);  // through the countdown and away
+    EXPECT_EQ(fitted(player), "Exhaust 3 Megaphone");
 }
 
 }  // namespace

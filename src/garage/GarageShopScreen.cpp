@@ -1,0 +1,144 @@
+#include "garage/GarageShopScreen.h"
+
+#include "garage/ItemSelections.h"
+#include "garage/T_Shop.h"
+#include "platform/core/TextFormat.h"
+
+namespace garage {
+
+using engine::GameObject;
+using engine::Ref;
+using engine::TextAnchor;
+
+namespace {
+
+constexpr ItemType kShown[] = {ItemType::Exhaust, ItemType::Guard, ItemType::Horn, ItemType::Roof,
+                               ItemType::Sticker, ItemType::Teker, ItemType::Ring};
+
+ItemSelection* AddSelection(GameObject* manager, ItemType type) {
+    switch (type) {
+        case ItemType::Exhaust:
+            return manager->AddComponent<T_ExhaustSelection>();
+        case ItemType::Guard:
+            return manager->AddComponent<T_GuardSelection>();
+        case ItemType::Horn:
+            return manager->AddComponent<T_HornSelection>();
+        case ItemType::Roof:
+            return manager->AddComponent<T_RoofSelection>();
+        case ItemType::Sticker:
+            return manager->AddComponent<T_StickerSelection>();
+        case ItemType::Teker:
+            return manager->AddComponent<T_TekerSelection>();
+        case ItemType::Ring:
+            return manager->AddComponent<T_RingSelection>();
+    }
+    return nullptr;
+}
+
+GameObject* Window(menu::MenuWidgets& w, GameObject* canvas, const std::string& name,
+                   const std::string& title) {
+    GameObject* cover = w.Stretched(name, canvas);
+    w.Shade(cover, {0.02f, 0.03f, 0.06f, 0.55f})->raycastTarget = true;
+    GameObject* box = w.Placed("Box", cover, {0.5f, 0.5f}, {0, 0}, {560, 260});
+    w.Plate(box, {0.05f, 0.07f, 0.10f, 0.97f});
+    w.Label("Title", box, {0.5f, 1}, {0, -50}, {520, 50}, 32, TextAnchor::MiddleCenter, title,
+            menu::kAccentColor);
+    cover->SetActive(false);
+    return cover;
+}
+
+}  // namespace
+
+void RefreshLocks(engine::Scene& scene) {
+    for (ItemSelection* s : scene.FindObjectsOfType<ItemSelection>(true)) s->UpdateLocks();
+}
+
+void BuildGarageShop(menu::MenuWidgets& w, GameObject* canvas, GameObject* manager, T_Money& wallet) {
+    auto* shop = manager->AddComponent<T_Shop>();
+    shop->tMoney = &wallet;
+    Ref<T_Shop> shopRef = shop;
+
+    // The family column and, per family, its variant column (one shown at a time).
+    GameObject* families = w.Placed("Families", canvas, {0.5f, 0.5f}, {-395, 10}, {150, 7 * 56});
+    std::vector<Ref<GameObject>> panels;
+    for (size_t f = 0; f < std::size(kShown); ++f) {
+        ItemType type = kShown[f];
+        GameObject* panel = w.Placed(std::string(Family(type).title) + "Variants", canvas, {0.5f, 0.5f},
+                                     {360, 10}, {220, 4 * 80});
+        panels.emplace_back(panel);
+        T_Shop::Stock& stock = shop->of(type);
+        ItemSelection* selection = AddSelection(manager, type);
+        selection->tShop = shop;
+        Ref<ItemSelection> selectionRef = selection;
+        for (int i = 0; i < 4; ++i) {
+            float y = 120 - 80.0f * static_cast<float>(i);
+            engine::Button* b =
+                w.Button("Variant" + std::to_string(i), panel, {0.5f, 0.5f}, {0, y}, {220, 72}, "", 24);
+            if (engine::Text* c = menu::MenuWidgets::Caption(b)) {
+                c->text = std::string(Family(type).title) + " " + std::to_string(i + 1);
+                c->alignment = TextAnchor::UpperCenter;
+            }
+            b->onClick.AddListener([selectionRef, shopRef, i, type] {
+                ItemSelection* s = selectionRef.get();
+                if (!s) return;
+                s->Select(i);
+                // The window says what the tap would buy.
+                T_Shop* shop = shopRef.get();
+                GameObject* window = shop ? shop->shopWindow.get() : nullptr;
+                if (!window || !window->activeSelf()) return;
+                engine::Transform* box = window->transform()->Find("Box");
+                if (engine::Transform* t = box ? box->Find("Title") : nullptr)
+                    if (auto* title = t->gameObject()->GetComponent<engine::Text>())
+                        title->text = std::string("Buy ") + Family(type).title + " " + std::to_string(i + 1) +
+                                      " for " + MoneyLabel(kVariantPrices[i]) + "?";
+            });
+            engine::Text* price = w.Label("Price", b->gameObject(), {0.5f, 0}, {-20, 18}, {140, 28}, 22,
+                                          TextAnchor::MiddleCenter, "", menu::kDimTextColor);
+            GameObject* lock = w.Placed("Lock", b->gameObject(), {1, 0}, {-36, 18}, {64, 26});
+            w.Plate(lock, {0.70f, 0.18f, 0.14f, 1});
+            w.Label("Text", lock, {0.5f, 0.5f}, {0, 0}, {64, 26}, 16, TextAnchor::MiddleCenter, "LOCK");
+            stock.price.push_back(kVariantPrices[i]);
+            stock.locks.emplace_back(lock);
+            stock.priceTexts.emplace_back(price);
+        }
+        panel->SetActive(f == 0);
+    }
+    for (size_t f = 0; f < std::size(kShown); ++f) {
+        const char* title = Family(kShown[f]).title;
+        engine::Button* tab = w.Button(std::string(title) + "Tab", families, {0.5f, 1},
+                                       {0, -28 - 56.0f * static_cast<float>(f)}, {150, 50}, title, 20);
+        tab->onClick.AddListener([panels, f] {
+            for (size_t k = 0; k < panels.size(); ++k)
+                if (GameObject* p = panels[k].get()) p->SetActive(k == f);
+        });
+    }
+
+    // The shop window: buy the previewed variant or leave it.
+    GameObject* window = Window(w, canvas, "ShopWindow", "Buy this part?");
+    GameObject* box = window->transform()->Find("Box")->gameObject();
+    engine::Button* buy = w.Button("BuyButton", box, {0.5f, 0}, {-130, 60}, {220, 70}, "BUY", 30);
+    buy->onClick.AddListener([shopRef] {
+        if (T_Shop* s = shopRef.get()) {
+            s->BuyItem();
+            RefreshLocks(*s->scene());
+        }
+    });
+    engine::Button* cancel = w.Button("CancelButton", box, {0.5f, 0}, {130, 60}, {220, 70}, "CANCEL", 28);
+    cancel->onClick.AddListener([shopRef] {
+        if (T_Shop* s = shopRef.get()) s->ShowWindow(false);
+    });
+    shop->shopWindow = window;
+
+    GameObject* offer = Window(w, canvas, "OfferWindow", "Not enough money");
+    GameObject* offerBox = offer->transform()->Find("Box")->gameObject();
+    w.Label("Line", offerBox, {0.5f, 0.5f}, {0, 10}, {520, 40}, 24, TextAnchor::MiddleCenter,
+            "Take the daily gift or watch a video for more", menu::kDimTextColor);
+    engine::Button* close = w.Button("CloseButton", offerBox, {0.5f, 0}, {0, 60}, {220, 70}, "CLOSE", 28);
+    Ref<GameObject> offerRef = offer;
+    close->onClick.AddListener([offerRef] {
+        if (GameObject* o = offerRef.get()) o->SetActive(false);
+    });
+    wallet.showOfferWindow = offer;
+}
+
+}  // namespace garage
