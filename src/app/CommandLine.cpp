@@ -31,6 +31,7 @@ std::string UsageText() {
            "  --data-dir DIR      where the player's saved data lives\n"
            "  --size WxH          window size (default 1280x720)\n"
            "  --fullscreen        open fullscreen\n"
+           "  --autopilot         the AI rides the player's bike too (to watch the game run)\n"
            "  --race-sim          an AI-only race, run headless to its end as fast as possible; it\n"
            "                      keeps its data in memory unless --data-dir is given\n"
            "      --racers N (1-100)  --laps L  --race-type NAME  --difficulty NAME  --track NAME\n"
@@ -99,6 +100,8 @@ bool ParseCommandLine(const std::vector<std::string>& args, RunOptions& o, std::
             o.height = static_cast<int>(h);
         } else if (a == "--fullscreen") {
             o.fullscreen = true;
+        } else if (a == "--autopilot") {
+            o.autopilot = true;
         } else if (a == "--race-sim") {
             o.raceSim = true;
         } else if (a == "--racers") {

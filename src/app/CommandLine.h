@@ -30,6 +30,7 @@ struct RunOptions {
     std::string reportFrom;  // --report-from FILE: a telemetry file to draw instead of racing
     int width = 1280, height = 720;
     bool fullscreen = false;
+    bool autopilot = false;  // the AI rides the player's bike in every race
 };
 
 // Returns false with a one-line message in `error` for an unknown flag, a bad value or flags that

@@ -8,6 +8,9 @@
 
 #include "app/RaceReportRunner.h"
 #include "app/RaceSimRunner.h"
+#include "control/OpponentControl.h"
+#include "control/PlayerControl.h"
+#include "game/RacerTemplates.h"
 #include "platform/core/Core.h"
 #include "platform/core/Startup.h"
 #include "platform/store/Preferences.h"
@@ -38,6 +41,17 @@ bool OpenSavedData(const std::string& requested) {
         return false;
     }
     return engine::Preferences::Open(engine::Preferences::FileIn(dir));
+}
+
+// With --autopilot the player's bike is handed to the AI rider as soon as a race scene has one, so
+// a whole race (and what follows it) can be watched without touching the controls.
+void Autopilot(engine::Scene& scene) {
+    for (PlayerControl* player : scene.FindObjectsOfType<PlayerControl>()) {
+        if (!player->enabled()) continue;
+        engine::GameObject* bike = player->gameObject();
+        player->HandOverToAI();
+        if (auto* ai = bike->GetComponent<OpponentControl>()) ai->sensorHeight = game::kSensorHeight;
+    }
 }
 
 }  // namespace
@@ -99,7 +113,10 @@ int RunGame(const RunOptions& o) {
     } else if (o.seconds >= 0) {
         eng.RunSeconds(o.seconds);
     } else {
-        while (!engine::Application::quitRequested()) eng.RunFrame();
+        while (!engine::Application::quitRequested()) {
+            eng.RunFrame();
+            if (o.autopilot) Autopilot(eng.scene());
+        }
     }
 
     int code = 0;

@@ -1,6 +1,7 @@
 #include "game/RaceSceneShell.h"
 
 #include <algorithm>
+#include <vector>
 
 #include "menu/MenuScenes.h"
 #include "menu/SettingsLoader.h"
@@ -54,8 +55,9 @@ void AddStoredSettings(engine::Scene& scene) {
 
 }  // namespace
 
-// The results panel's buttons: Restart and Menu from the HUD, and Next between them. The HUD draws
-// each caption as a sibling named after its button, so the captions move with them.
+// The results panel's buttons: Restart, Watch Replay and Menu from the HUD, and Next after Restart,
+// all in one row. The HUD draws each caption as a sibling named after its button, so the captions
+// move with them.
 void NextTrackButton::Start() {
     GameObject* complete = scene()->FindPath("RaceHud/Canvas/RaceCompletePanel");
     if (!complete) return;
@@ -63,30 +65,41 @@ void NextTrackButton::Start() {
         engine::Transform* t = complete->transform()->Find(name);
         return t ? t->gameObject()->GetComponent<engine::RectTransform>() : nullptr;
     };
-    engine::RectTransform* parts[] = {rect("RestartButton"), rect("RestartButtonCaption"), rect("ExitButton"),
-                                      rect("ExitButtonCaption")};
-    for (auto* p : parts)
-        if (!p) return;
-    // Three buttons in the row the two stood in.
-    const float y = parts[0]->anchoredPosition.y;
-    const engine::Vector2 size{260, parts[0]->sizeDelta.y};
-    for (int i = 0; i < 4; ++i) {
-        parts[i]->sizeDelta = size;
-        parts[i]->anchoredPosition = {i < 2 ? -290.0f : 290.0f, y};
-    }
-    if (auto* t = parts[3]->GetComponent<engine::Text>()) t->text = "Menu";
+    engine::RectTransform* restart = rect("RestartButton");
+    engine::RectTransform* restartCaption = rect("RestartButtonCaption");
+    engine::RectTransform* exit = rect("ExitButton");
+    engine::RectTransform* exitCaption = rect("ExitButtonCaption");
+    if (!restart || !restartCaption || !exit || !exitCaption) return;
+    if (auto* t = exitCaption->GetComponent<engine::Text>()) t->text = "Menu";
 
-    GameObject* next = engine::Instantiate(*parts[0]->gameObject(), complete->transform());
-    GameObject* caption = engine::Instantiate(*parts[1]->gameObject(), complete->transform());
+    GameObject* next = engine::Instantiate(*restart->gameObject(), complete->transform());
+    GameObject* caption = engine::Instantiate(*restartCaption->gameObject(), complete->transform());
     next->name = "NextButton";
     caption->name = "NextButtonCaption";
-    next->GetComponent<engine::RectTransform>()->anchoredPosition = {0, y};
-    caption->GetComponent<engine::RectTransform>()->anchoredPosition = {0, y};
     if (auto* t = caption->GetComponent<engine::Text>()) t->text = "Next";
     next->GetComponent<engine::Button>()->onClick.AddListener([trackScene = trackScene] {
         std::string scene = TrackCatalog::NextUnlocked(trackScene);
         engine::SceneManager::LoadScene(scene.empty() ? trackScene : scene);
     });
+
+    // The row, left to right, in the place the HUD's buttons stood.
+    std::vector<std::pair<engine::RectTransform*, engine::RectTransform*>> row = {
+        {restart, restartCaption},
+        {next->GetComponent<engine::RectTransform>(), caption->GetComponent<engine::RectTransform>()}};
+    if (engine::RectTransform* replay = rect("ReplayButton"))
+        if (engine::RectTransform* replayCaption = rect("ReplayButtonCaption"))
+            row.emplace_back(replay, replayCaption);
+    row.emplace_back(exit, exitCaption);
+    const float y = restart->anchoredPosition.y;
+    const engine::Vector2 size{250, restart->sizeDelta.y};
+    const float step = 270;
+    for (size_t i = 0; i < row.size(); ++i) {
+        float x = (static_cast<float>(i) - (static_cast<float>(row.size()) - 1) / 2) * step;
+        for (engine::RectTransform* r : {row[i].first, row[i].second}) {
+            r->sizeDelta = size;
+            r->anchoredPosition = {x, y};
+        }
+    }
 }
 
 void AddRaceShell(engine::Scene& scene, const std::string& trackScene) {

@@ -10,7 +10,7 @@
 
 namespace replayfixed {
 
-inline constexpr float kRotationScale = 65536;  // per unit of a quaternion component
+inline constexpr float kRotationScale = 16384;  // steps a unit of a quaternion component: 0.01 degree
 
 inline void StoreRotation(engine::Quaternion q, engine::Quaternion& last, int32_t* out) {
     if (engine::Quaternion::Dot(q, last) < 0) q = engine::Quaternion(-q.x, -q.y, -q.z, -q.w);

@@ -100,30 +100,82 @@ void QuantisedFrames::Append(const int32_t* values) {
     }
 }
 
-// Layout: the first frame (4 bytes a channel), one width byte a channel, then for every later
-// frame each channel's difference from its guess, zig-zagged, in that channel's width.
+// Layout: the first frame (4 bytes a channel); two width bytes a channel, one for frame 1 (whose
+// guess has only frame 0 to go on, so a moving value misses by a whole step there) and one for the
+// frames after it; then frame 1's differences, then every later frame's. A difference is its value
+// minus the guess, zig-zagged, in the channel's width. A width byte with its top bit set marks a
+// channel that mostly hits its guess (an input held, then snapped): each later frame spends one bit
+// on "missed", and only a miss is followed by its difference.
+namespace {
+
+constexpr uint8_t kSparse = 0x80;
+
+struct Widths {
+    std::vector<uint8_t> first, rest;
+};
+
+Widths ChooseWidths(const std::vector<QuantisedFrames::Predict>& predict, const int32_t* frames, int n,
+                    int frameCount) {
+    Widths w{std::vector<uint8_t>(static_cast<size_t>(n), 0),
+             std::vector<uint8_t>(static_cast<size_t>(n), 0)};
+    for (int c = 0; c < n; ++c) {
+        size_t ci = static_cast<size_t>(c);
+        w.first[ci] =
+            static_cast<uint8_t>(std::bit_width(ZigZag(frames[n + c] - Guess(predict[ci], frames, 1, c, n))));
+        uint8_t widest = 0;
+        int misses = 0;
+        for (int f = 2; f < frameCount; ++f) {
+            uint64_t z = ZigZag(frames[f * n + c] - Guess(predict[ci], frames, f, c, n));
+            widest = std::max(widest, static_cast<uint8_t>(std::bit_width(z)));
+            misses += z != 0;
+        }
+        const int later = frameCount - 2;
+        bool sparse = later + misses * widest < later * widest;
+        w.rest[ci] = static_cast<uint8_t>(widest | (sparse ? kSparse : 0));
+    }
+    return w;
+}
+
+}  // namespace
+
 QuantisedFrames::Chunk QuantisedFrames::Seal(const int32_t* frames) const {
     const int n = channels();
-    std::vector<uint8_t> widths(static_cast<size_t>(n), 0);
-    for (int f = 1; f < kChunkFrames; ++f)
-        for (int c = 0; c < n; ++c) {
-            uint64_t z = ZigZag(frames[f * n + c] - Guess(predict_[static_cast<size_t>(c)], frames, f, c, n));
-            widths[static_cast<size_t>(c)] =
-                std::max(widths[static_cast<size_t>(c)], static_cast<uint8_t>(std::bit_width(z)));
-        }
+    const Widths w = ChooseWidths(predict_, frames, n, kChunkFrames);
     size_t bits = 0;
-    for (uint8_t w : widths) bits += static_cast<size_t>(w) * (kChunkFrames - 1);
+    for (int c = 0; c < n; ++c) {
+        size_t ci = static_cast<size_t>(c);
+        bits += w.first[ci];
+        const uint8_t width = w.rest[ci] & ~kSparse;
+        if (w.rest[ci] & kSparse) {
+            bits += kChunkFrames - 2;
+            for (int f = 2; f < kChunkFrames; ++f)
+                if (frames[f * n + c] != Guess(predict_[ci], frames, f, c, n)) bits += width;
+        } else {
+            bits += static_cast<size_t>(width) * (kChunkFrames - 2);
+        }
+    }
     Chunk chunk;
-    chunk.size = static_cast<uint32_t>(n * 4 + n + (bits + 7) / 8);
-    chunk.bytes = std::make_unique<uint8_t[]>(chunk.size);  // zeroed: the writer only sets bits
+    chunk.size = static_cast<uint32_t>(n * 4 + n * 2 + (bits + 7) / 8);
+    chunk.bytes = std::make_unique<uint8_t[]>(chunk.size);
     uint8_t* out = chunk.bytes.get();
     std::memcpy(out, frames, static_cast<size_t>(n) * 4);
-    std::memcpy(out + n * 4, widths.data(), static_cast<size_t>(n));
-    BitWriter writer(out + n * 5);
-    for (int f = 1; f < kChunkFrames; ++f)
-        for (int c = 0; c < n; ++c)
-            writer.Write(ZigZag(frames[f * n + c] - Guess(predict_[static_cast<size_t>(c)], frames, f, c, n)),
-                         widths[static_cast<size_t>(c)]);
+    std::memcpy(out + n * 4, w.first.data(), static_cast<size_t>(n));
+    std::memcpy(out + n * 5, w.rest.data(), static_cast<size_t>(n));
+    BitWriter writer(out + n * 6);
+    for (int c = 0; c < n; ++c)
+        writer.Write(ZigZag(frames[n + c] - Guess(predict_[static_cast<size_t>(c)], frames, 1, c, n)),
+                     w.first[static_cast<size_t>(c)]);
+    for (int f = 2; f < kChunkFrames; ++f)
+        for (int c = 0; c < n; ++c) {
+            uint64_t z = ZigZag(frames[f * n + c] - Guess(predict_[static_cast<size_t>(c)], frames, f, c, n));
+            const uint8_t mode = w.rest[static_cast<size_t>(c)];
+            if (mode & kSparse) {
+                writer.Write(z != 0, 1);
+                if (z != 0) writer.Write(z, mode & ~kSparse);
+            } else {
+                writer.Write(z, mode);
+            }
+        }
     writer.Flush();
     return chunk;
 }
@@ -132,12 +184,23 @@ void QuantisedFrames::Decode(const Chunk& chunk, int32_t* frames) const {
     const int n = channels();
     const uint8_t* in = chunk.bytes.get();
     std::memcpy(frames, in, static_cast<size_t>(n) * 4);
-    const uint8_t* widths = in + n * 4;
-    BitReader reader(in + n * 5, in + chunk.size);
-    for (int f = 1; f < kChunkFrames; ++f)
+    const uint8_t* first = in + n * 4;
+    const uint8_t* rest = in + n * 5;
+    BitReader reader(in + n * 6, in + chunk.size);
+    for (int c = 0; c < n; ++c)
+        frames[n + c] = static_cast<int32_t>(Guess(predict_[static_cast<size_t>(c)], frames, 1, c, n) +
+                                             UnZigZag(reader.Read(first[c])));
+    for (int f = 2; f < kChunkFrames; ++f)
         for (int c = 0; c < n; ++c) {
             int64_t guess = Guess(predict_[static_cast<size_t>(c)], frames, f, c, n);
-            frames[f * n + c] = static_cast<int32_t>(guess + UnZigZag(reader.Read(widths[c])));
+            const uint8_t mode = rest[c];
+            uint64_t z = 0;
+            if (mode & kSparse) {
+                if (reader.Read(1)) z = reader.Read(mode & ~kSparse);
+            } else {
+                z = reader.Read(mode);
+            }
+            frames[f * n + c] = static_cast<int32_t>(guess + UnZigZag(z));
         }
 }
 

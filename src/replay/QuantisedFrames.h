@@ -1,9 +1,10 @@
 // Frames of a fixed number of whole-number channels, kept compactly. Frames are grouped in chunks:
 // a chunk keeps its first frame whole and every later frame as the difference from a prediction
 // (the previous value, or the previous value moved on by the last step), bit-packed at the width
-// the chunk's largest difference needs. Smooth motion gives tiny differences, so a recorded frame
-// takes a few bytes where whole floats would take four per channel. A chunk is sealed once full;
-// the frames of the chunk being filled stay whole until then.
+// the chunk's largest difference needs; a channel that mostly meets its prediction spends a bit a
+// frame instead. Smooth motion gives tiny differences, so a recorded frame takes a few bytes where
+// whole floats would take four per channel. A chunk is sealed once full; the frames of the chunk
+// being filled stay whole until then.
 #pragma once
 
 #include <cstddef>

@@ -8,9 +8,9 @@ using P = QuantisedFrames::Predict;
 
 // Channels: position 3, rotation 4, velocity 3, angular velocity 3, throttle, brake, handbrake, steer.
 constexpr int kChannels = 17;
-constexpr float kPositionScale = 1024;  // steps a metre
-constexpr float kMotionScale = 1024;    // steps a m/s, or a rad/s
-constexpr float kInputScale = 1024;     // steps of a whole input
+constexpr float kPositionScale = 512;  // steps a metre: within a millimetre
+constexpr float kMotionScale = 256;    // steps a m/s, or a rad/s: the physics step smooths the rest
+constexpr float kInputScale = 1024;    // steps of a whole input
 
 std::vector<P> Channels() {
     std::vector<P> c(kChannels, P::Linear);

@@ -1,5 +1,6 @@
 // The frames of one recorded vehicle, kept compactly: positions to a millimetre, rotations to a
-// hundredth of a degree, velocities and inputs to a thousandth, delta-coded in chunks. A 100-racer
+// hundredth of a degree, velocities to a few millimetres a second and inputs to a thousandth,
+// delta-coded in chunks. A 100-racer
 // race records every racer every physics step, so whole records (68 bytes each) would run to
 // gigabytes over a long race; this keeps a few bytes a frame. Reads return whole records.
 #pragma once
