@@ -208,8 +208,15 @@ void RaceTelemetry::Record(const TelemetryRow& row) {
 }
 
 void RaceTelemetry::SampleAll() {
-    for (const Racer& r : racers_)
-        if (!r.done && r.object) Record(RowFor(r, RowKind::Sample));
+    for (Racer& r : racers_) {
+        if (r.done || !r.object) continue;
+        // A racer can be stopped at the line without the finish being told (its input switched off).
+        if (const Vorn::Statistics* s = r.stats.get(); s && (s->finishedRace || s->knockedOut)) {
+            r.done = true;
+            continue;
+        }
+        Record(RowFor(r, RowKind::Sample));
+    }
 }
 
 void RaceTelemetry::FixedUpdate() {

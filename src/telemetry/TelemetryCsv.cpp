@@ -1,5 +1,6 @@
 #include "telemetry/TelemetryCsv.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <vector>
@@ -14,18 +15,29 @@ namespace {
 
 constexpr int kColumns = 26;
 
+// Fixed-point text with `decimals` (0..3) places, written by hand: the rows are mostly numbers and
+// this is most of what a sample costs. What rounds to zero is written as zero, never "-0.000".
 void AppendFloat(std::string& out, float v, int decimals) {
-    if (!std::isfinite(v)) v = 0;
-    // What rounds to zero is written as zero, not "-0.000".
-    static constexpr float kHalfStep[] = {0.5f, 0.05f, 0.005f, 0.0005f};
-    if (decimals >= 0 && decimals < 4 && std::fabs(v) < kHalfStep[decimals]) v = 0;
-    char buf[48];
-    auto [end, ec] = std::to_chars(buf, buf + sizeof buf, v, std::chars_format::fixed, decimals);
-    if (ec != std::errc()) {
-        out += '0';
-        return;
+    static constexpr double kScale[] = {1, 10, 100, 1000};
+    decimals = std::clamp(decimals, 0, 3);
+    double scaled = std::isfinite(v) ? std::nearbyint(static_cast<double>(v) * kScale[decimals]) : 0;
+    // Far beyond any position or speed of a race; written plainly rather than overflowing.
+    if (std::fabs(scaled) > 1e15) scaled = 0;
+    long long n = static_cast<long long>(scaled);
+    if (n < 0) {
+        out += '-';
+        n = -n;
     }
-    out.append(buf, end);
+    char digits[24];
+    int len = 0;
+    do {
+        digits[len++] = static_cast<char>('0' + n % 10);
+        n /= 10;
+    } while (n > 0 || len <= decimals);
+    for (int i = len - 1; i >= 0; --i) {
+        out += digits[i];
+        if (i == decimals && decimals > 0) out += '.';
+    }
 }
 
 void AppendInt(std::string& out, int v) {

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include "telemetry/TelemetryCsv.h"
 
 namespace {
@@ -96,6 +98,32 @@ TEST(TelemetryCsv, RowsReadBackAsTheyWereWrittenAwkwardNamesIncluded) {
     EXPECT_EQ(line,
               "0.10,2,\"Rossi, V.\",sample,-12.50,0.75,1033.25,41.50,4,1650,1.000,0.000,-0.250,-12.5,0.500,1,"
               "Asphalt,air,1510.00,10.00,2,1,3,0.000,0,\n");
+}
+
+TEST(TelemetryCsv, NumbersAreWrittenInFixedPlacesWithoutNegativeZero) {
+    struct Case {
+        float x;
+        const char* text;  // the x column, two places
+    };
+    const Case cases[] = {{0, "0.00"},
+                          {-0.004f, "0.00"},
+                          {0.004f, "0.00"},
+                          {-0.006f, "-0.01"},
+                          {0.1f, "0.10"},
+                          {-7.25f, "-7.25"},
+                          {1234.5f, "1234.50"},
+                          {1e20f, "0.00"},
+                          {std::nanf(""), "0.00"},
+                          {-99999.99f, "-99999.99"}};
+    for (const auto& c : cases) {
+        TelemetryRow r = Row(0, 1, "A", RowKind::Sample);
+        r.x = c.x;
+        std::string line;
+        telemetry::AppendCsvRow(line, r);
+        EXPECT_EQ(line.substr(0, line.find(',', line.find("sample,") + 7)),
+                  std::string("0.00,1,A,sample,") + c.text)
+            << c.x;
+    }
 }
 
 TEST(TelemetryCsv, ACutShortLastRowIsLeftOutAndBrokenRowsAreCounted) {
