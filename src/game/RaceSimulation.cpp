@@ -6,9 +6,11 @@
 
 #include "control/OpponentControl.h"
 #include "control/PlayerControl.h"
+#include "drift/DriftPointController.h"
 #include "game/RaceTrackScene.h"
 #include "game/RacerTemplates.h"
 #include "platform/assets/Resources.h"
+#include "platform/core/TextFormat.h"
 #include "progress/RankManager.h"
 #include "progress/Statistics.h"
 #include "progress/WaypointCircuit.h"
@@ -222,6 +224,8 @@ RaceSimResult RaceSimulation::Run(engine::Engine& engine, const RaceSimSettings&
         r.finished = s->finishedRace;
         r.knockedOut = s->knockedOut;
         r.player = s->gameObject()->tag == "Player";
+        if (auto* drift = s->GetComponent<DriftPointController>(); drift && drift->enabled())
+            r.driftPoints = drift->totalDriftPoints;
         result.finished += r.finished ? 1 : 0;
         result.standings.push_back(r);
     }
@@ -238,6 +242,11 @@ std::string RaceSimulation::FormatStandings(const RaceSimResult& result) {
                       r.bestLap > 0 ? RaceManager::FormatTime(r.bestLap).c_str() : "-", r.lap, r.respawns,
                       r.finished ? "finished" : (r.knockedOut ? "knocked out" : "running"));
         out += line;
+        if (r.driftPoints > 0) {
+            // A drift racer's score goes on the end of its line.
+            out.pop_back();
+            out += "  " + engine::TextFormat::N0(r.driftPoints) + " drift points\n";
+        }
     }
     return out;
 }

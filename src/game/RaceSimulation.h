@@ -33,6 +33,7 @@ struct RacerResult {
     bool finished = false;
     bool knockedOut = false;
     bool player = false;
+    float driftPoints = 0;  // banked drift points (cars score them)
 };
 
 struct RaceSimResult {

@@ -2,8 +2,10 @@
 
 #include "camera/CameraMounts.h"
 #include "camera/WaypointArrow.h"
+#include "car/CarBuilder.h"
 #include "control/OpponentControl.h"
 #include "control/PlayerControl.h"
+#include "drift/DriftPointController.h"
 #include "garage/BikeCustomisation.h"
 #include "platform/assets/Resources.h"
 #include "progress/ProgressTracker.h"
@@ -18,12 +20,18 @@ std::vector<std::string> RacerBikeNames() {
     return names;
 }
 
+std::vector<std::string> RacerCarNames() {
+    std::vector<std::string> names;
+    for (const CarVariant& v : CarVariants()) names.push_back(v.name);
+    return names;
+}
+
 std::vector<std::string> RacerNamesLike(const std::string& vehicle) {
-    return RacerBikeNames();
+    return FindCarVariant(vehicle) ? RacerCarNames() : RacerBikeNames();
 }
 
 std::string DefaultRacerFor(bool car) {
-    return RacerBikeNames().front();
+    return car ? RacerCarNames().front() : RacerBikeNames().front();
 }
 
 namespace {
@@ -36,10 +44,16 @@ int BikeNumber(const std::string& name) {
     return 0;
 }
 
-void AddRacerRecord(engine::GameObject& root, const BikeVariant& bike) {
+void AddRacerRecord(engine::GameObject& root, const std::string& vehicleName) {
     auto* stats = root.AddComponent<Vorn::Statistics>();
-    stats->racerDetails.vehicleName = bike.name;
+    stats->racerDetails.vehicleName = vehicleName;
     root.AddComponent<ProgressTracker>();
+}
+
+void AddPlayerParts(engine::GameObject& root) {
+    root.AddComponent<PlayerControl>();
+    Vorn::AddCameraMounts(root);
+    root.AddComponent<WaypointArrow>();
 }
 
 const bool g_registered = [] {
@@ -50,16 +64,31 @@ const bool g_registered = [] {
                                                 BuildMotorbike(root, bike);
                                                 // The player's bike wears what the garage fitted.
                                                 garage::AddCustomisation(root, BikeNumber(name));
-                                                AddRacerRecord(root, bike);
-                                                root.AddComponent<PlayerControl>();
-                                                Vorn::AddCameraMounts(root);
-                                                root.AddComponent<WaypointArrow>();
+                                                AddRacerRecord(root, bike.name);
+                                                AddPlayerParts(root);
                                             });
         engine::Resources::RegisterTemplate(
             kOpponentFolder + v.name, [name = v.name](engine::GameObject& root) {
                 const BikeVariant& bike = *FindBikeVariant(name);
                 BuildMotorbike(root, bike);
-                AddRacerRecord(root, bike);
+                AddRacerRecord(root, bike.name);
+                root.AddComponent<OpponentControl>()->sensorHeight = kSensorHeight;
+            });
+    }
+    // Cars score drifts; their AI driver's sensors sit at bonnet height.
+    for (const CarVariant& v : CarVariants()) {
+        engine::Resources::RegisterTemplate(kPlayerRacerFolder + v.name,
+                                            [name = v.name](engine::GameObject& root) {
+                                                BuildCar(root, *FindCarVariant(name));
+                                                AddRacerRecord(root, name);
+                                                root.AddComponent<DriftPointController>();
+                                                AddPlayerParts(root);
+                                            });
+        engine::Resources::RegisterTemplate(
+            kOpponentFolder + v.name, [name = v.name](engine::GameObject& root) {
+                BuildCar(root, *FindCarVariant(name));
+                AddRacerRecord(root, name);
+                root.AddComponent<DriftPointController>();
                 root.AddComponent<OpponentControl>()->sensorHeight = kSensorHeight;
             });
     }

@@ -1,5 +1,6 @@
-// Racers made from the bikes: "Racers/<bike>" is the player's racer (the bike with its statistics,
-// progress tracker and player controller), "Opponents/<bike>" an opponent (with an AI rider instead).
+// Racers made from the bikes and the cars: "Racers/<name>" is the player's racer (the vehicle with its
+// statistics, progress tracker and player controller; a car also with its drift scorer),
+// "Opponents/<name>" an opponent (with an AI driver instead).
 #pragma once
 
 #include <string>
@@ -16,6 +17,8 @@ inline constexpr float kSensorHeight = 0.8f;
 
 // The bike names, in the order of the garage (the first is the default bike).
 std::vector<std::string> RacerBikeNames();
+// The car names, the default car first.
+std::vector<std::string> RacerCarNames();
 // The racers of the same class as `vehicle` (bikes with a bike, cars with a car), default first.
 std::vector<std::string> RacerNamesLike(const std::string& vehicle);
 // The default racer: the first car for a race that needs one (a drift race), else the first bike.

@@ -11,7 +11,7 @@
 #include "platform/render/Shader.h"
 #include "race/DataLoader.h"
 #include "race/RaceHooks.h"
-#include "vehicle/Motorbike_Controller.h"
+#include "vehicle/VehicleController.h"
 
 ENGINE_REGISTER_COMPONENT(RaceManager)
 
@@ -32,9 +32,10 @@ std::vector<RaceEntrant*> AllRacers() {
     return engine::FindObjectsOfType<RaceEntrant>();
 }
 
-// Lets the racer's bike answer its controls (or not); a racer without a bike is left as it is.
+// Lets the racer's vehicle (bike or car) answer its controls (or not); a racer without one is left
+// as it is.
 void SetControllable(engine::GameObject& racer, bool on) {
-    if (auto* bike = racer.GetComponent<Motorbike_Controller>()) bike->controllable = on;
+    if (auto* vehicle = racer.GetComponent<VehicleController>()) vehicle->SetControllable(on);
 }
 
 }  // namespace

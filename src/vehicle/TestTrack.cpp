@@ -22,6 +22,7 @@
 #include "vehicle/Skidmark.h"
 #include "vehicle/SurfaceManager.h"
 #include "vehicle/TrackSurfaces.h"
+#include "vehicle/VehicleController.h"
 
 using engine::Color;
 using engine::GameObject;
@@ -242,7 +243,7 @@ void BuildTestTrack(engine::Scene& scene, const char* playerBike) {
                 scene.Instantiate(*bikeTemplate, layout.start, Quaternion::LookRotation(layout.startForward));
             bike->tag = "Player";
             // No race here: the bike rides as soon as the scene starts.
-            if (auto* c = bike->GetComponent<Motorbike_Controller>()) c->controllable = true;
+            if (auto* c = bike->GetComponent<VehicleController>()) c->SetControllable(true);
         } else {
             engine::Log::Error("TestTrack: no bike template '" + name + "'");
         }

@@ -5,7 +5,9 @@
 #include <string>
 
 #include "camera/WaypointArrow.h"
+#include "car/Car_Controller.h"
 #include "control/OpponentControl.h"
+#include "drift/DriftPointController.h"
 #include "game/RaceSimulation.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/render/ParticleSystem.h"
@@ -97,6 +99,23 @@ const RaceKindCase kCases[] = {
          engine::GameObject* stopped = scene.Find("Stopped");
          ASSERT_NE(stopped, nullptr);
          EXPECT_TRUE(stopped->GetComponent<Vorn::Statistics>()->knockedOut);
+     }},
+    // The kind's default vehicle is a car, and the car's drifts score.
+    {"Drift", 1, 1, nullptr,
+     [](const RaceSimResult& r, engine::Scene& scene) {
+         ASSERT_EQ(r.standings.size(), 1u);
+         EXPECT_TRUE(r.standings[0].finished);
+         engine::GameObject* player = scene.FindWithTag("Player");
+         ASSERT_NE(player, nullptr);
+         EXPECT_NE(player->GetComponent<Car_Controller>(), nullptr);
+         auto* drift = player->GetComponent<DriftPointController>();
+         ASSERT_NE(drift, nullptr);
+         EXPECT_TRUE(drift->enabled());
+         EXPECT_GT(drift->totalDriftPoints, 0);
+         EXPECT_GT(drift->bestDrift, 0);
+         const int medal = player->GetComponent<Vorn::Statistics>()->rank;
+         EXPECT_GE(medal, 1);
+         EXPECT_LE(medal, 4);
      }},
     {"Elimination", 3, 5, nullptr,
      [](const RaceSimResult& r, engine::Scene&) { EXPECT_EQ(KnockedOut(r), 2) << "one racer is left"; }},

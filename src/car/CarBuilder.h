@@ -1,0 +1,38 @@
+// Cars made by code from primitives, like the bikes: every variant is reachable as the template
+// "PlayerVehicles/<name>", and the race scenes make racers of them.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "platform/core/Core.h"
+
+// The test track with the default car on its start line, ready to drive.
+inline constexpr const char* kCarTestTrackScene = "CarTestTrack";
+// Its skid pad: a flat square of asphalt, top 5 cm above the ground, off the track.
+inline const engine::Vector3 kSkidPadCentre{-40, 0.05f, 450};
+inline constexpr float kSkidPadSize = 160;
+
+struct CarVariant {
+    std::string name;
+    engine::Color bodyColor;
+    engine::Color accentColor;
+    // Drivetrain and handling settings that differ between cars; the rest keep the controller's
+    // defaults.
+    float maxEngineTorque = 420;  // N m
+    float topSpeed = 67;          // m/s
+    float mass = 1200;            // kg
+    float rearSlideGrip = 0.55f;  // 0..1
+    int driveType = 1;            // carphysics::DriveType
+    // Tyre grip: the friction coefficient at the curves' peak.
+    float forwardGrip = 1.5f;
+    float sidewaysGrip = 1.4f;
+};
+
+// The cars of the game, first the default one.
+const std::vector<CarVariant>& CarVariants();
+const CarVariant* FindCarVariant(const std::string& name);
+
+// Fills `root` with a complete car: rigid body and controller on the root, body collider, four
+// wheel colliders with their effects, the drawn body, brake lights and the engine sound.
+void BuildCar(engine::GameObject& root, const CarVariant& variant);
