@@ -1,6 +1,7 @@
 #include "garage/BikeCustomisation.h"
 
 #include "garage/ItemDisplays.h"
+#include "garage/Paints.h"
 #include "platform/render/Material.h"
 #include "platform/render/MeshFilter.h"
 #include "platform/render/MeshGenerator.h"
@@ -175,16 +176,41 @@ void WheelStyles(GameObject& chassis, T_Teker& tyres, T_Rings& rims, const Palet
     }
 }
 
+// Gives the named parts a copy of their material, so painting them leaves other bikes alone.
+std::shared_ptr<engine::Material> OwnPaint(engine::Transform* chassis,
+                                           std::initializer_list<const char*> paths) {
+    std::shared_ptr<engine::Material> copy;
+    for (const char* path : paths) {
+        engine::Transform* t = chassis;
+        std::string rest = path;
+        for (size_t slash; t && (slash = rest.find('/')) != std::string::npos; rest = rest.substr(slash + 1))
+            t = t->Find(rest.substr(0, slash));
+        t = t ? t->Find(rest) : nullptr;
+        auto* r = t ? t->gameObject()->GetComponent<engine::MeshRenderer>() : nullptr;
+        if (!r || !r->sharedMaterial()) continue;
+        if (!copy) copy = std::make_shared<engine::Material>(*r->sharedMaterial());
+        r->SetSharedMaterial(copy);
+    }
+    return copy;
+}
+
 }  // namespace
 
-bool AddCustomisation(GameObject& bike, int carID) {
+bool AddCustomisation(GameObject& bike, int carID, BikePaint* paintOut) {
     engine::Transform* chassisT = bike.transform()->Find("chassis");
     if (!chassisT) return false;
     GameObject& chassis = *chassisT->gameObject();
     Palette p;
-    std::shared_ptr<engine::Material> body = p.red;
-    if (engine::Transform* fairing = chassisT->Find("Fairing"))
-        if (auto* r = fairing->gameObject()->GetComponent<engine::MeshRenderer>()) body = r->sharedMaterial();
+    BikePaint paint;
+    paint.body = OwnPaint(chassisT, {"Fairing"});
+    paint.tail = OwnPaint(chassisT, {"Tail"});
+    paint.tyres = OwnPaint(chassisT, {"FrontWheel/Tyre", "RearWheel/Tyre"});
+    std::shared_ptr<engine::Material> body = paint.body ? paint.body : p.red;
+    auto* colours = bike.AddComponent<ColorLoader>();
+    colours->CarID = std::to_string(carID);
+    colours->mat = paint.body;
+    colours->mat2 = paint.tail;
+    if (paintOut) *paintOut = paint;
 
     auto* exhaust = bike.AddComponent<T_Exhaust>();
     auto* guard = bike.AddComponent<T_Guard>();

@@ -4,13 +4,22 @@
 // them; each shows the variant stored for its vehicle when it starts.
 #pragma once
 
+#include <memory>
+
 #include "platform/core/Core.h"
+#include "platform/render/Material.h"
 
 namespace garage {
 
 inline constexpr int kVariantsPerFamily = 4;
 
-// Adds the variants below the bike's "chassis" (and its wheels); false when the model has none.
-bool AddCustomisation(engine::GameObject& bike, int carID);
+// The bike's own paint: the body (fairing and guards), the tail and the tyres.
+struct BikePaint {
+    std::shared_ptr<engine::Material> body, tail, tyres;
+};
+
+// Adds the variants below the bike's "chassis" (and its wheels), gives the bike paint of its own
+// with the stored body colour (`ColorLoader`); false when the model has no chassis.
+bool AddCustomisation(engine::GameObject& bike, int carID, BikePaint* paint = nullptr);
 
 }  // namespace garage

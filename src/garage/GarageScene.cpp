@@ -5,6 +5,7 @@
 #include "garage/CameraMove.h"
 #include "garage/DailyGift.h"
 #include "garage/GarageShopScreen.h"
+#include "garage/Paints.h"
 #include "garage/T_Money.h"
 #include "menu/MainMenu.h"
 #include "menu/MainUtility.h"
@@ -99,7 +100,15 @@ void PlaceBike(engine::Scene& scene, engine::Transform* turntable, const BikeVar
     GameObject* bike = scene.CreateGameObject(variant.name, turntable);
     bike->transform()->SetLocalPosition({0, 0.1f, 0});  // on the table top
     BuildMotorbike(*bike, variant);
-    AddCustomisation(*bike, vehicleNumber);
+    BikePaint paint;
+    AddCustomisation(*bike, vehicleNumber, &paint);
+    // The colour controls paint this bike.
+    if (auto* picker = scene.FindObjectOfType<ColorPicker>()) {
+        picker->renk = paint.body;
+        picker->mini = paint.tail;
+        picker->son = nullptr;
+    }
+    if (auto* wheels = scene.FindObjectOfType<tekerboya>()) wheels->teker = paint.tyres;
     if (auto* body = bike->GetComponent<engine::Rigidbody>()) body->SetKinematic(true);
     if (auto* controller = bike->GetComponent<Motorbike_Controller>()) controller->SetEnabled(false);
     for (auto* source : bike->GetComponentsInChildren<engine::AudioSource>(true)) source->SetEnabled(false);

@@ -1,6 +1,7 @@
 #include "garage/GarageShopScreen.h"
 
 #include "garage/ItemSelections.h"
+#include "garage/Paints.h"
 #include "garage/T_Shop.h"
 #include "platform/core/TextFormat.h"
 
@@ -47,6 +48,47 @@ GameObject* Window(menu::MenuWidgets& w, GameObject* canvas, const std::string& 
     return cover;
 }
 
+// Body colours (free) and wheel paint (300 each), for the bike on the turntable.
+GameObject* BuildPaintPanel(menu::MenuWidgets& w, GameObject* canvas, GameObject* manager, T_Money& wallet) {
+    GameObject* panel = w.Placed("PAINTVariants", canvas, {0.5f, 0.5f}, {360, 10}, {220, 4 * 80});
+    auto* picker = manager->AddComponent<ColorPicker>();
+    auto* wheels = manager->AddComponent<tekerboya>();
+    wheels->totalMoneyText = wallet.totalMoneyText;
+    Ref<ColorPicker> pickerRef = picker;
+    Ref<tekerboya> wheelsRef = wheels;
+    w.Label("BodyCaption", panel, {0.5f, 1}, {0, -12}, {220, 26}, 20, TextAnchor::MiddleCenter, "BODY (free)",
+            menu::kDimTextColor);
+    const auto& colours = BodyColours();
+    for (int i = 0; i < 8; ++i) {
+        float x = -81 + 54.0f * static_cast<float>(i % 4), y = 110 - 56.0f * static_cast<float>(i / 4);
+        engine::Button* b =
+            w.Button("Body" + std::to_string(i), panel, {0.5f, 0.5f}, {x, y}, {48, 48}, "", 16);
+        if (auto* face = b->GetComponent<engine::Image>()) face->color = colours[static_cast<size_t>(i)];
+        b->onClick.AddListener([pickerRef, i] {
+            if (ColorPicker* p = pickerRef.get()) p->SetColor(i);
+        });
+    }
+    w.Label("WheelCaption", panel, {0.5f, 0.5f}, {0, -8}, {220, 26}, 20, TextAnchor::MiddleCenter,
+            "WHEELS (" + MoneyLabel(kWheelPaintPrice) + ")", menu::kDimTextColor);
+    const std::pair<engine::Color, void (tekerboya::*)()> paints[] = {
+        {{1, 1, 1, 1}, &tekerboya::beyaz},
+        {{1, 0, 0, 1}, &tekerboya::kirmzi},
+        {{1, 0.92f, 0.02f, 1}, &tekerboya::sari},
+        {{0.05f, 0.05f, 0.05f, 1}, &tekerboya::siyah},
+        {{0, 1, 1, 1}, &tekerboya::mavi}};
+    for (size_t i = 0; i < std::size(paints); ++i) {
+        engine::Button* b = w.Button("Wheel" + std::to_string(i), panel, {0.5f, 0.5f},
+                                     {-88 + 44.0f * static_cast<float>(i), -50}, {40, 40}, "", 16);
+        if (auto* face = b->GetComponent<engine::Image>()) face->color = paints[i].first;
+        auto op = paints[i].second;
+        b->onClick.AddListener([wheelsRef, op] {
+            if (tekerboya* t = wheelsRef.get()) (t->*op)();
+        });
+    }
+    panel->SetActive(false);
+    return panel;
+}
+
 }  // namespace
 
 void RefreshLocks(engine::Scene& scene) {
@@ -59,7 +101,7 @@ void BuildGarageShop(menu::MenuWidgets& w, GameObject* canvas, GameObject* manag
     Ref<T_Shop> shopRef = shop;
 
     // The family column and, per family, its variant column (one shown at a time).
-    GameObject* families = w.Placed("Families", canvas, {0.5f, 0.5f}, {-395, 10}, {150, 7 * 56});
+    GameObject* families = w.Placed("Families", canvas, {0.5f, 0.5f}, {-395, 10}, {150, 8 * 56});
     std::vector<Ref<GameObject>> panels;
     for (size_t f = 0; f < std::size(kShown); ++f) {
         ItemType type = kShown[f];
@@ -103,8 +145,9 @@ void BuildGarageShop(menu::MenuWidgets& w, GameObject* canvas, GameObject* manag
         }
         panel->SetActive(f == 0);
     }
-    for (size_t f = 0; f < std::size(kShown); ++f) {
-        const char* title = Family(kShown[f]).title;
+    panels.emplace_back(BuildPaintPanel(w, canvas, manager, wallet));
+    for (size_t f = 0; f < panels.size(); ++f) {
+        const char* title = f < std::size(kShown) ? Family(kShown[f]).title : "PAINT";
         engine::Button* tab = w.Button(std::string(title) + "Tab", families, {0.5f, 1},
                                        {0, -28 - 56.0f * static_cast<float>(f)}, {150, 50}, title, 20);
         tab->onClick.AddListener([panels, f] {

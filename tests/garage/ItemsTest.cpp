@@ -4,8 +4,10 @@
 
 #include "garage/ItemDisplays.h"
 #include "garage/ItemSelections.h"
+#include "garage/Paints.h"
 #include "garage/T_Shop.h"
 #include "platform/core/Core.h"
+#include "platform/render/Shader.h"
 #include "platform/store/Preferences.h"
 
 namespace {
@@ -121,6 +123,59 @@ TEST_F(ShopScene, ListFamiliesShowEveryObjectOfTheChosenListOnly) {
         for (auto& o : tyres->lists[static_cast<size_t>(i)]) EXPECT_EQ(o->activeSelf(), i == 2) << i;
     tyres->SetRing(9, true);  // no list 9: nothing happens
     EXPECT_TRUE(tyres->lists[2][0]->activeSelf());
+}
+
+}  // namespace
+
+namespace {
+
+struct PaintTest : ::testing::Test {
+    engine::Engine eng{engine::EngineOptions{.headless = true}};
+    void SetUp() override {
+        engine::Preferences::DeleteAll();
+        eng.NewScene("Paint");
+    }
+    void TearDown() override { engine::Preferences::DeleteAll(); }
+    std::shared_ptr<engine::Material> Mat() {
+        return std::make_shared<engine::Material>(engine::Shader::Find("Standard"));
+    }
+};
+
+TEST_F(PaintTest, ChosenBodyColourIsStoredForTheGarageVehicleAndLoadedOnlyInRange) {
+    auto* picker = eng.scene().CreateGameObject("Picker")->AddComponent<ColorPicker>();
+    picker->renk = Mat();
+    engine::Preferences::SetInt("TruckID", 3);
+    picker->SetColor(5);
+    EXPECT_EQ(engine::Preferences::GetInt("TruckColor3"), 5);
+    EXPECT_EQ(picker->renk->color(), garage::BodyColours()[5]);
+
+    for (int stored : {5, 8, -1}) {
+        engine::Preferences::SetInt("TruckColor3", stored);
+        eng.NewScene("Race");
+        auto* loader = eng.scene().CreateGameObject("Bike")->AddComponent<ColorLoader>();
+        loader->CarID = "3";
+        loader->mat = Mat();
+        loader->mat2 = Mat();
+        const engine::Color before = loader->mat->color();
+        eng.RunFrame();
+        engine::Color want = stored == 5 ? garage::BodyColours()[5] : before;
+        EXPECT_EQ(loader->mat->color(), want) << stored;
+        EXPECT_EQ(loader->mat2->color(), want) << stored;
+    }
+}
+
+TEST_F(PaintTest, WheelPaintCostsThreeHundredFromTheWallet) {
+    auto* paint = eng.scene().CreateGameObject("Wheels")->AddComponent<tekerboya>();
+    paint->teker = Mat();
+    const engine::Color before = paint->teker->color();
+    engine::Preferences::SetInt(garage::kWalletKey, 299);
+    paint->kirmzi();
+    EXPECT_EQ(engine::Preferences::GetInt(garage::kWalletKey), 299);
+    EXPECT_EQ(paint->teker->color(), before);
+    engine::Preferences::SetInt(garage::kWalletKey, 300);
+    paint->sari();
+    EXPECT_EQ(engine::Preferences::GetInt(garage::kWalletKey), 0);
+    EXPECT_EQ(paint->teker->color(), engine::Color(1, 235.0f / 255, 4.0f / 255, 1));
 }
 
 }  // namespace
