@@ -242,7 +242,8 @@ void MenuManager::Refresh() {
     if (const menu::VehicleEntry* v = vehicle()) {
         vehicleOpen = menu::VehicleCatalog::IsUnlocked(*v);
         SetText(readouts.vehicleName, v->name);
-        SetText(readouts.vehicleInfo, "Top speed " + std::to_string(static_cast<int>(v->topSpeed)) + " km/h");
+        SetText(readouts.vehicleInfo, std::string(v->car ? "Car" : "Bike") + ", top speed " +
+                                          std::to_string(static_cast<int>(v->topSpeed)) + " mph");
         SetText(readouts.vehicleState, vehicleOpen ? "Owned" : "Locked - " + FormatCurrency(v->price));
         if (engine::Text* t = readouts.vehicleState.get()) t->color = vehicleOpen ? kOkColor : kProblemColor;
     }

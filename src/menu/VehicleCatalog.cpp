@@ -1,5 +1,6 @@
 #include "menu/VehicleCatalog.h"
 
+#include "car/CarBuilder.h"
 #include "platform/store/Preferences.h"
 #include "vehicle/BikeBuilder.h"
 
@@ -18,6 +19,10 @@ std::vector<VehicleEntry> VehicleCatalog::List() {
     const auto& bikes = BikeVariants();
     for (size_t i = 0; i < bikes.size(); ++i)
         out.push_back({bikes[i].name, PriceOf(i, bikes[i]), bikes[i].topSpeed});
+    // The four-wheeled racers after the bikes (their top speed is in m/s).
+    const auto& cars = CarVariants();
+    for (size_t i = 0; i < cars.size(); ++i)
+        out.push_back({cars[i].name, 45000 + 25000 * static_cast<int>(i), cars[i].topSpeed * 2.237f, true});
     return out;
 }
 

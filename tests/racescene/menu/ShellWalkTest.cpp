@@ -1,6 +1,7 @@
 // A player's walk through the shell: entry screen, main menu, race menu, a race and back.
 #include "menu/MenuFixture.h"
 
+#include "car/Car_Controller.h"
 #include "menu/MenuManager.h"
 #include "menu/MenuNavigator.h"
 #include "progress/Statistics.h"
@@ -127,6 +128,27 @@ TEST_F(ShellTest, AWonRacePaysItsRewardUnlocksTheNextTrackAndNextGoesThere) {
     Tap("RaceHud/Canvas/RaceCompletePanel/NextButton");
     EXPECT_NE(scene().name(), "CoastCircuit") << "Next goes to the track the win opened";
     ASSERT_NE(RaceManager::instance.get(), nullptr);
+}
+
+TEST_F(ShellTest, TheRaceMenuSellsTheCarsTooAndABoughtCarTakesTheGrid) {
+    ASSERT_TRUE(eng.LoadSceneNow("RaceMenu"));
+    eng.RunFrame();
+    auto* menu = scene().FindObjectOfType<Vorn::MenuManager>();
+    ASSERT_NE(menu, nullptr);
+    int cars = 0;
+    for (const auto& v : menu->vehicles()) cars += v.car;
+    ASSERT_GE(cars, 1);
+    while (!menu->vehicle()->car) menu->NextVehicle();
+    const std::string car = menu->vehicle()->name;
+    EXPECT_EQ(Text("RaceMenuCanvas/VehicleCard/Info").rfind("Car, top speed ", 0), 0u);
+    ASSERT_TRUE(menu->BuyVehicle());
+    ASSERT_TRUE(menu->StartRace());
+    eng.RunFrames(2);
+    ASSERT_EQ(scene().name(), "CoastCircuit");
+    engine::GameObject* player = scene().FindWithTag("Player");
+    ASSERT_NE(player, nullptr);
+    EXPECT_EQ(player->name, car);
+    EXPECT_NE(player->GetComponent<Car_Controller>(), nullptr);
 }
 
 TEST_F(ShellTest, EveryScreenHasAWayBack) {
