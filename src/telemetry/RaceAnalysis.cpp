@@ -166,10 +166,14 @@ RaceAnalysis RaceAnalysis::From(const RaceLog& log, int sectorCount) {
     a.lapChart = BuildLapChart(log);
     const RacerLog* player = log.Player();
     a.hasPlayer = player != nullptr;
-    if (player) a.playerBest = BestLapTrace(*player, log.lapLength);
+    if (player) {
+        a.playerBest = BestLapTrace(*player, log.lapLength);
+        a.playerLaps = player->LapTimes();
+    }
     if (const RacerLog* winner = FindWinner(log)) {
         a.winner = winner->name;
         a.winnerBest = BestLapTrace(*winner, log.lapLength);
+        a.winnerLaps = winner->LapTimes();
     }
     a.sectors = BuildSectors(log, sectorCount);
     return a;

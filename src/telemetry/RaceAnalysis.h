@@ -54,6 +54,8 @@ struct RaceAnalysis {
     SpeedTrace playerBest;
     SpeedTrace winnerBest;
     SectorTimes sectors;
+    std::vector<float> playerLaps;  // s, each completed lap of the player, lap 1 first
+    std::vector<float> winnerLaps;  // s, the winner's
 
     static constexpr int kSectors = 3;
     static RaceAnalysis From(const RaceLog& log, int sectorCount = kSectors);

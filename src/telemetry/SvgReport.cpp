@@ -172,6 +172,38 @@ void SectorSvg(std::string& out, const RaceAnalysis& a, Box b) {
                  gap <= 0.005f ? "#5ee07a" : "#ff6b5e");
         }
     }
+
+    // Below them, the lap times of the player and the winner, each one's fastest in bold.
+    y += 56;
+    Text(out, b.x + 12, y, "Lap times", 18, "start", "#ffc726", "bold");
+    y += 30;
+    const std::string winner = a.winner.empty() ? "Winner" : a.winner;
+    Text(out, col[0], y, "Lap", 14, "start", "#a0a0a0");
+    Text(out, col[1], y, "You", 14, "start", "#a0a0a0");
+    Text(out, col[2], y, winner, 14, "start", "#a0a0a0");
+    const size_t laps = std::max(a.playerLaps.size(), a.winnerLaps.size());
+    const size_t fits = static_cast<size_t>(std::max(0.0f, (b.y + b.h - 16 - y) / 24));
+    auto fastest = [](const std::vector<float>& t) {
+        float f = 0;
+        for (float v : t)
+            if (v > 0 && (f == 0 || v < f)) f = v;
+        return f;
+    };
+    const float playerFastest = fastest(a.playerLaps), winnerFastest = fastest(a.winnerLaps);
+    for (size_t k = 0; k < laps && k < fits; ++k) {
+        y += 24;
+        if (k + 1 == fits && laps > fits) {
+            Text(out, col[0], y, "... " + std::to_string(laps - k) + " more laps", 14, "start", "#a0a0a0");
+            break;
+        }
+        Text(out, col[0], y, "L" + std::to_string(k + 1), 15);
+        if (k < a.playerLaps.size())
+            Text(out, col[1], y, Seconds(a.playerLaps[k]), 15, "start", Hex(RacerColour(0, true)),
+                 a.playerLaps[k] == playerFastest ? "bold" : "normal");
+        if (k < a.winnerLaps.size())
+            Text(out, col[2], y, Seconds(a.winnerLaps[k]), 15, "start", "#e8e8e8",
+                 a.winnerLaps[k] == winnerFastest ? "bold" : "normal");
+    }
 }
 
 }  // namespace

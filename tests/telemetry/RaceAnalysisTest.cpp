@@ -86,6 +86,8 @@ TEST(RaceAnalysis, BestLapsAreTheFastestCompletedLapsOfThePlayerAndTheWinner) {
         EXPECT_EQ(an.winnerBest.racer, "B");
         EXPECT_EQ(an.winnerBest.lap, 2);
         EXPECT_FLOAT_EQ(an.winnerBest.lapTime, 28);
+        EXPECT_EQ(an.playerLaps, (std::vector<float>{31, 27.5f}));
+        EXPECT_EQ(an.winnerLaps, (std::vector<float>{30, 28}));
     }
 }
 
