@@ -11,6 +11,7 @@ ENGINE_REGISTER_COMPONENT(ReplayManager)
 // The frame lists are the race's own recording, made while it runs; they are not scene settings.
 void ReplayManager::Racer::Reflect(engine::Reflector& r) {
     engine::Field(r, "racer", racer);
+    engine::Field(r, "carController", carController);
     engine::Field(r, "motorbikeController", motorbikeController);
     engine::Field(r, "motorbikeChassis", motorbikeChassis);
 }
@@ -26,6 +27,7 @@ void ReplayManager::GetRacersAndStartRecording(const std::vector<Vorn::Statistic
         Racer& r = racers[i];
         Vorn::Statistics* stats = allRacers[i];
         r.racer = stats ? stats->transform() : nullptr;
+        r.carController = stats ? stats->GetComponent<Car_Controller>() : nullptr;
         r.motorbikeController = stats ? stats->GetComponent<Motorbike_Controller>() : nullptr;
         VehicleController* vehicle = stats ? stats->GetComponent<VehicleController>() : nullptr;
         r.motorbikeChassis = vehicle ? vehicle->ChassisNode() : nullptr;
@@ -77,9 +79,9 @@ void ReplayManager::FixedUpdate() {
         PlaybackStep();
 }
 
-// Every racer's motion is recorded; the inputs come from its motorbike controller. A racer whose
-// controller the replay does not know (the four-wheeled racer has none here yet) keeps its motion
-// with no inputs rather than dropping out of the replay.
+// Every racer's motion is recorded, with the inputs of its vehicle (a car's handbrake included). A
+// racer without a vehicle controller keeps its motion with no inputs rather than dropping out of
+// the replay.
 void ReplayManager::RecordStep() {
     for (Racer& r : racers) {
         engine::Transform* t = r.racer.get();

@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "car/Car_Controller.h"
 #include "platform/core/Core.h"
 #include "race/RaceHooks.h"
 #include "replay/ChassisStateList.h"
@@ -29,9 +30,9 @@ class ReplayManager : public engine::Component, public ChassisPlaybackSource, pu
     enum class ReplayState : int32_t { Recording = 0, Playing = 1, NONE = 2 };
 
     struct Racer {
-        engine::Ref<engine::Transform> racer;  // the racer's vehicle
-        VehicleStateList vehicleState;         // one frame per physics step
-        // A four-wheeled racer would keep its controller here; no such racer exists yet.
+        engine::Ref<engine::Transform> racer;       // the racer's vehicle
+        VehicleStateList vehicleState;              // one frame per physics step
+        engine::Ref<Car_Controller> carController;  // stays empty for motorbike racers
         engine::Ref<Motorbike_Controller> motorbikeController;
         engine::Ref<engine::Transform> motorbikeChassis;  // the controller's `chassis`, if any
         ChassisStateList motorbikeChassisState;           // one relative rotation per physics step

@@ -4,6 +4,7 @@
 
 #include <functional>
 
+#include "car/Car_Controller.h"
 #include "platform/physics/Rigidbody.h"
 #include "progress/Statistics.h"
 #include "race/RaceManager.h"
@@ -292,6 +293,37 @@ TEST(ReplayPlayer, PlaybackRestoresVelocitiesInputsAndChassisLean) {
     EXPECT_NEAR(rec.bikes[0]->transform()->position().z, at.Position.z + at.Velocity.z * 0.02f, 0.02f);
     rec.replay->replayState = ReplayManager::ReplayState::NONE;
     EXPECT_FALSE(rec.replay->PlaysBackChassis(*rec.bikes[0])) << "the bike leans by itself again";
+}
+
+TEST(ReplayPlayer, ACarRacerGetsItsHandbrakeBack) {
+    testing_support::HeadlessWorld w{OneStepAFrame()};
+    engine::Time::SetTimeScale(1);
+    auto* replay = w.Create("Race")->AddComponent<ReplayManager>();
+    engine::GameObject* go = w.Create("Car");
+    go->AddComponent<engine::Rigidbody>()->SetUseGravity(false);
+    auto* car = go->AddComponent<Car_Controller>();
+    auto* stats = go->AddComponent<Vorn::Statistics>();
+    w.Frame();
+    replay->GetRacersAndStartRecording({stats});
+    EXPECT_EQ(replay->racers[0].carController.get(), car);
+    EXPECT_FALSE(replay->racers[0].motorbikeController);
+    for (int i = 0; i < 20; ++i) {
+        car->throttleInput = 0.25f;
+        car->brakeInput = 0.5f;
+        car->handbrakeInput = i >= 10 ? 1.0f : 0.0f;
+        car->steerInput = -0.75f;
+        w.Frame();
+    }
+    replay->StopRecording();
+    ASSERT_EQ(replay->TotalFrames, 20);
+    car->throttleInput = car->brakeInput = car->handbrakeInput = car->steerInput = 0;
+    replay->replayState = ReplayManager::ReplayState::Playing;
+    replay->CurrentFrame = 14;
+    replay->FixedUpdate();
+    EXPECT_NEAR(car->throttleInput, 0.25f, 0.001f);
+    EXPECT_NEAR(car->brakeInput, 0.5f, 0.001f);
+    EXPECT_NEAR(car->handbrakeInput, 1.0f, 0.001f);
+    EXPECT_NEAR(car->steerInput, -0.75f, 0.001f);
 }
 
 TEST(ReplayPlayer, ViewingAndLeavingKeepsThePlaceAndResetsOnlyFromTheStart) {
