@@ -86,6 +86,13 @@ void PlayerCamera::GetCameraInput() {
         CycleCameraPositions();
     }
     lookBack = (lookLeft && lookRight) || lookBackHeld || velocityDir.z <= -2;
+    // The rider turns round too when the player asks to look back (not when the view swings round
+    // because the bike rolls backwards).
+    if (engine::GameObject* t = target.get()) {
+        if (!rider_ || rider_->transform()->root() != t->transform())
+            rider_ = t->GetComponentInChildren<RiderMotion>();
+        if (RiderMotion* r = rider_.get()) r->lookingBack = (lookLeft && lookRight) || lookBackHeld;
+    }
     orbitX = xAxis.empty() ? 0 : engine::Input::GetAxis(xAxis);
     orbitY = yAxis.empty() ? 0 : engine::Input::GetAxis(yAxis);
 }

@@ -8,6 +8,7 @@
 
 #include "control/ControlHooks.h"
 #include "platform/core/Core.h"
+#include "vehicle/RiderMotion.h"
 
 namespace engine {
 class Rigidbody;
@@ -111,5 +112,6 @@ class PlayerCamera : public engine::Component, public CameraSwitch {
     TargetPose pose_;
     engine::Vector3 mountPosition_;
     engine::Quaternion mountRotation_ = engine::Quaternion::identity();
-    float obstacleDistance_ = -1;  // < 0: not pulled in
+    float obstacleDistance_ = -1;     // < 0: not pulled in
+    engine::Ref<RiderMotion> rider_;  // the target's rider, told when the player looks back
 };

@@ -20,7 +20,7 @@ struct RacerDetails {
 
 }  // namespace Vorn
 
-class RaceEntrant : public engine::Component, public SlipstreamRacer {
+class RaceEntrant : public engine::Component, public SlipstreamRacer, public FinishedRacer {
   public:
     Vorn::RacerDetails racerDetails;
     bool finishedRace = false;
@@ -28,6 +28,7 @@ class RaceEntrant : public engine::Component, public SlipstreamRacer {
     int respawnCount = 0;     // times the race manager put this racer back on the route (for reports)
 
     virtual void FinishRace() = 0;
+    bool HasFinishedRace() const override { return finishedRace; }
     // Hands the racer's bike to the AI rider.
     virtual void AIMode() = 0;
 };

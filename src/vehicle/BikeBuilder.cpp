@@ -13,7 +13,11 @@
 #include "platform/render/ParticleSystem.h"
 #include "platform/render/Shader.h"
 #include "platform/render/TrailRenderer.h"
+#include "vehicle/BikeRig.h"
+#include "vehicle/IKRacer.h"
 #include "vehicle/Motorbike_Controller.h"
+#include "vehicle/RiderModel.h"
+#include "vehicle/RiderMotion.h"
 #include "vehicle/SkidMarks.h"
 #include "vehicle/Wheels.h"
 
@@ -30,12 +34,6 @@ constexpr float kHalfWheelbase = 0.7f;
 constexpr float kMountHeight = 0.5f;
 constexpr float kSuspensionTravel = 0.2f;
 
-std::shared_ptr<engine::Material> Lit(Color c) {
-    auto m = std::make_shared<engine::Material>(engine::Shader::Find("Standard"));
-    m->SetColor(c);
-    return m;
-}
-
 std::shared_ptr<engine::Material> ParticleMaterial(Color c, const char* shader = "Particles/Alpha Blended") {
     auto m = std::make_shared<engine::Material>(engine::Shader::Find(shader));
     m->SetColor(c);
@@ -48,28 +46,6 @@ GameObject* Child(GameObject& parent, const std::string& name, Vector3 localPosi
     go->transform()->SetLocalPosition(localPosition);
     go->transform()->SetLocalRotation(localRotation);
     return go;
-}
-
-GameObject* Shape(GameObject& parent, const std::string& name, std::shared_ptr<engine::Mesh> mesh,
-                  std::shared_ptr<engine::Material> material, Vector3 localPosition,
-                  Quaternion localRotation = Quaternion::identity()) {
-    GameObject* go = Child(parent, name, localPosition, localRotation);
-    go->AddComponent<engine::MeshFilter>()->sharedMesh = std::move(mesh);
-    auto* r = go->AddComponent<engine::MeshRenderer>();
-    r->SetSharedMaterial(std::move(material));
-    return go;
-}
-
-// A visible wheel: the pivot turns (spin about x, steer about y); the tyre mesh under it lies on
-// its side so the pivot's own rotation stays plain.
-GameObject* VisualWheel(GameObject& parent, const std::string& name, Vector3 at,
-                        const std::shared_ptr<engine::Material>& tyre,
-                        const std::shared_ptr<engine::Material>& rim) {
-    GameObject* pivot = Child(parent, name, at);
-    Quaternion onSide = Quaternion::Euler(0, 0, 90);
-    Shape(*pivot, "Tyre", engine::MeshGenerator::Cylinder(kWheelRadius, 0.16f, 20), tyre, {}, onSide);
-    Shape(*pivot, "Rim", engine::MeshGenerator::Cylinder(kWheelRadius * 0.6f, 0.18f, 12), rim, {}, onSide);
-    return pivot;
 }
 
 GameObject* PhysicsWheel(GameObject& root, const std::string& name, float z, const BikeVariant& v) {
@@ -148,8 +124,10 @@ const std::vector<BikeVariant>& BikeVariants() {
     static const std::vector<BikeVariant> variants = [] {
         std::vector<BikeVariant> v;
         // Every controller default: the reference bike.
-        v.push_back({"Strada", Color{0.78f, 0.08f, 0.08f, 1}, Color{0.95f, 0.95f, 0.95f, 1}});
-        BikeVariant falco{"Falco", Color{0.1f, 0.3f, 0.85f, 1}, Color{0.95f, 0.8f, 0.1f, 1}};
+        v.push_back(
+            {"Strada", Color{0.78f, 0.08f, 0.08f, 1}, Color{0.95f, 0.95f, 0.95f, 1}, BikeStyle::Street});
+        BikeVariant falco{"Falco", Color{0.1f, 0.3f, 0.85f, 1}, Color{0.95f, 0.8f, 0.1f, 1},
+                          BikeStyle::Sport};
         falco.topSpeed = 170;
         falco.engineTorque = 1100;
         falco.boost = 2300;
@@ -157,7 +135,8 @@ const std::vector<BikeVariant>& BikeVariants() {
         falco.traction = 0.4f;
         falco.mass = 240;
         v.push_back(falco);
-        BikeVariant terra{"Terra", Color{0.15f, 0.6f, 0.2f, 1}, Color{0.1f, 0.1f, 0.1f, 1}};
+        BikeVariant terra{"Terra", Color{0.15f, 0.6f, 0.2f, 1}, Color{0.1f, 0.1f, 0.1f, 1},
+                          BikeStyle::OffRoad};
         terra.topSpeed = 130;
         terra.engineTorque = 950;
         terra.boost = 1900;
@@ -191,36 +170,45 @@ void BuildMotorbike(GameObject& root, const BikeVariant& v) {
 
     // Everything drawn leans with the chassis, pivoting on the line where the tyres touch the road.
     GameObject* chassis = Child(root, "chassis", {});
-    auto paint = Lit(v.bodyColor);
-    auto accent = Lit(v.accentColor);
-    auto dark = Lit(Color{0.08f, 0.08f, 0.09f, 1});
-    auto metal = Lit(Color{0.6f, 0.6f, 0.62f, 1});
-    Shape(*chassis, "Frame", engine::MeshGenerator::Box({0.3f, 0.35f, 1.1f}), metal, {0, 0.6f, 0});
-    Shape(*chassis, "Fairing", engine::MeshGenerator::Box({0.42f, 0.42f, 0.8f}), paint, {0, 0.78f, 0.25f});
-    Shape(*chassis, "Tank", engine::MeshGenerator::Box({0.36f, 0.22f, 0.45f}), accent, {0, 0.98f, 0.12f});
-    Shape(*chassis, "Tail", engine::MeshGenerator::Box({0.3f, 0.2f, 0.5f}), paint, {0, 0.92f, -0.55f});
-    GameObject* seat =
-        Shape(*chassis, "Seat", engine::MeshGenerator::Box({0.3f, 0.08f, 0.45f}), dark, {0, 1.0f, -0.25f});
-    GameObject* rider = Child(*seat, "Rider", {0, 0.05f, 0});
-    Shape(*rider, "Torso", engine::MeshGenerator::Capsule(0.18f, 0.7f), dark, {0, 0.3f, 0.12f},
-          Quaternion::Euler(40, 0, 0));
-    Shape(*rider, "Helmet", engine::MeshGenerator::Sphere(0.15f, 16, 10), accent, {0, 0.62f, 0.38f});
-    Shape(*chassis, "Fork", engine::MeshGenerator::Box({0.08f, 0.7f, 0.08f}), metal, {0, 0.72f, 0.62f},
-          Quaternion::Euler(-20, 0, 0));
-    GameObject* bars = Shape(*chassis, "handlebars", engine::MeshGenerator::Box({0.7f, 0.05f, 0.05f}), dark,
-                             {0, 1.08f, 0.5f});
-    GameObject* frontVisual =
-        VisualWheel(*chassis, "FrontWheel", {0, kWheelRadius, kHalfWheelbase}, dark, metal);
-    GameObject* rearVisual =
-        VisualWheel(*chassis, "RearWheel", {0, kWheelRadius, -kHalfWheelbase}, dark, metal);
+    BikeLookSettings look;
+    look.style = v.style;
+    look.paint = v.bodyColor;
+    look.accent = v.accentColor;
+    look.wheelRadius = kWheelRadius;
+    look.halfWheelbase = kHalfWheelbase;
+    BikeModelParts parts = BuildBikeModel(*chassis, look);
+    GameObject* nitro = parts.nitro;
+    Flame(*nitro, "FlameLeft", {0.03f, 0, 0});
+    Flame(*nitro, "FlameRight", {-0.03f, 0, 0});
 
-    GameObject* lights = Child(*chassis, "BrakeLights", {0, 0.95f, -0.81f});
-    Shape(*lights, "BrakeLight", engine::MeshGenerator::Box({0.18f, 0.06f, 0.03f}),
-          Lit(Color{1, 0.05f, 0.05f, 1}), {});
+    auto* rig = root.AddComponent<BikeRig>();
+    rig->frontCollider = front->GetComponent<engine::WheelCollider>();
+    rig->rearCollider = rear->GetComponent<engine::WheelCollider>();
+    rig->frontWheel = parts.frontWheel->transform();
+    rig->rearWheel = parts.rearWheel->transform();
+    rig->forkLowers = parts.forkLowers->transform();
+    rig->swingarm = parts.swingarm->transform();
 
-    GameObject* nitro = Child(*chassis, "Nitro", {0, 0.55f, -0.8f});
-    Flame(*nitro, "FlameLeft", {0.12f, 0, 0});
-    Flame(*nitro, "FlameRight", {-0.12f, 0, 0});
+    // The rider: suit in the bike's paint, helmet in its accent; the head looks a few metres ahead.
+    GameObject* lookAt = Child(*chassis, "DriverLookTarget", {0, 1.3f, 6});
+    RiderModelParts rider = BuildRider(*chassis, v.bodyColor, v.accentColor);
+    rider.rider->transform()->SetLocalPosition(parts.seatPosition);
+    auto* ik = rider.rider->AddComponent<IKRacer>();
+    ik->rightHandTarget = parts.rightGrip;
+    ik->leftHandTarget = parts.leftGrip;
+    ik->rightFootTarget = parts.rightPeg;
+    ik->leftFootTarget = parts.leftPeg;
+    ik->driverLookTarget = lookAt;
+    ik->seatPosition = parts.seatPosition;
+    ik->leftHandRef = rider.leftHandRef;
+    ik->rightHandRef = rider.rightHandRef;
+    ik->initialDriverLookX = 0;
+    auto* motion = rider.rider->AddComponent<RiderMotion>();
+    motion->animator = rider.animator;
+    motion->lookTarget = lookAt;
+    // The rider starts in the bike's crouch: low over a sport bike's clip-ons, upright on the others.
+    motion->crouch = v.style == BikeStyle::Sport ? 0.8f : v.style == BikeStyle::Street ? 0.25f : 0.2f;
+    rider.animator->SetLayerWeight(static_cast<int>(RiderLayer::Tuck), motion->crouch);
 
     GameObject* engineAudio = Child(root, "EngineAudio", {0, 0.6f, 0});
     auto* engineSource = engineAudio->AddComponent<engine::AudioSource>();
@@ -230,8 +218,8 @@ void BuildMotorbike(GameObject& root, const BikeVariant& v) {
     nitroSource->playOnAwake = false;
 
     auto* bike = root.AddComponent<Motorbike_Controller>();
-    bike->frontWheelTransform = frontVisual->transform();
-    bike->rearWheelTransform = rearVisual->transform();
+    bike->frontWheelTransform = parts.frontWheel->transform();
+    bike->rearWheelTransform = parts.rearWheel->transform();
     bike->frontWheelCollider = front->GetComponent<engine::WheelCollider>();
     bike->rearWheelCollider = rear->GetComponent<engine::WheelCollider>();
     bike->topSpeed = v.topSpeed;
@@ -247,8 +235,8 @@ void BuildMotorbike(GameObject& root, const BikeVariant& v) {
     bike->enableNitro = true;
     bike->enableSlipstream = true;
     bike->chassis = chassis->transform();
-    bike->handlebars = bars->transform();
-    bike->brakelightGroup = lights;
+    bike->handlebars = parts.steering->transform();
+    bike->brakelightGroup = parts.brakeLights;
     bike->nitroGroup = nitro;
     bike->engineAudioSource = engineSource;
     bike->nitroAudioSource = nitroSource;

@@ -6,11 +6,13 @@
 #include <vector>
 
 #include "platform/core/Core.h"
+#include "vehicle/BikeModel.h"
 
 struct BikeVariant {
     std::string name;
     engine::Color bodyColor;
     engine::Color accentColor;
+    BikeStyle style = BikeStyle::Street;  // the look: sport, naked street bike or off-road
     // Drivetrain and handling settings that differ between bikes; the rest keep the controller's
     // defaults.
     float topSpeed = 150;

@@ -253,9 +253,12 @@ void Motorbike_Controller::WheelAllignment(float dt, bool spin) {
         Vector3 e = visual->localEulerAngles();
         visual->SetLocalEulerAngles({e.x, front->steerAngle - e.z, e.z});
     }
-    if (engine::Transform* bars = handlebars.get(); bars && front)
-        bars->SetRotation(front->transform()->rotation() *
-                          Quaternion::AngleAxis(front->steerAngle, Vector3::up()));
+    // The bars turn in the leaning frame when there is one, so they lean with the bike (the wheel
+    // collider's object stays upright).
+    if (engine::Transform* bars = handlebars.get(); bars && front) {
+        const engine::Transform* frame = chassis ? chassis.get() : front->transform();
+        bars->SetRotation(frame->rotation() * Quaternion::AngleAxis(front->steerAngle, Vector3::up()));
+    }
 }
 
 // ---- every physics step ----

@@ -50,3 +50,11 @@ class SlipstreamRacer {
   public:
     virtual ~SlipstreamRacer() = default;
 };
+
+// A racer's record of the race, on the racer's root object: the rider celebrates once it has
+// finished.
+class FinishedRacer {
+  public:
+    virtual ~FinishedRacer() = default;
+    virtual bool HasFinishedRace() const = 0;
+};

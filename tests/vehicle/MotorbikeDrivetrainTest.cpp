@@ -285,12 +285,15 @@ TEST_F(MotorbikeRig, VisibleWheelsSpinWithTheirCollidersAndTheFrontAndBarsSteer)
     engine::Quaternion before = rear->localRotation();
     world.Frame();
     EXPECT_GT(engine::Quaternion::Angle(before, rear->localRotation()), 1.0f);
-    // The bars point where the front wheel collider steers.
+    // The bars point where the front wheel collider steers, turned in the leaning chassis (so they
+    // lean with it: their up is the chassis' up).
     Vector3 bars = bike->handlebars->rotation() * Vector3::forward();
-    Vector3 wheel = bike->frontWheelCollider->transform()->rotation() *
+    Vector3 wheel = bike->chassis->rotation() *
                     engine::Quaternion::AngleAxis(bike->frontWheelCollider->steerAngle, Vector3::up()) *
                     Vector3::forward();
     EXPECT_GT(Vector3::Dot(bars, wheel), 0.9999f);
+    EXPECT_GT(Vector3::Dot(bike->handlebars->up(), bike->chassis->up()), 0.9999f);
+    ASSERT_GT(std::fabs(bike->lean), 0.5f) << "the bike must lean for the last check to tell";
 }
 
 }  // namespace

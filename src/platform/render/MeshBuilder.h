@@ -1,0 +1,42 @@
+// Builds one mesh out of many placed, coloured pieces, so a model made of dozens of parts draws in
+// one call per material. Pieces are meshes (a box, a cylinder...) carried by a matrix, surfaces of
+// revolution (tyres, discs, lamps) and tubes between two points (frames, forks, bars); each vertex
+// keeps its piece's colour, which lit materials multiply in.
+#pragma once
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/math/Color.h"
+#include "platform/math/Matrix4x4.h"
+#include "platform/render/Mesh.h"
+
+namespace engine {
+
+class MeshBuilder {
+  public:
+    explicit MeshBuilder(int submeshes = 1);
+
+    // Adds `mesh` moved by `m` (normals follow, non-uniform scales included) into `submesh`.
+    void Add(const Mesh& mesh, const Matrix4x4& m, Color32 color, int submesh = 0);
+    // A surface of revolution about the x axis of `m`: each profile point is (x along the axis,
+    // radius). The profile runs from one side to the other; consecutive points make a ring band,
+    // and the surface faces away from the axis where x increases along the profile.
+    void AddLathe(const std::vector<Vector2>& profile, int segments, const Matrix4x4& m, Color32 color,
+                  int submesh = 0);
+    // A round tube from `a` to `b` (capped), in the builder's space.
+    void AddTube(Vector3 a, Vector3 b, float radius, int segments, Color32 color, int submesh = 0);
+
+    int vertexCount() const { return static_cast<int>(vertices_.size()); }
+    int triangleCount() const;
+    std::shared_ptr<Mesh> Build(const std::string& name) const;
+
+  private:
+    std::vector<Vector3> vertices_;
+    std::vector<Vector3> normals_;
+    std::vector<Color32> colors_;
+    std::vector<std::vector<int>> triangles_;
+};
+
+}  // namespace engine
