@@ -1,5 +1,6 @@
 #include "garage/GarageScene.h"
 
+#include "camera/MirrorReflection.h"
 #include "garage/AdOffers.h"
 #include "garage/BikeCustomisation.h"
 #include "garage/CameraMove.h"
@@ -16,6 +17,7 @@
 #include "platform/audio/AudioListener.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/audio/SoundSynth.h"
+#include "platform/core/Layers.h"
 #include "platform/physics/Rigidbody.h"
 #include "platform/render/Camera.h"
 #include "platform/render/Light.h"
@@ -27,6 +29,7 @@
 #include "platform/render/Shader.h"
 #include "platform/store/Preferences.h"
 #include "vehicle/BikeBuilder.h"
+#include "vehicle/BikeRig.h"
 #include "vehicle/Motorbike_Controller.h"
 
 ENGINE_REGISTER_COMPONENT(garage::GarageVehicles)
@@ -48,6 +51,14 @@ std::shared_ptr<engine::Material> Lit(Color c) {
     return m;
 }
 
+// A surface that shows its planar reflection over its own colour.
+std::shared_ptr<engine::Material> Polished(Color c, float reflectivity) {
+    auto m = std::make_shared<engine::Material>(engine::Shader::Find("FX/MirrorReflection"));
+    m->SetColor(c);
+    m->SetFloat("_Reflectivity", reflectivity);
+    return m;
+}
+
 GameObject* Solid(engine::Scene& scene, const std::string& name, engine::Transform* parent,
                   std::shared_ptr<engine::Mesh> mesh, std::shared_ptr<engine::Material> mat, Vector3 pos,
                   Vector3 scale) {
@@ -66,8 +77,11 @@ engine::Transform* BuildShowroom(engine::Scene& scene) {
     engine::RenderSettings::fog = false;
     GameObject* room = scene.CreateGameObject("Showroom");
     auto box = engine::MeshGenerator::Box(Vector3::one());
-    Solid(scene, "Floor", room->transform(), box, Lit(Color(0.20f, 0.21f, 0.23f, 1)), {0, -0.05f, 0},
-          {40, 0.1f, 40});
+    // A polished floor: it mirrors the walls, the lamps' stand and the turntable.
+    GameObject* floor = Solid(scene, "Floor", room->transform(), engine::MeshGenerator::Plane(40, 40, 1, 1),
+                              Polished(Color(0.16f, 0.17f, 0.19f, 1), 0.35f), {0, 0, 0}, {1, 1, 1});
+    floor->layer = engine::Layers::NameToLayer("Water");
+    floor->AddComponent<MirrorReflection>();
     auto wall = Lit(Color(0.55f, 0.57f, 0.60f, 1));
     Solid(scene, "Back Wall", room->transform(), box, wall, {0, 4, 9}, {30, 8, 0.3f});
     Solid(scene, "Left Wall", room->transform(), box, wall, {-9, 4, 0}, {0.3f, 8, 30});
@@ -90,6 +104,16 @@ engine::Transform* BuildShowroom(engine::Scene& scene) {
     GameObject* table = Solid(scene, "Turntable", nullptr, engine::MeshGenerator::Cylinder(2.4f, 0.2f, 48),
                               Lit(Color(0.32f, 0.33f, 0.36f, 1)), {0, 0.1f, 0}, {1, 1, 1});
     table->AddComponent<rotate>()->axis = {0, 14, 0};
+    // The table's top is a mirror too, so the bike stands on its own reflection. It is a disc of
+    // its own (a round mirror looks the same turning or not): the table's children are the bike.
+    GameObject* top =
+        Solid(scene, "Turntable Top", room->transform(), engine::MeshGenerator::Cylinder(2.38f, 0.002f, 48),
+              Polished(Color(0.22f, 0.23f, 0.26f, 1), 0.45f), {0, 0.201f, 0}, {1, 1, 1});
+    top->layer = engine::Layers::NameToLayer("Water");
+    auto* topMirror = top->AddComponent<MirrorReflection>();
+    topMirror->m_TextureSize = 512;
+    // Close to the surface, so the tyres meet their reflections.
+    topMirror->m_ClipPlaneOffset = 0.005f;
     return table->transform();
 }
 
@@ -111,6 +135,8 @@ void PlaceBike(engine::Scene& scene, engine::Transform* turntable, const BikeVar
     if (auto* wheels = scene.FindObjectOfType<tekerboya>()) wheels->teker = paint.tyres;
     if (auto* body = bike->GetComponent<engine::Rigidbody>()) body->SetKinematic(true);
     if (auto* controller = bike->GetComponent<Motorbike_Controller>()) controller->SetEnabled(false);
+    // Nothing carries the bike here, so its wheels keep the places they were built in.
+    if (auto* rig = bike->GetComponent<BikeRig>()) rig->SetEnabled(false);
     for (auto* source : bike->GetComponentsInChildren<engine::AudioSource>(true)) source->SetEnabled(false);
 }
 
