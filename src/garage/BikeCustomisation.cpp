@@ -189,7 +189,8 @@ std::shared_ptr<engine::Material> OwnPaint(engine::Transform* chassis,
         auto* r = t ? t->gameObject()->GetComponent<engine::MeshRenderer>() : nullptr;
         if (!r || !r->sharedMaterial()) continue;
         if (!copy) copy = std::make_shared<engine::Material>(*r->sharedMaterial());
-        r->SetSharedMaterial(copy);
+        // Only the first (painted) material: a part's other materials (trim) stay as they are.
+        r->sharedMaterials.front() = copy;
     }
     return copy;
 }
@@ -202,9 +203,11 @@ bool AddCustomisation(GameObject& bike, int carID, BikePaint* paintOut) {
     GameObject& chassis = *chassisT->gameObject();
     Palette p;
     BikePaint paint;
-    paint.body = OwnPaint(chassisT, {"Fairing"});
-    paint.tail = OwnPaint(chassisT, {"Tail"});
-    paint.tyres = OwnPaint(chassisT, {"FrontWheel/Tyre", "RearWheel/Tyre"});
+    // The body's paint covers the fairing or tank, tail, fenders and flyscreen; the wheels' colour
+    // tints rims and hubs (the black tyres stay black). The looks have no second body colour.
+    paint.body = OwnPaint(chassisT, {"Body", "Steering/Bars", "Steering/ForkLowers"});
+    paint.tail = nullptr;
+    paint.tyres = OwnPaint(chassisT, {"FrontWheel/Wheel", "RearWheel/Wheel"});
     std::shared_ptr<engine::Material> body = paint.body ? paint.body : p.red;
     auto* colours = bike.AddComponent<ColorLoader>();
     colours->CarID = std::to_string(carID);
