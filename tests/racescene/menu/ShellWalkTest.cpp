@@ -125,6 +125,7 @@ TEST_F(ShellTest, AWonRacePaysItsRewardUnlocksTheNextTrackAndNextGoesThere) {
     EXPECT_EQ(Text("RaceHud/Canvas/RaceCompletePanel/RewardTrack"), "You Unlocked : " + first.trackUnlock);
     EXPECT_EQ(Text("RaceHud/Canvas/RaceCompletePanel/ExitButtonCaption"), "Menu");
 
+    EXPECT_EQ(Text("RaceHud/Canvas/RaceCompletePanel/GarageButtonCaption"), "Garage");
     Tap("RaceHud/Canvas/RaceCompletePanel/NextButton");
     EXPECT_NE(scene().name(), "CoastCircuit") << "Next goes to the track the win opened";
     ASSERT_NE(RaceManager::instance.get(), nullptr);
@@ -149,6 +150,14 @@ TEST_F(ShellTest, TheRaceMenuSellsTheCarsTooAndABoughtCarTakesTheGrid) {
     ASSERT_NE(player, nullptr);
     EXPECT_EQ(player->name, car);
     EXPECT_NE(player->GetComponent<Car_Controller>(), nullptr);
+}
+
+TEST_F(ShellTest, TheResultsLeadToTheGarage) {
+    ASSERT_TRUE(eng.LoadSceneNow("CoastCircuit"));
+    eng.RunFrame();
+    At("RaceHud/Canvas/RaceCompletePanel")->SetActive(true);  // as at the end of a race
+    Tap("RaceHud/Canvas/RaceCompletePanel/GarageButton");
+    EXPECT_EQ(scene().name(), "garaj");
 }
 
 TEST_F(ShellTest, EveryScreenHasAWayBack) {
