@@ -6,6 +6,7 @@
 
 #include "platform/assets/TextAsset.h"
 #include "platform/audio/AudioListener.h"
+#include "platform/core/StringHelpers.h"
 #include "platform/core/TextFormat.h"
 #include "platform/render/Material.h"
 #include "platform/render/Shader.h"
@@ -365,7 +366,7 @@ std::string RaceManager::FormatTime(float time) {
 }
 
 std::string RaceManager::ReplaceString(const std::string& stringValue, const std::string& toRemove) {
-    return engine::TextFormat::RemoveAll(stringValue, toRemove);
+    return engine::Strings::RemoveAll(stringValue, toRemove);
 }
 
 int RaceManager::SetValue(int val, int otherVal) {

@@ -84,7 +84,7 @@ class SceneManager {
     static Scene& GetActiveScene();
 };
 
-// Where game code reaches the active scene (Unity-style free functions).
+// Where game code reaches the active scene: free functions, so components need no engine pointer.
 Scene& ActiveScene();
 GameObject* Instantiate(const GameObject& original);
 GameObject* Instantiate(const GameObject& original, Vector3 position, Quaternion rotation,

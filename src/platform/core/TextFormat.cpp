@@ -4,10 +4,10 @@
 #include <cctype>
 #include <charconv>
 #include <cmath>
-#include <ctime>
 #include <limits>
 
 #include "platform/core/Log.h"
+#include "platform/core/StringHelpers.h"
 
 namespace engine::TextFormat {
 
@@ -75,8 +75,8 @@ Decimal FromFloating(F v) {
 }
 
 // Custom patterns ("0.00", "00", "###,###") see the value through a fixed number of significant
-// digits (15 for a double, 7 for a float) and then round half away from zero, as the original
-// platform does: 59.6f with "00" is "60", 1.005f with "0.00" is "1.01".
+// digits (15 for a double, 7 for a float) and then round half away from zero: 59.6f with "00" is
+// "60", 1.005f with "0.00" is "1.01".
 template <typename F>
 Decimal FromFloatingSignificant(F v) {
     if (v == 0) return Decimal{std::signbit(v), "", ""};
@@ -353,36 +353,6 @@ std::string ShortestText(F v) {
     return out;
 }
 
-void SkipSpaces(std::string_view& s) {
-    while (!s.empty() && std::isspace(static_cast<unsigned char>(s.front()))) s.remove_prefix(1);
-    while (!s.empty() && std::isspace(static_cast<unsigned char>(s.back()))) s.remove_suffix(1);
-}
-
-template <typename T>
-T ParseNumber(std::string_view s, bool allowMinus, bool* ok) {
-    if (ok) *ok = false;
-    SkipSpaces(s);
-    bool negative = false;
-    if (!s.empty() && (s.front() == '+' || (allowMinus && s.front() == '-'))) {
-        negative = s.front() == '-';
-        s.remove_prefix(1);
-    }
-    if (s.empty() || !std::all_of(s.begin(), s.end(), [](char c) { return c >= '0' && c <= '9'; })) return 0;
-    // Parse the magnitude wide, then check the range, so that the most negative int parses.
-    unsigned long long mag = 0;
-    auto res = std::from_chars(s.data(), s.data() + s.size(), mag);
-    if (res.ec != std::errc() || res.ptr != s.data() + s.size()) return 0;
-    if (negative) {
-        unsigned long long limit = static_cast<unsigned long long>(std::numeric_limits<T>::max()) + 1ULL;
-        if (mag > limit) return 0;
-        if (ok) *ok = true;
-        return static_cast<T>(0 - static_cast<long long>(mag - 1) - 1);
-    }
-    if (mag > static_cast<unsigned long long>(std::numeric_limits<T>::max())) return 0;
-    if (ok) *ok = true;
-    return static_cast<T>(mag);
-}
-
 }  // namespace
 
 std::string ToText(const Arg& value, std::string_view format) {
@@ -408,7 +378,7 @@ std::string ToText(const Arg& value, std::string_view format) {
                 l.minFrac = l.maxFrac = hasCount ? count : 2;
                 return Lay(FromArgFixed(value, l.maxFrac), l);
             case 'D':
-                // Integers only on the original platform; a float is rounded first.
+                // A format for integers; a float is rounded first.
                 l.minInt = std::max(count, 1);
                 return Lay(FromArg(value), l);
             default:
@@ -451,12 +421,12 @@ std::string FormatArgs(std::string_view pattern, const Arg* args, std::size_t co
         bool ok = close != std::string_view::npos;
         if (ok && comma != std::string_view::npos) {
             bool widthOk = false;
-            width = ParseInt(item.substr(comma + 1), &widthOk);
+            width = Strings::ParseInt(item.substr(comma + 1), &widthOk);
             ok = widthOk;
             item = item.substr(0, comma);
         }
         bool indexOk = false;
-        int index = ok ? ParseInt(item, &indexOk) : -1;
+        int index = ok ? Strings::ParseInt(item, &indexOk) : -1;
         if (!ok || !indexOk || index < 0 || static_cast<std::size_t>(index) >= count) {
             std::string_view raw =
                 close == std::string_view::npos ? pattern.substr(i) : pattern.substr(i, close - i + 1);
@@ -508,50 +478,6 @@ std::string DoubleText(double v) {
 
 std::string Pad2(int v) {
     return ToText(Arg(v), "00");
-}
-
-std::string ReplaceAll(std::string_view s, std::string_view from, std::string_view to) {
-    if (from.empty()) return std::string(s);
-    std::string out;
-    out.reserve(s.size());
-    std::size_t pos = 0;
-    for (std::size_t hit; (hit = s.find(from, pos)) != std::string_view::npos; pos = hit + from.size()) {
-        out.append(s.substr(pos, hit - pos));
-        out.append(to);
-    }
-    out.append(s.substr(pos));
-    return out;
-}
-
-std::string RemoveAll(std::string_view s, std::string_view sub) {
-    return ReplaceAll(s, sub, "");
-}
-
-bool Contains(std::string_view s, std::string_view sub) {
-    return s.find(sub) != std::string_view::npos;
-}
-
-int ParseInt(std::string_view s, bool* ok) {
-    return ParseNumber<int>(s, true, ok);
-}
-
-std::uint64_t ParseUInt64(std::string_view s, bool* ok) {
-    return ParseNumber<std::uint64_t>(s, false, ok);
-}
-
-std::uint64_t LocalTicksAt(std::chrono::system_clock::time_point t) {
-    using Ticks = std::chrono::duration<long long, std::ratio<1, 10000000>>;
-    long long sinceEpoch = std::chrono::floor<Ticks>(t.time_since_epoch()).count();
-    std::time_t secs = std::chrono::system_clock::to_time_t(std::chrono::floor<std::chrono::seconds>(t));
-    std::tm local{};
-    localtime_r(&secs, &local);
-    long long ticks = static_cast<long long>(kUnixEpochTicks) + sinceEpoch +
-                      static_cast<long long>(local.tm_gmtoff) * static_cast<long long>(kTicksPerSecond);
-    return ticks < 0 ? 0 : static_cast<std::uint64_t>(ticks);
-}
-
-std::uint64_t LocalTicksNow() {
-    return LocalTicksAt(std::chrono::system_clock::now());
 }
 
 }  // namespace engine::TextFormat

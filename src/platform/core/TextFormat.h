@@ -1,9 +1,9 @@
 // The game's text and number formats, written against the forms its labels use: composite
 // patterns ("{0:00}:{1:00}:{2:00}"), grouped numbers ("N0", "###,###,###,###"), fixed decimals
-// ("0.00"), the default text of a float ("87", "12.5"), plus the small string helpers and the local
-// tick clock the garage uses.
+// ("0.00"), the default text of a float ("87", "12.5"). String helpers are in StringHelpers.h, the
+// local tick clock in LocalClock.h.
 //
-// Conventions, the same on every device, following the original platform's number formatting:
+// Conventions, the same on every device:
 // - the group separator is "," and the decimal point "." (the C locale's forms);
 // - standard formats with decimals ("N0", "F2") round the exact value of the float or double, an
 //   exact half to the even digit: 2.5 -> "2", 3.5 -> "4", 18000.5 -> "18,000", 2.675 -> "2.67"
@@ -15,8 +15,7 @@
 // - integers are never rounded.
 #pragma once
 
-#include <chrono>
-#include <cstdint>
+#include <cstddef>
 #include <string>
 #include <string_view>
 #include <type_traits>
@@ -59,7 +58,7 @@ class Arg {
     std::string text_;
 };
 
-// A value in a format of the original platform's kind. Supported:
+// A value in one of the game's formats. Supported:
 // - empty, "G", "R": the default text (plain decimal integers, FloatText for floats, "True"/"False");
 // - "N<d>" grouped with d decimals (N alone: 2), "F<d>" fixed d decimals (F alone: 2), "D<d>" an
 //   integer with at least d digits;
@@ -94,21 +93,5 @@ std::string FloatText(float v);
 std::string DoubleText(double v);
 // At least two digits: 5 -> "05", 125 -> "125", -5 -> "-05".
 std::string Pad2(int v);
-
-std::string ReplaceAll(std::string_view s, std::string_view from, std::string_view to);
-std::string RemoveAll(std::string_view s, std::string_view sub);
-bool Contains(std::string_view s, std::string_view sub);
-
-// Decimal text with optional surrounding spaces and sign; anything else (including out of range)
-// gives 0 and *ok = false.
-int ParseInt(std::string_view s, bool* ok = nullptr);
-std::uint64_t ParseUInt64(std::string_view s, bool* ok = nullptr);
-
-// Ticks: 100-nanosecond units since 0001-01-01 00:00:00 of the local clock.
-inline constexpr std::uint64_t kTicksPerSecond = 10000000ULL;
-inline constexpr std::uint64_t kUnixEpochTicks = 621355968000000000ULL;
-// Local ticks of a moment: (Unix time + the local UTC offset at that moment) * 10^7 + epoch ticks.
-std::uint64_t LocalTicksAt(std::chrono::system_clock::time_point t);
-std::uint64_t LocalTicksNow();
 
 }  // namespace engine::TextFormat

@@ -1,9 +1,6 @@
 #include <gtest/gtest.h>
 
-#include <climits>
 #include <cmath>
-#include <cstdlib>
-#include <ctime>
 #include <limits>
 
 #include "platform/core/Log.h"
@@ -173,63 +170,4 @@ TEST(TextFormat, AFieldWithoutItsArgumentIsKeptAndLogged) {
     EXPECT_EQ(tf::Format("{x} {0", 7), "{x} {0");
     EXPECT_EQ(log.Count(LogLevel::Warning), 3);  // one for each field that has no argument
     EXPECT_EQ(log.Count(LogLevel::Error), 0);
-}
-
-TEST(TextFormat, ParsingDecimalText) {
-    struct Case {
-        const char* text;
-        int value;
-        bool ok;
-    };
-    const Case ints[] = {{"42", 42, true},
-                         {" -17 ", -17, true},
-                         {"+7", 7, true},
-                         {"-2147483648", INT_MIN, true},
-                         {"2147483647", INT_MAX, true},
-                         {"2147483648", 0, false},
-                         {"-2147483649", 0, false},
-                         {"4x", 0, false},
-                         {"", 0, false},
-                         {"-", 0, false},
-                         {"1.5", 0, false},
-                         {"0x10", 0, false}};
-    for (const Case& c : ints) {
-        bool ok = !c.ok;
-        EXPECT_EQ(tf::ParseInt(c.text, &ok), c.value) << c.text;
-        EXPECT_EQ(ok, c.ok) << c.text;
-    }
-    bool ok = false;
-    EXPECT_EQ(tf::ParseUInt64("18446744073709551615", &ok), 18446744073709551615ULL);
-    EXPECT_TRUE(ok);
-    EXPECT_EQ(tf::ParseUInt64("-1", &ok), 0u);
-    EXPECT_FALSE(ok);
-    EXPECT_EQ(tf::ParseUInt64("18446744073709551616", &ok), 0u);
-    EXPECT_FALSE(ok);
-}
-
-TEST(TextFormat, LocalTicksCountFromYearOneOnTheLocalClock) {
-    const char* old = std::getenv("TZ");
-    std::string saved = old ? old : "";
-    auto epoch = std::chrono::system_clock::from_time_t(0);
-    setenv("TZ", "UTC0", 1);
-    tzset();
-    EXPECT_EQ(tf::LocalTicksAt(epoch), tf::kUnixEpochTicks);
-    EXPECT_EQ(tf::LocalTicksAt(epoch + std::chrono::milliseconds(1500)), tf::kUnixEpochTicks + 15000000ULL);
-    setenv("TZ", "XST-3", 1);  // three hours east of Greenwich
-    tzset();
-    EXPECT_EQ(tf::LocalTicksAt(epoch), tf::kUnixEpochTicks + 3ULL * 3600 * tf::kTicksPerSecond);
-    if (old)
-        setenv("TZ", saved.c_str(), 1);
-    else
-        unsetenv("TZ");
-    tzset();
-}
-
-TEST(TextFormat, StringHelpers) {
-    EXPECT_EQ(tf::RemoveAll("Bike(Clone)(Clone)", "(Clone)"), "Bike");
-    EXPECT_EQ(tf::RemoveAll("Rim (Instance)", " (Instance)"), "Rim");
-    EXPECT_EQ(tf::ReplaceAll("aaa", "a", "aa"), "aaaaaa");
-    EXPECT_EQ(tf::ReplaceAll("abc", "", "x"), "abc");
-    EXPECT_TRUE(tf::Contains("GarageScene", "Garage"));
-    EXPECT_FALSE(tf::Contains("garage", "Garage"));
 }
