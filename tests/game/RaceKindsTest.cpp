@@ -70,7 +70,9 @@ const RaceKindCase kCases[] = {
          // Silent, without effects, and everything below its root passes through the racers.
          const int ignore = engine::Layers::NameToLayer("IgnoreCollision");
          ghost->VisitHierarchy(true, [&](const engine::GameObject& go) {
-             if (&go != ghost) EXPECT_EQ(go.layer, ignore) << go.name;
+             if (&go != ghost) {
+                 EXPECT_EQ(go.layer, ignore) << go.name;
+             }
              return true;
          });
          for (auto* p : ghost->GetComponentsInChildren<engine::ParticleSystem>(true))

@@ -86,9 +86,10 @@ TEST_F(CoastCircuit, SeededEightBikeRaceFinishesWithStandingsInRankOrder) {
         EXPECT_EQ(r.position, static_cast<int>(i) + 1);
         EXPECT_LE(r.respawns, 2) << r.name;
         // Finishers are ranked by their time over the line.
-        if (i > 0 && r.finished && result.standings[i - 1].finished)
+        if (i > 0 && r.finished && result.standings[i - 1].finished) {
             EXPECT_LE(result.standings[i - 1].totalTime, r.totalTime + 1e-3f)
                 << RaceSimulation::FormatStandings(result);
+        }
         // The standings are the rank manager's own order.
         engine::GameObject* ranked = RankManager::instance->racerRanks[i].racer.get();
         ASSERT_NE(ranked, nullptr);

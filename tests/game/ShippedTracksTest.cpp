@@ -58,7 +58,9 @@ TEST(ShippedTracks, EachLoadsAsARaceSceneWithItsOwnCharacter) {
         EXPECT_GE(s.FindPath("Track/Brake Zones")->transform()->childCount(), 1);
         EXPECT_GE(s.FindPath("Track/Cinematic Camera Points")->transform()->childCount(), 2);
         EXPECT_NE(s.FindPath("Cameras/MinimapCamera"), nullptr);
-        if (*c.landmark) EXPECT_NE(s.FindPath(c.landmark), nullptr);
+        if (*c.landmark) {
+            EXPECT_NE(s.FindPath(c.landmark), nullptr);
+        }
         RaceManager* race = RaceManager::instance.get();
         ASSERT_NE(race, nullptr);
         ASSERT_EQ(race->raceRewards.size(), 6u);

@@ -12,7 +12,8 @@
 
 namespace testing_support {
 
-inline telemetry::RaceLog SampleRaceLog(const std::vector<std::string>& names, int laps, float lapLength = 2000) {
+inline telemetry::RaceLog SampleRaceLog(const std::vector<std::string>& names, int laps,
+                                        float lapLength = 2000) {
     using telemetry::RowKind;
     telemetry::RaceLog log;
     log.lapLength = lapLength;

@@ -68,8 +68,9 @@ TEST_F(WheelSurfaces, SharedParticleTemplatesGiveOneChildPerWheel) {
         for (auto* child : w->transform()->children()) {
             dust += child->gameObject()->name == "OffRoadDust(Clone)";
             smoke += child->gameObject()->name == "TyreSmoke(Clone)";
-            if (auto* ps = child->gameObject()->GetComponent<engine::ParticleSystem>())
+            if (auto* ps = child->gameObject()->GetComponent<engine::ParticleSystem>()) {
                 EXPECT_FALSE(ps->emission.enabled);
+            }
         }
         EXPECT_EQ(dust, 1);
         EXPECT_EQ(smoke, 1);

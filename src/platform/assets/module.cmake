@@ -1,2 +1,2 @@
 # Scene, template and part files are JSON.
-target_link_libraries(${LEANLINE_MODULE} PUBLIC nlohmann_json::nlohmann_json)
+target_link_libraries(${LEANLINE_MODULE} PRIVATE nlohmann_json::nlohmann_json)

@@ -1,1 +1,1 @@
-target_link_libraries(${LEANLINE_MODULE} PUBLIC nlohmann_json::nlohmann_json)
+target_link_libraries(${LEANLINE_MODULE} PRIVATE nlohmann_json::nlohmann_json)

@@ -1,2 +1,2 @@
 # Bullet stays private to this module: no public header of ours includes it.
-target_link_libraries(${LEANLINE_MODULE} PUBLIC PkgConfig::BULLET)
+target_link_libraries(${LEANLINE_MODULE} PRIVATE PkgConfig::BULLET)

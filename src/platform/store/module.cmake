@@ -1,1 +1,1 @@
-target_link_libraries(${LEANLINE_MODULE} PUBLIC SQLite::SQLite3)
+target_link_libraries(${LEANLINE_MODULE} PRIVATE SQLite::SQLite3)

@@ -52,8 +52,9 @@ TEST_F(AdNetworkTest, RequestsAnswerAfterTheirDelayOnTheMainThreadOrFail) {
         EXPECT_EQ(ad.IsLoaded(), !fail);
         EXPECT_EQ(loaded, fail ? 0 : 1);
         EXPECT_EQ(failed, fail ? 1 : 0);
-        if (!fail)
+        if (!fail) {
             EXPECT_EQ(answeredOn, std::this_thread::get_id()) << "answers reach the game on the main thread";
+        }
     }
 }
 

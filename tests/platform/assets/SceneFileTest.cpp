@@ -402,7 +402,9 @@ TEST_F(SceneFiles, EachMistakeIsOneErrorNamingFileObjectAndFieldAndTheRestLoads)
         }
         EXPECT_EQ(gate->tag, "Untagged");
         EXPECT_EQ(gate->layer, 0);
-        if (auto* m = gate->GetComponent<ProbeMarker>()) EXPECT_EQ(m->id, 4);
+        if (auto* m = gate->GetComponent<ProbeMarker>()) {
+            EXPECT_EQ(m->id, 4);
+        }
         GameObject* other = world.At("Other");
         ASSERT_NE(other, nullptr);
         EXPECT_EQ(other->GetComponent<ScenePart>()->count, 3);

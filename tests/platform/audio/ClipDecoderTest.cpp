@@ -121,7 +121,7 @@ TEST(ClipDecoder, RefusesDamagedOrUnsupportedFilesWithAReason) {
 
 TEST(ClipDecoder, ATruncatedDataChunkKeepsTheWholeFramesThatArrived) {
     std::vector<uint8_t> file = Wav(1, 2, 8000, 16, {1, 0, 2, 0, 3, 0, 4, 0});
-    file.resize(file.size() - 3);  // cut inside the second frame
+    file.erase(file.end() - 3, file.end());  // cut inside the second frame
     auto r = ClipDecoder::Decode(file, "cut");
     ASSERT_TRUE(r.clip) << r.error;
     EXPECT_EQ(r.clip->samples(), 1);

@@ -370,7 +370,9 @@ TEST(WheelColliderSurfaces, GroundMaterialSetsGripAndRollingDrag) {
         Steps(world, 1);
         WheelHit hit;
         ASSERT_TRUE(rig.rear->GetGroundHit(hit));
-        if (c.grip < 1) EXPECT_GT(hit.sidewaysSlip, 0.15f);
+        if (c.grip < 1) {
+            EXPECT_GT(hit.sidewaysSlip, 0.15f);
+        }
     }
 }
 

@@ -36,7 +36,9 @@ TEST_P(MeshGeneratorTest, FacesNormalsAndBoundsAgree) {
     ASSERT_EQ(mesh->tangents().size(), v.size());
     auto tri = mesh->GetTriangles(0);
     ASSERT_EQ(tri.size() % 3, 0u);
-    if (c.triangles) EXPECT_EQ(static_cast<int>(tri.size() / 3), c.triangles);
+    if (c.triangles) {
+        EXPECT_EQ(static_cast<int>(tri.size() / 3), c.triangles);
+    }
     for (const Vector3& normal : n) EXPECT_NEAR(normal.magnitude(), 1.0f, 1e-4f);
     Vector3 centre = mesh->bounds().center;
     for (size_t t = 0; t < tri.size(); t += 3) {

@@ -206,7 +206,9 @@ TEST_F(RenderTest, WindowListsResolutionsAndTakesDisplaySettings) {
     // A setting the driver refuses is reported and not recorded.
     for (bool on : {true, false}) {
         bool accepted = w->SetVSync(on);
-        if (accepted) EXPECT_EQ(w->vsync(), on);
+        if (accepted) {
+            EXPECT_EQ(w->vsync(), on);
+        }
     }
     MakeCamera({0, 0, 0}, Vector3::forward(), Color::green());
     w->SetFullscreen(true);

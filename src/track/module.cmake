@@ -1,0 +1,2 @@
+# Track descriptions are JSON files.
+target_link_libraries(${LEANLINE_MODULE} PRIVATE nlohmann_json::nlohmann_json)
