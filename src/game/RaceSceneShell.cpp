@@ -101,13 +101,14 @@ void NextTrackButton::Start() {
         }
     }
 
-    // And the garage, in the panel's top corner: spend what the race paid.
+    // And the garage, in the panel's top-left corner (the right one holds the analysis): spend what
+    // the race paid.
     GameObject* garage = engine::Instantiate(*exit->gameObject(), complete->transform());
     GameObject* garageCaption = engine::Instantiate(*exitCaption->gameObject(), complete->transform());
     garage->name = "GarageButton";
     garageCaption->name = "GarageButtonCaption";
     for (GameObject* g : {garage, garageCaption})
-        g->GetComponent<engine::RectTransform>()->Place({1, 1}, {-24, -24}, {220, 64});
+        g->GetComponent<engine::RectTransform>()->Place({0, 1}, {24, -24}, {180, 64});
     if (auto* t = garageCaption->GetComponent<engine::Text>()) t->text = "Garage";
     garage->GetComponent<engine::Button>()->onClick.AddListener(
         [] { engine::SceneManager::LoadScene(menu::kGarageScene); });
