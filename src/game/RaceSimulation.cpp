@@ -114,8 +114,16 @@ bool RaceSimulation::SetUp(engine::Engine& engine, const RaceSimSettings& settin
     }
     std::string trackName = settings.track.empty() ? DefaultTrackScene() : settings.track;
     TrackDescription track;
-    if (!engine::Resources::IsValidName(trackName) || !LoadTrackDescription(trackName, track, error)) {
+    if (!engine::Resources::IsValidName(trackName)) {
+        error = "leanline: --track takes a track name, not '" + trackName + "'";
+        return false;
+    }
+    if (!engine::Paths::Exists(engine::Paths::Asset("tracks/" + trackName + ".json"))) {
         error = "leanline: no track named '" + trackName + "'";
+        return false;
+    }
+    if (!LoadTrackDescription(trackName, track, error)) {
+        error = "leanline: track '" + trackName + "' is refused: " + error;
         return false;
     }
 

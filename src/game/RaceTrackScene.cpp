@@ -275,7 +275,7 @@ const bool g_registered = [] {
     engine::SceneManager::AddSource([](const std::string& name, Scene& scene) {
         if (!engine::Resources::IsValidName(name)) return false;
         std::string path = engine::Paths::Asset("tracks/" + name + ".json");
-        if (!std::filesystem::exists(path)) return false;
+        if (!engine::Paths::Exists(path)) return false;
         TrackDescription track;
         std::string error;
         if (!LoadTrackDescription(name, track, error)) {

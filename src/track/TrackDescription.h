@@ -3,6 +3,7 @@
 // scenery) is derived from it by TrackPlan and TrackSceneBuilder, so a new track is a short file.
 #pragma once
 
+#include <cstddef>
 #include <string>
 #include <vector>
 
@@ -25,9 +26,32 @@ struct TrackDescription {
     std::vector<TrackControlPoint> points;  // in driving order; the start line is at the first point
 };
 
-// Parses the JSON form (see assets/tracks/*.json). False with a one-line reason on bad input.
+// What a track file may ask for. Everything built from a description (curve samples, terrain,
+// meshes, colliders) grows with these, so a file outside them is refused instead of built.
+struct TrackLimits {
+    static constexpr int kMinPoints = 4;
+    static constexpr int kMaxPoints = 500;
+    static constexpr float kMaxCoordinate = 3000;  // |x| and |z|, metres from the origin
+    static constexpr float kMinHeight = -200, kMaxHeight = 800;
+    static constexpr float kMinWidth = 4, kMaxWidth = 40;  // road width, also per point
+    static constexpr float kMaxRunOff = 50;
+    static constexpr float kMinWallHeight = 0.3f, kMaxWallHeight = 5;
+    static constexpr float kMinGrip = 0.2f, kMaxGrip = 3;
+    static constexpr float kMinLength = 400, kMaxLength = 20000;  // one lap, metres
+    static constexpr float kMinPointSpacing = 2;                  // level distance between neighbours
+    static constexpr float kMaxTurnDegrees = 170;                 // at one control point
+    static constexpr float kMaxGrade = 0.25f;                     // height change per level metre
+    static constexpr size_t kMaxNameLength = 64;
+    static constexpr unsigned long long kMaxFileBytes = 1 << 20;  // far more than 500 points take
+};
+
+// Parses the JSON form (see assets/tracks/*.json) and checks it against TrackLimits. False with a
+// one-line reason naming the field and the limit on bad input.
 bool ParseTrackDescription(const std::string& json, TrackDescription& out, std::string& error);
-// Reads assets/tracks/<file>.json. False with the reason (file and problem) on failure.
+// Sound but suspicious: the loop crossing itself. At most one line; empty for a clean track.
+std::vector<std::string> TrackWarnings(const TrackDescription& track);
+// Reads assets/tracks/<file>.json. False with the reason (file and problem) on failure; warnings
+// go to the log with the file's name.
 bool LoadTrackDescription(const std::string& file, TrackDescription& out, std::string& error);
 
 }  // namespace game

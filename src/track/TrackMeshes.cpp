@@ -27,6 +27,8 @@ std::vector<Vector3> Path(const TrackCurve& curve, float lift) {
 std::vector<float> BarrierOffsets(const TrackCurve& curve, const TrackDescription& track, float sideSign) {
     const auto& s = curve.samples();
     const int n = static_cast<int>(s.size());
+    // The windows below reach further than a short lap has samples.
+    auto wrap = [n](int i) { return (i % n + n) % n; };
     std::vector<float> off(n);
     for (int i = 0; i < n; ++i) {
         float want = s[i].width / 2 + track.runOff;
@@ -39,12 +41,12 @@ std::vector<float> BarrierOffsets(const TrackCurve& curve, const TrackDescriptio
     std::vector<float> low(n);
     for (int i = 0; i < n; ++i) {
         float m = off[i];
-        for (int k = -15; k <= 15; ++k) m = std::min(m, off[(i + k + n) % n]);
+        for (int k = -15; k <= 15; ++k) m = std::min(m, off[wrap(i + k)]);
         low[i] = m;
     }
     for (int i = 0; i < n; ++i) {
         float sum = 0;
-        for (int k = -10; k <= 10; ++k) sum += low[(i + k + n) % n];
+        for (int k = -10; k <= 10; ++k) sum += low[wrap(i + k)];
         off[i] = sum / 21;
     }
     return off;

@@ -16,6 +16,7 @@
 #include "progress/Statistics.h"
 #include "progress/WaypointCircuit.h"
 #include "race/RaceManager.h"
+#include "support/TempAssets.h"
 #include "track/TrackCurve.h"
 #include "ui/RaceUI.h"
 #include "vehicle/Motorbike_Controller.h"
@@ -171,6 +172,26 @@ TEST_F(CoastCircuit, HundredBikesStayOnTheGroundThroughTheStart) {
         moved += s->lap > 0 || s->GetComponent<ProgressTracker>()->progressDistance > 50;
     }
     EXPECT_GT(moved, 90) << "nearly the whole grid gets going";
+}
+
+TEST_F(CleanState, ARaceOnABadTrackIsRefusedWithTheReasonAndTheFile) {
+    testing_support::TempAssets assets;
+    assets.Write("tracks/Walls.json", R"({"wallHeight": 1e30, "points": [[0,0],[300,0],[300,300],[0,300]]})");
+    const std::pair<std::string, std::string> cases[] = {
+        {"Walls", "leanline: track 'Walls' is refused: "},
+        {"Walls", "tracks/Walls.json: wallHeight is 1e+30; it must be from 0.3 to 5 m"},
+        {"Nowhere", "leanline: no track named 'Nowhere'"},
+        {"../Walls", "leanline: --track takes a track name, not '../Walls'"},
+        {std::string(251, 'x'), "leanline: --track takes a track name"},
+    };
+    for (const auto& [track, mentions] : cases) {
+        engine::Engine eng(SimOptions());
+        RaceSimSettings settings;
+        settings.track = track;
+        std::string error;
+        EXPECT_FALSE(RaceSimulation::SetUp(eng, settings, error)) << track;
+        EXPECT_NE(error.find(mentions), std::string::npos) << track << " -> " << error;
+    }
 }
 
 TEST_F(CoastCircuit, PausingFreezesClocksAndBikes) {

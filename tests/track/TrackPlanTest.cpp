@@ -27,8 +27,8 @@ TEST(TrackDescription, BadFilesSayWhatIsWrong) {
         {"{", "JSON"},
         {R"({"name": "x"})", "points"},
         {R"({"points": [[0,0],[1,0],[1,1]]})", "at least 4"},
-        {R"({"points": [[0,0],[1,0],[1,1],["a",2]]})", "wrong type"},
-        {R"({"points": [[0,0],[1,0],[1,1],[0,1,0,-3]]})", "point 3"},
+        {R"({"points": [[0,0],[1,0],[1,1],["a",2]]})", "points[3] x must be a number"},
+        {R"({"points": [[0,0],[1,0],[1,1],[0,1,0,-3]]})", "points[3] width"},
         {R"({"roadWidth": 1, "points": [[0,0],[1,0],[1,1],[0,1]]})", "roadWidth"},
     };
     for (const auto& c : cases) {

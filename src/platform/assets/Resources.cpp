@@ -32,7 +32,8 @@ const bool g_textLoader = [] {
 }  // namespace
 
 bool Resources::IsValidName(std::string_view name) {
-    if (name.empty() || name.front() == '/' || name.back() == '/') return false;
+    if (name.empty() || name.size() > kMaxNameLength || name.front() == '/' || name.back() == '/')
+        return false;
     for (char c : name)
         if (c == '\\' || static_cast<unsigned char>(c) < 0x20) return false;
     size_t start = 0;

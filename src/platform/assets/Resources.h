@@ -48,8 +48,10 @@ class Resources {
     static std::shared_ptr<TextAsset> LoadText(const std::string& name);
 
     // A relative name of folders and a file stem: not empty, no "..", no leading "/", no "\",
-    // no control characters. Names come from stored preferences and the command line, so they are
-    // checked before they become paths.
+    // no control characters, at most kMaxNameLength bytes (so a file name made of it with a folder
+    // and an extension stays within what file systems take). Names come from stored preferences and
+    // the command line, so they are checked before they become paths.
+    static constexpr size_t kMaxNameLength = 200;
     static bool IsValidName(std::string_view name);
     // The last part of a name: "PlayerVehicles/Bike" -> "Bike".
     static std::string StemOf(const std::string& name);

@@ -48,6 +48,13 @@ bool Paths::Exists(const std::string& path) {
     return std::filesystem::exists(path, ec);
 }
 
+unsigned long long Paths::FileSize(const std::string& path) {
+    std::error_code ec;
+    if (!std::filesystem::is_regular_file(path, ec)) return 0;
+    auto size = std::filesystem::file_size(path, ec);
+    return ec ? 0 : static_cast<unsigned long long>(size);
+}
+
 std::string Paths::ReadFile(const std::string& path, bool* ok) {
     std::ifstream in(path, std::ios::binary);
     if (ok) *ok = static_cast<bool>(in);
