@@ -1,6 +1,7 @@
 #include "app/CommandLine.h"
 
 #include <charconv>
+#include <cmath>
 
 namespace app {
 
@@ -9,15 +10,17 @@ bool ParseInt(const std::string& s, long long& out) {
     auto [p, ec] = std::from_chars(s.data(), s.data() + s.size(), out);
     return ec == std::errc() && p == s.data() + s.size();
 }
+// A plain decimal number ("12", "0.5", "1e3"): no hex, no leading space or sign, and nothing that
+// is not finite ("inf" and "nan" would make a timed run endless).
 bool ParseFloat(const std::string& s, float& out) {
-    try {
-        size_t used = 0;
-        out = std::stof(s, &used);
-        return used == s.size();
-    } catch (...) {
-        return false;
-    }
+    float v = 0;
+    auto [p, ec] = std::from_chars(s.data(), s.data() + s.size(), v, std::chars_format::general);
+    if (ec != std::errc() || p != s.data() + s.size() || !std::isfinite(v)) return false;
+    out = v;
+    return true;
 }
+
+constexpr float kMaxSeconds = 1e7f;  // about four months of game time
 }  // namespace
 
 std::string UsageText() {
@@ -79,8 +82,8 @@ bool ParseCommandLine(const std::vector<std::string>& args, RunOptions& o, std::
             o.frames = static_cast<int>(n);
         } else if (a == "--seconds") {
             if (!value(v)) return false;
-            if (!ParseFloat(v, o.seconds) || o.seconds < 0) {
-                error = "leanline: --seconds takes a number of seconds, not '" + v + "'";
+            if (!ParseFloat(v, o.seconds) || o.seconds < 0 || o.seconds > kMaxSeconds) {
+                error = "leanline: --seconds takes a number of seconds from 0 to 10000000, not '" + v + "'";
                 return false;
             }
         } else if (a == "--screenshot") {

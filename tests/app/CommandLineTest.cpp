@@ -30,6 +30,16 @@ TEST(CommandLine, BadInputGivesOneLineNamingTheFlag) {
         {{"--telemetry"}, "--telemetry needs a value"},
         {{"--race-report", "r.svg"}, "--race-sim"},
         {{"--report-from", "t.csv"}, "--race-report"},
+        // A timed run has to end: nothing that is not a finite, plain decimal number of seconds.
+        {{"--seconds", "nan"}, "'nan'"},
+        {{"--seconds", "inf"}, "'inf'"},
+        {{"--seconds", "-inf"}, "'-inf'"},
+        {{"--seconds", "1e39"}, "'1e39'"},
+        {{"--seconds", "1e8"}, "from 0 to 10000000"},
+        {{"--seconds", "-1"}, "'-1'"},
+        {{"--seconds", "0x10"}, "'0x10'"},
+        {{"--seconds", " 5"}, "' 5'"},
+        {{"--seconds", ""}, "''"},
     };
     for (const auto& c : cases) {
         app::RunOptions o;
@@ -67,6 +77,13 @@ TEST(CommandLine, ReadsEveryFlag) {
     ASSERT_TRUE(app::ParseCommandLine({"--report-from", "t.csv", "--race-report", "r.svg"}, o, error))
         << error;
     EXPECT_EQ(o.reportFrom, "t.csv");
+
+    for (const auto& [text, seconds] :
+         {std::pair{"12", 12.0f}, {"0.5", 0.5f}, {"1e3", 1000.0f}, {"0", 0.0f}}) {
+        app::RunOptions timed;
+        ASSERT_TRUE(app::ParseCommandLine({"--seconds", text}, timed, error)) << text << ": " << error;
+        EXPECT_EQ(timed.seconds, seconds) << text;
+    }
 }
 
 TEST(GameRunner, MissingSceneIsAUsageErrorAndTheDataFolderIsMade) {
