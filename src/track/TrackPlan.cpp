@@ -142,7 +142,9 @@ void TrackPlan::PlaceCheckpoints(const TrackCurve& curve) {
     float v = 0, t = 0, d = -back;
     const float budget = startClock * 0.66f;
     while (t < budget && d < length * 0.5f) {
+        // The back of the grid can lie more than a lap behind the line on a short lap.
         int i = static_cast<int>(std::floor(std::fmod(d + length, length) / ds)) % std::max(1, n);
+        if (i < 0) i += n;
         float cap = n ? rideSpeed[static_cast<size_t>(i)] * mediumPace : 20.0f;
         v = std::min(cap, v + launchAcceleration * 0.05f);
         d += v * 0.05f;

@@ -83,9 +83,19 @@ GameObject* Load::Resolve(const std::string& path, Transform* base) const {
 }
 
 bool Load::Parse(std::string_view text, const std::string& file, Json& out) {
-    try {
-        out = Json::parse(text.begin(), text.end(), nullptr, true, true);
+    struct TooDeep {};
+    auto depthCheck = [](int depth, Json::parse_event_t, Json&) {
+        if (depth > kMaxJsonDepth) throw TooDeep{};
         return true;
+    };
+    try {
+        out = Json::parse(text.begin(), text.end(), depthCheck, true, true);
+        return true;
+    } catch (const TooDeep&) {
+        Error(file, "",
+              "nested deeper than " + std::to_string(kMaxJsonDepth) +
+                  " levels; nothing of this file was loaded");
+        return false;
     } catch (const Json::parse_error& e) {
         // Say where in the file, by line and column, and keep the parser's description.
         size_t byte = std::min<size_t>(e.byte > 0 ? e.byte - 1 : 0, text.size());
@@ -185,6 +195,13 @@ void Load::AddObjectList(const Json& list, const std::string& file, Transform* p
                          const std::string& where) {
     if (!list.is_array()) {
         Error(file, where, "expected a list of objects; skipped");
+        return;
+    }
+    int depth = 1;
+    for (Transform* p = parent; p; p = p->parent()) ++depth;
+    if (depth > kMaxObjectDepth) {
+        Error(file, where,
+              "objects nest at most " + std::to_string(kMaxObjectDepth) + " deep; these were skipped");
         return;
     }
     for (const Json& obj : list) AddObject(obj, file, parent, baseStack_.back());

@@ -26,6 +26,11 @@ struct PendingFields {
 
 class Load {
   public:
+    // Objects nest at most this deep (through parts too), and a file's JSON at most kMaxJsonDepth:
+    // deeper would only come from a broken or hostile file, and the hierarchy is walked recursively.
+    static constexpr int kMaxObjectDepth = 64;
+    static constexpr int kMaxJsonDepth = 256;
+
     explicit Load(Scene& scene) : scene_(scene) {}
 
     // Pass one for a whole file: parses it and makes its objects under `parent`. False when the file

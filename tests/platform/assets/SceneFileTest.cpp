@@ -2,6 +2,7 @@
 
 #include "platform/assets/Resources.h"
 #include "platform/assets/SceneFile.h"
+#include "platform/assets/SceneLoader.h"
 #include "support/HeadlessWorld.h"
 #include "support/TempAssets.h"
 
@@ -422,6 +423,47 @@ TEST_F(SceneFiles, ASceneWithASyntaxErrorLoadsEmptyAndSaysWhere) {
     const std::string& text = log.entries().back().text;
     EXPECT_NE(text.find("'scenes/Broken.json'"), std::string::npos) << text;
     EXPECT_NE(text.find("line 4, column 5"), std::string::npos) << text;
+    world.Frames(2);  // and the game goes on
+}
+
+// Objects nested `levels` deep, each one the only child of the one before, named "L1", "L2", ...;
+// the innermost includes `part` when one is given.
+std::string Chain(int levels, const std::string& part = "") {
+    std::string open, close;
+    for (int i = 1; i <= levels; ++i) {
+        open += R"({ "name": "L)" + std::to_string(i) + R"(", "children": [ )";
+        close += " ] }";
+    }
+    if (!part.empty()) open += R"({ "include": ")" + part + R"(" })";
+    return R"({ "objects": [ )" + open + close + " ] }";
+}
+
+TEST_F(SceneFiles, HostileNestingIsOneErrorAndNeitherCrashesNorHangs) {
+    const int deepest = engine::scenefile::Load::kMaxObjectDepth;
+    files.Write("scenes/parts/Deep.json", Chain(40));
+    struct Case {
+        const char* what;
+        std::string json;
+        const char* mentions;
+        size_t objects;  // loaded around the fault
+    } cases[] = {
+        {"20,000 nested children", Chain(20000), "nested deeper than 256 levels; nothing of this file", 0},
+        {"a deep list in a field",
+         R"({ "objects": [ { "name": "A", "components": [ { "type": "ScenePart", "fields": { "numbers": )" +
+             std::string(300, '[') + std::string(300, ']') + " } } ] } ] }",
+         "nested deeper than 256 levels", 0},
+        {"too deep in one file", Chain(deepest + 10), "objects nest at most 64 deep; these were skipped",
+         size_t(deepest)},
+        {"too deep through a part", Chain(40, "parts/Deep"), "objects nest at most 64 deep", size_t(deepest)},
+    };
+    for (const auto& c : cases) {
+        log.Clear();
+        world.LoadJson(c.json);
+        ASSERT_EQ(log.Count(LogLevel::Error), 1) << c.what;
+        EXPECT_NE(log.entries().back().text.find(c.mentions), std::string::npos)
+            << c.what << ": " << log.entries().back().text;
+        EXPECT_EQ(world.scene().objectCount(), c.objects) << c.what;
+    }
     world.Frames(2);  // and the game goes on
 }
 
