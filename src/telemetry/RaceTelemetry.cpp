@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <filesystem>
 
+#include "car/Car_Controller.h"
 #include "platform/physics/Collider.h"
 #include "platform/physics/Collision.h"
 #include "platform/physics/Terrain.h"
@@ -15,6 +16,7 @@
 #include "telemetry/TelemetryProbe.h"
 #include "vehicle/Motorbike_Controller.h"
 #include "vehicle/SurfaceManager.h"
+#include "vehicle/VehicleController.h"
 #include "vehicle/Wheels.h"
 
 ENGINE_REGISTER_COMPONENT(RaceTelemetry)
@@ -141,10 +143,16 @@ void RaceTelemetry::BeginRecording() {
         r.id = static_cast<int>(racers_.size()) + 1;
         r.name = s->racerDetails.racerName;
         r.tracker = go->GetComponent<ProgressTracker>();
+        if (auto* vehicle = go->GetComponent<VehicleController>())
+            r.vehicle = dynamic_cast<engine::Component*>(vehicle);
+        // The wheels whose surfaces are written: a bike's two; a car's front left and rear left.
         if (auto* bike = go->GetComponent<Motorbike_Controller>()) {
             r.bike = bike;
             if (!bike->wheelsComponent.empty()) r.front = bike->wheelsComponent.front();
             if (bike->wheelsComponent.size() > 1) r.rear = bike->wheelsComponent[1];
+        } else if (auto* car = go->GetComponent<Car_Controller>()) {
+            if (!car->wheelsComponent.empty()) r.front = car->wheelsComponent.front();
+            if (car->wheelsComponent.size() > 2) r.rear = car->wheelsComponent[2];
         }
         if (!go->GetComponent<TelemetryProbe>()) go->AddComponent<TelemetryProbe>();
         racers_.push_back(std::move(r));
@@ -179,16 +187,18 @@ TelemetryRow RaceTelemetry::RowFor(const Racer& r, RowKind kind) const {
         row.rank = s->rank;
         row.respawns = s->respawnCount;
     }
-    if (const Motorbike_Controller* bike = r.bike.get()) {
-        row.gear = bike->currentGear;
-        if (const engine::WheelCollider* rear = bike->rearWheelCollider.get()) row.rpm = rear->rpm();
-        row.throttle = bike->motorInput;
-        row.brake = bike->brakeInput;
-        row.steer = bike->steerInput;
-        row.lean = bike->lean;
-        row.nitro = bike->nitroCapacity;
-        row.nitroOn = bike->usingNitro;
+    if (const auto* vehicle = dynamic_cast<const VehicleController*>(r.vehicle.get())) {
+        const VehicleController::Inputs in = vehicle->GetInputs();
+        row.gear = vehicle->Gear();
+        row.throttle = in.throttle;
+        row.brake = in.brake;
+        row.steer = in.steer;
+        row.nitro = vehicle->NitroCharge();
+        row.nitroOn = in.nitro;
     }
+    if (const Motorbike_Controller* bike = r.bike.get()) row.lean = bike->lean;
+    if (const Wheels* rear = r.rear.get())
+        if (const engine::WheelCollider* wheel = rear->wheelCollider.get()) row.rpm = wheel->rpm();
     row.surfaceFront = SurfaceUnder(r.front.get());
     row.surfaceRear = SurfaceUnder(r.rear.get());
     if (const ProgressTracker* t = r.tracker.get()) {

@@ -1,8 +1,8 @@
 // The race's recorder: from the start it samples every racer ten times a second (position, speed,
-// gear, wheel rpm, inputs, lean, nitro, the surface under each wheel, distance, lap, rank,
-// respawns) and hears the race's events (start, lap, checkpoint, knockout, finish, respawn,
-// collision). It keeps a compact log for the results screen's analysis and, when the command line
-// gave a file, writes every row to it as it goes. One per race scene, through `instance`.
+// gear, driven-wheel rpm, inputs, lean, nitro, the surface under a front and a rear wheel, distance, lap,
+// rank, respawns) and hears the race's events (start, lap, checkpoint, knockout, finish, respawn, collision).
+// It keeps a compact log for the results screen's analysis and, when the command line gave a file, writes
+// every row to it as it goes. One per race scene, through `instance`.
 #pragma once
 
 #include <string>
@@ -16,6 +16,7 @@
 
 class RaceManager;
 class Motorbike_Controller;
+class VehicleController;
 class ProgressTracker;
 class Wheels;
 namespace Vorn {
@@ -69,7 +70,8 @@ class RaceTelemetry : public engine::Component, public RaceEventListener {
     struct Racer {
         engine::Ref<engine::GameObject> object;
         engine::Ref<Vorn::Statistics> stats;
-        engine::Ref<Motorbike_Controller> bike;
+        engine::Ref<engine::Component> vehicle;  // the racer's VehicleController, a bike or a car
+        engine::Ref<Motorbike_Controller> bike;  // a bike's lean
         engine::Ref<ProgressTracker> tracker;
         engine::Ref<Wheels> front, rear;
         std::string name;

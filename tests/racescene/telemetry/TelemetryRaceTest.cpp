@@ -11,6 +11,7 @@
 #include <sstream>
 
 #include "game/RaceSimulation.h"
+#include "game/RacerTemplates.h"
 #include "platform/store/Preferences.h"
 #include "telemetry/RaceTelemetry.h"
 #include "telemetry/TelemetryCsv.h"
@@ -128,6 +129,50 @@ TEST_F(TelemetryRace, ASeededRaceWritesLapsAndFinalRanksThatAgreeWithTheStanding
     EXPECT_EQ(text.substr(0, text.find('\n')), telemetry::kTelemetryHeader);
     EXPECT_NE(text.find(",Asphalt,Asphalt,"), std::string::npos);
     EXPECT_EQ(text.back(), '\n');
+}
+
+TEST_F(TelemetryRace, ACarsRaceFillsTheVehicleColumnsAsABikesDoes) {
+    // A drift race puts the player in a car: its inputs, gears, wheel rpm and surfaces are written.
+    const auto path = dir / "car.csv";
+    RaceTelemetry::SetOutputPath(path.string());
+    engine::Engine eng(SimOptions());
+    RaceSimSettings settings;
+    settings.racers = 1;
+    settings.laps = 1;
+    settings.raceType = "Drift";
+    settings.timeLimit = 40;
+    std::string error;
+    ASSERT_TRUE(RaceSimulation::SetUp(eng, settings, error)) << error;
+    RaceSimulation::Run(eng, settings);
+
+    const std::string text = ReadFile(path);
+    RaceLog log;
+    ASSERT_TRUE(telemetry::ReadTelemetryCsv(text, log, error)) << error;
+    ASSERT_EQ(log.racers.size(), 1u);
+    const std::vector<std::string> cars = game::RacerCarNames();
+    EXPECT_NE(std::find(cars.begin(), cars.end(), log.racers[0].vehicle), cars.end())
+        << log.racers[0].vehicle;
+    // Throttle (column 11), gear (9) and rpm (10) move during the race; surfaces (17, 18) are named.
+    std::istringstream lines(text);
+    std::string line;
+    std::getline(lines, line);
+    int throttled = 0, geared = 0, turning = 0, named = 0, samples = 0;
+    while (std::getline(lines, line)) {
+        std::vector<std::string> f;
+        std::stringstream fields(line);
+        for (std::string v; std::getline(fields, v, ',');) f.push_back(v);
+        if (f.size() < 18 || f[3] != "sample") continue;
+        ++samples;
+        throttled += std::stof(f[10]) > 0;
+        geared += std::stoi(f[8]) > 1;
+        turning += std::stof(f[9]) > 0;
+        named += !f[16].empty() && !f[17].empty();
+    }
+    ASSERT_GT(samples, 300);
+    EXPECT_GT(throttled, samples / 2);
+    EXPECT_GT(geared, 0);
+    EXPECT_GT(turning, samples / 2);
+    EXPECT_EQ(named, samples);
 }
 
 TEST_F(TelemetryRace, AKilledRaceLeavesAFileThatReadsUpToTheLastSecond) {
