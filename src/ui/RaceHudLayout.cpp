@@ -138,7 +138,8 @@ std::vector<RacerInfoUI> Table(Builder& b, GameObject* parent, int rows, float r
 }
 
 // The complete panel's second page: the race's charts, and the button that turns the page. The
-// charts keep the bottom band free for the rewards and the restart and exit buttons.
+// charts keep the bottom band free for the rewards and the row of buttons, and the top corners
+// for the page button (top right) and the garage's (top left).
 void AnalysisPage(Builder& b, GameObject* complete, std::vector<GameObject*> resultsPanels) {
     GameObject* page = b.Stretched("RaceAnalysisPanel", complete);
     b.Label("AnalysisTitle", page, {0.5f, 1}, {0, -20}, {600, 50}, 40, TextAnchor::MiddleCenter, kAccent,
@@ -149,9 +150,9 @@ void AnalysisPage(Builder& b, GameObject* complete, std::vector<GameObject*> res
         Vector2 anchor, pos, size;
     };
     const Placement charts[] = {
-        {"LapChart", RaceAnalysisChart::Figure::LapChart, {0, 1}, {30, -80}, {620, 430}},
-        {"SpeedTraces", RaceAnalysisChart::Figure::SpeedTraces, {1, 1}, {-30, -80}, {580, 262}},
-        {"SectorTimes", RaceAnalysisChart::Figure::Sectors, {1, 1}, {-30, -354}, {580, 156}},
+        {"LapChart", RaceAnalysisChart::Figure::LapChart, {0, 1}, {30, -96}, {620, 414}},
+        {"SpeedTraces", RaceAnalysisChart::Figure::SpeedTraces, {1, 1}, {-30, -96}, {580, 250}},
+        {"SectorTimes", RaceAnalysisChart::Figure::Sectors, {1, 1}, {-30, -358}, {580, 152}},
     };
     for (const auto& c : charts) {
         auto* chart = b.Placed(c.name, page, c.anchor, c.pos, c.size)->AddComponent<RaceAnalysisChart>();

@@ -118,11 +118,11 @@ TEST_P(RaceAnalysisRenderTest, TheButtonTurnsToTheChartsOfTheRaceAndBack) {
     };
     auto white = [](Color32 p) { return p.r > 200 && p.g > 200 && p.b > 200; };
     // The lap chart (left), the speed traces (top right), the sector times (below them).
-    EXPECT_GT(Count(img, s, 30, 80, 650, 510, player), 1500 * s * s);
-    EXPECT_GT(Count(img, s, 670, 80, 1250, 342, player), 500 * s * s);
-    EXPECT_GT(Count(img, s, 670, 80, 1250, 342, winner), 500 * s * s);
-    EXPECT_GT(Count(img, s, 670, 354, 1250, 510, player), 100 * s * s);
-    EXPECT_GT(Count(img, s, 670, 354, 1250, 510, white), 100 * s * s);
+    EXPECT_GT(Count(img, s, 30, 96, 650, 510, player), 1500 * s * s);
+    EXPECT_GT(Count(img, s, 670, 96, 1250, 346, player), 500 * s * s);
+    EXPECT_GT(Count(img, s, 670, 96, 1250, 346, winner), 500 * s * s);
+    EXPECT_GT(Count(img, s, 670, 358, 1250, 510, player), 100 * s * s);
+    EXPECT_GT(Count(img, s, 670, 358, 1250, 510, white), 100 * s * s);
 
     tap(1280 - 16 - 105, 14 + 28);
     EXPECT_FALSE(page->showingAnalysis);
