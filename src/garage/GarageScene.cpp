@@ -1,6 +1,7 @@
 #include "garage/GarageScene.h"
 
 #include "camera/MirrorReflection.h"
+#include "camera/dikiz.h"
 #include "garage/AdOffers.h"
 #include "garage/BikeCustomisation.h"
 #include "garage/CameraMove.h"
@@ -31,6 +32,7 @@
 #include "vehicle/BikeBuilder.h"
 #include "vehicle/BikeRig.h"
 #include "vehicle/Motorbike_Controller.h"
+#include "vehicle/RiderMotion.h"
 
 ENGINE_REGISTER_COMPONENT(garage::GarageVehicles)
 
@@ -138,6 +140,8 @@ void PlaceBike(engine::Scene& scene, engine::Transform* turntable, const BikeVar
     // Nothing carries the bike here, so its wheels keep the places they were built in.
     if (auto* rig = bike->GetComponent<BikeRig>()) rig->SetEnabled(false);
     for (auto* source : bike->GetComponentsInChildren<engine::AudioSource>(true)) source->SetEnabled(false);
+    // The rider buttons show and hide whoever sits on the bike on the table.
+    if (auto* rider = bike->GetComponentInChildren<RiderMotion>(true)) rider->gameObject()->tag = "dikiz";
 }
 
 }  // namespace
@@ -154,6 +158,8 @@ void GarageVehicles::Step(int direction) {
     engine::Preferences::SetInt("TruckID", vehicle_);
     Show();
     RefreshLocks(*scene());
+    // The new bike has a rider of its own.
+    if (auto* riderButtons = GetComponent<dikiz>()) riderButtons->guncelle();
 }
 
 void GarageVehicles::Show() {
@@ -229,6 +235,18 @@ void BuildGarageScene(engine::Scene& scene) {
                      {dir < 0 ? 34.0f : -34.0f, 0}, {60, 56}, dir < 0 ? "<" : ">", 32);
         b->onClick.AddListener([vehiclesRef, dir] {
             if (GarageVehicles* v = vehiclesRef.get()) v->Step(dir);
+        });
+    }
+
+    // Show or hide the rider, to see the whole bike.
+    auto* rider = manager->AddComponent<dikiz>();
+    Ref<dikiz> riderRef = rider;
+    GameObject* riderRow = w.Placed("RiderButtons", canvas, {0.5f, 0}, {0, 220}, {460, 56});
+    for (bool show : {true, false}) {
+        engine::Button* b = w.Button(show ? "RiderOn" : "RiderOff", riderRow, {show ? 0.25f : 0.75f, 0.5f},
+                                     {0, 0}, {220, 50}, show ? "RIDER ON" : "RIDER OFF", 22);
+        b->onClick.AddListener([riderRef, show] {
+            if (dikiz* d = riderRef.get()) show ? d->ac() : d->kapat();
         });
     }
 

@@ -1,5 +1,6 @@
 #include "menu/MenuBackdrop.h"
 
+#include "camera/MenuCamera.h"
 #include "menu/SettingsLoader.h"
 #include "platform/audio/AudioListener.h"
 #include "platform/audio/MusicSynth.h"
@@ -90,6 +91,7 @@ MenuBackdrop BuildMenuBackdrop(engine::Scene& scene) {
     bloom->threshold = 0.9f;
     bloom->SetEnabled(false);
     cam->AddComponent<engine::AudioListener>();
+    cam->AddComponent<Vorn::MenuCamera>();
     b.camera = cam;
 
     GameObject* sound = scene.CreateGameObject("Sound");

@@ -8,6 +8,7 @@
 #include "garage/ItemDisplays.h"
 #include "garage/T_Money.h"
 #include "platform/ads/AdNetwork.h"
+#include "vehicle/RiderMotion.h"
 
 namespace {
 
@@ -70,6 +71,27 @@ TEST_F(GarageWalk, GiftVideoAndBikeChoiceFromTheMainMenu) {
     EXPECT_FALSE(Widget<engine::Button>("GarageCanvas/BottomBar/GiftButton")->interactable);
     Tap("GarageCanvas/BottomBar/RaceButton");
     EXPECT_EQ(scene().name(), "RaceMenu");
+}
+
+TEST_F(GarageWalk, TheRiderButtonsHideTheRiderOfWhicheverBikeStandsThere) {
+    ASSERT_TRUE(eng.LoadSceneNow("garaj"));
+    auto rider = [&] { return scene().FindPath("Turntable/" + Text("GarageCanvas/VehicleChooser/Name")); };
+    auto riderShown = [&] {
+        engine::GameObject* bike = rider();
+        auto* motion = bike ? bike->GetComponentInChildren<RiderMotion>(true) : nullptr;
+        return motion && motion->gameObject()->activeInHierarchy();
+    };
+    Run(4.2f);
+    EXPECT_TRUE(riderShown());
+    Tap("GarageCanvas/RiderButtons/RiderOff");
+    EXPECT_FALSE(riderShown());
+    Tap("GarageCanvas/RiderButtons/RiderOn");
+    EXPECT_TRUE(riderShown());
+
+    Tap("GarageCanvas/VehicleChooser/NextVehicle");
+    Run(4.2f);
+    Tap("GarageCanvas/RiderButtons/RiderOff");
+    EXPECT_FALSE(riderShown()) << "the new bike's rider is looked up again";
 }
 
 TEST_F(GarageWalk, AVideoClosedEarlyPaysNothingAndNoAdvertsHidesTheOffer) {
