@@ -49,11 +49,11 @@ const engine::Mesh& UnitBox() {
     return *m;
 }
 const engine::Mesh& UnitSphere() {
-    static const auto m = engine::MeshGenerator::Sphere(0.5f, 12, 8);
+    static const auto m = engine::MeshGenerator::Sphere(0.5f, 10, 6);
     return *m;
 }
 const engine::Mesh& UnitCylinder() {
-    static const auto m = engine::MeshGenerator::Cylinder(1.0f, 1.0f, 12);
+    static const auto m = engine::MeshGenerator::Cylinder(1.0f, 1.0f, 10);
     return *m;
 }
 
@@ -116,11 +116,11 @@ std::shared_ptr<engine::Mesh> WheelMesh(const WheelShape& w, const std::string& 
                                  {hw * 0.95f, r + w.sidewall * 0.7f},
                                  {hw, r + w.sidewall * 0.35f},
                                  {hw * 0.75f, r}};
-    b.AddLathe(tyre, 24, Matrix4x4::identity(), kRubber);
+    b.AddLathe(tyre, 18, Matrix4x4::identity(), kRubber);
     if (w.knobbly) {
         // Blocks round the tread, staggered left and right.
-        for (int i = 0; i < 28; ++i) {
-            float a = 2 * kPi * static_cast<float>(i) / 28;
+        for (int i = 0; i < 20; ++i) {
+            float a = 2 * kPi * static_cast<float>(i) / 20;
             float x = (i % 2 ? 1.0f : -1.0f) * hw * 0.45f;
             Vector3 p(x, (R - 0.004f) * std::cos(a), (R - 0.004f) * std::sin(a));
             Box(b, p, {hw * 0.8f, 0.022f, 0.03f}, kRubber, Quaternion::Euler(-a * 180 / kPi + 90, 0, 0));
@@ -128,7 +128,7 @@ std::shared_ptr<engine::Mesh> WheelMesh(const WheelShape& w, const std::string& 
     }
     // The rim: a band inside the tyre, open towards the hub.
     float rw = hw * 0.8f;
-    b.AddLathe({{rw, r}, {rw, r - 0.02f}, {-rw, r - 0.02f}, {-rw, r}}, 24, Matrix4x4::identity(), w.rim);
+    b.AddLathe({{rw, r}, {rw, r - 0.02f}, {-rw, r - 0.02f}, {-rw, r}}, 18, Matrix4x4::identity(), w.rim);
     Drum(b, {}, 0.045f, w.width * 0.9f, kAlloy, kAlongX);
     if (w.spokes > 0) {
         // Cast spokes, each split in two towards the rim.
@@ -144,8 +144,8 @@ std::shared_ptr<engine::Mesh> WheelMesh(const WheelShape& w, const std::string& 
         }
     } else {
         // Wire spokes laced from both hub flanges, crossing on the way to the rim.
-        for (int i = 0; i < 24; ++i) {
-            float a = 2 * kPi * static_cast<float>(i) / 24;
+        for (int i = 0; i < 18; ++i) {
+            float a = 2 * kPi * static_cast<float>(i) / 18;
             float side = i % 2 ? 1.0f : -1.0f;
             Vector3 hub(side * hw * 0.5f, 0.045f * std::cos(a), 0.045f * std::sin(a));
             float b2 = a + side * 0.35f;
@@ -156,10 +156,10 @@ std::shared_ptr<engine::Mesh> WheelMesh(const WheelShape& w, const std::string& 
         }
     }
     if (w.disc > 0) {
-        Ring(b, hw + 0.015f, w.disc * 0.72f, w.disc, 0.006f, kDisc, 24);
-        if (w.twinDiscs) Ring(b, -hw - 0.015f, w.disc * 0.72f, w.disc, 0.006f, kDisc, 24);
+        Ring(b, hw + 0.015f, w.disc * 0.72f, w.disc, 0.006f, kDisc, 16);
+        if (w.twinDiscs) Ring(b, -hw - 0.015f, w.disc * 0.72f, w.disc, 0.006f, kDisc, 16);
     }
-    if (w.sprocket) Ring(b, -hw - 0.02f, 0.05f, 0.11f, 0.008f, kDarkGrey, 16);
+    if (w.sprocket) Ring(b, -hw - 0.02f, 0.05f, 0.11f, 0.008f, kDarkGrey, 12);
     return b.Build(name);
 }
 

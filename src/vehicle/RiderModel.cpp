@@ -87,7 +87,7 @@ const std::vector<BoneDef>& Skeleton() {
 // first ring shared half and half with `parent` so joints bend smoothly.
 void Limb(engine::MeshBuilder& mb, std::vector<engine::BoneWeight>& weights, Vector3 a, Vector3 b, float ra,
           float rb, float depth, int bone, int parent, Color32 c) {
-    const int segments = 8;
+    const int segments = 6;
     const float ts[] = {0, 0.2f, 0.55f, 0.85f, 1.0f};
     const float bulge[] = {0.92f, 1.05f, 1.0f, 0.95f, 0.85f};
     Vector3 axis = (b - a).normalized();
@@ -318,7 +318,7 @@ RiderModelParts BuildRider(GameObject& parent, Color suit, Color helmet) {
 
     // The helmet on the head bone: a shell in the helmet colour, a dark visor, a chin bar.
     engine::MeshBuilder hb;
-    auto sphere = engine::MeshGenerator::Sphere(0.5f, 14, 10);
+    auto sphere = engine::MeshGenerator::Sphere(0.5f, 12, 7);
     hb.Add(*sphere, Matrix4x4::TRS({0, 0.06f, 0}, Quaternion::identity(), {0.27f, 0.28f, 0.3f}), C(helmet));
     hb.Add(*sphere, Matrix4x4::TRS({0, 0.065f, 0.075f}, Quaternion::Euler(-8, 0, 0), {0.22f, 0.1f, 0.16f}),
            C(Color{0.05f, 0.06f, 0.08f, 1}));

@@ -1,0 +1,75 @@
+// What one vehicle costs to draw: each bike template (with its rider) alone in front of the chase
+// camera at 1280x720, with the draw calls and triangles of that one vehicle (the frame's counts
+// less those of the same frame without it). Needs a display (Xvfb) or SDL's offscreen driver.
+#include <benchmark/benchmark.h>
+#include <epoxy/gl.h>
+
+#include <cstdlib>
+#include <string>
+
+#include "platform/assets/Resources.h"
+#include "platform/core/Core.h"
+#include "platform/physics/BoxCollider.h"
+#include "platform/render/Camera.h"
+#include "platform/render/Light.h"
+#include "platform/render/QualitySettings.h"
+#include "platform/render/RenderService.h"
+#include "platform/render/RenderSettings.h"
+#include "vehicle/BikeBuilder.h"
+
+using namespace engine;
+
+namespace {
+
+void BM_VehicleLook(benchmark::State& state) {
+    if (!std::getenv("DISPLAY") && !std::getenv("SDL_VIDEODRIVER")) setenv("SDL_VIDEODRIVER", "offscreen", 1);
+    const auto& variants = BikeVariants();
+    const size_t which = static_cast<size_t>(state.range(0));
+    if (which >= variants.size()) {
+        state.SkipWithError("no such bike");
+        return;
+    }
+    Engine engine(EngineOptions{.headless = false});
+    Window::Settings ws;
+    ws.width = 1280;
+    ws.height = 720;
+    ws.vsync = false;
+    ws.hidden = true;
+    auto service = std::make_unique<RenderService>(ws);
+    if (!service->ok()) {
+        state.SkipWithError("no OpenGL window");
+        return;
+    }
+    RenderService* rs = service.get();
+    engine.AddService(std::move(service));
+    RenderSettings::Reset();
+    QualitySettings::SetQualityLevel(2);
+    Scene& scene = engine.scene();
+    GameObject* floor = scene.CreateGameObject("Floor");
+    floor->transform()->SetPosition({0, -0.5f, 0});
+    floor->AddComponent<BoxCollider>()->size = {100, 1, 100};
+    scene.CreateGameObject("Sun")->AddComponent<Light>();
+    GameObject* cam = scene.CreateGameObject("Camera");
+    cam->transform()->SetPosition({0, 1.9f, -4.6f});
+    cam->transform()->SetRotation(Quaternion::LookRotation(Vector3(0, -0.2f, 1).normalized()));
+    cam->AddComponent<Camera>();
+    engine.RunFrames(3);
+    const int emptyDraws = rs->stats().drawCalls, emptyTriangles = rs->stats().triangles;
+    GameObject* t = Resources::LoadTemplate("PlayerVehicles/" + variants[which].name);
+    scene.Instantiate(*t, {0, 0.02f, 0}, Quaternion::identity());
+    engine.RunFrames(10);
+    glFinish();
+    for (auto _ : state) {
+        engine.RunFrame();
+        glFinish();
+    }
+    state.counters["draws"] = rs->stats().drawCalls - emptyDraws;
+    state.counters["triangles"] = rs->stats().triangles - emptyTriangles;
+    state.SetLabel(variants[which].name);
+}
+
+BENCHMARK(BM_VehicleLook)->DenseRange(0, 2)->Unit(benchmark::kMillisecond)->MinTime(1.0)->UseRealTime();
+
+}  // namespace
+
+BENCHMARK_MAIN();
