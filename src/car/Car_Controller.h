@@ -9,8 +9,8 @@
 #include <memory>
 #include <vector>
 
-#include "car/CarPhysics.h"
 #include "platform/audio/AudioSource.h"
+#include "platform/carphysics/CarPhysics.h"
 #include "platform/core/Core.h"
 #include "platform/physics/Rigidbody.h"
 #include "platform/physics/WheelCollider.h"

@@ -1,4 +1,4 @@
-#include "car/CarPhysics.h"
+#include "platform/carphysics/CarPhysics.h"
 
 #include <algorithm>
 #include <cmath>
@@ -8,6 +8,7 @@ namespace carphysics {
 using engine::ForceMode;
 using engine::Vector3;
 using engine::Mathf::Clamp;
+using engine::Mathf::Clamp01;
 using engine::Mathf::InverseLerp;
 using engine::Mathf::Lerp;
 
@@ -82,7 +83,7 @@ float CarPhysics::DrivenWheelRPM(DriveType type) const {
 }
 
 void CarPhysics::Step(engine::Rigidbody& body, const Wheels& wheels, const CarSettings& s,
-                      const CarInputs& in, bool driving, float dt, CarState& st) {
+                      const CarInputs& in, bool driving, float dt, CarState& st, const CarAssists& a) {
     for (engine::WheelCollider* w : wheels)
         if (!w) return;
     wheels_ = wheels;
@@ -113,10 +114,14 @@ void CarPhysics::Step(engine::Rigidbody& body, const Wheels& wheels, const CarSe
     }
     ShiftGears(s, in, local.z, dt, st);
     Drive(s, in, speed, dt, st);
-    Brakes(s, in, st);
+    Brakes(s, in, st, a);
     Steer(s, in, speed, dt, st);
     RearGrip(s, in);
+    TractionControl(a);
+    TractionHelper(a, st);
     DriftAssist(body, s, in, st);
+    StabilityControl(body, a, st);
+    SteeringHelper(body, a, dt);
     SpeedLimiter(body, s, st);
     wheels_ = {};
 }
@@ -195,7 +200,7 @@ void CarPhysics::Drive(const CarSettings& s, const CarInputs& in, float speed, f
     }
 }
 
-void CarPhysics::Brakes(const CarSettings& s, const CarInputs& in, const CarState& st) {
+void CarPhysics::Brakes(const CarSettings& s, const CarInputs& in, const CarState& st, const CarAssists& a) {
     // While reversing the brake pedal is the reverse throttle.
     const float brake = st.reversing ? 0.0f : in.brake;
     for (size_t i = 0; i < kWheelCount; ++i) {
@@ -205,7 +210,9 @@ void CarPhysics::Brakes(const CarSettings& s, const CarInputs& in, const CarStat
         // Anti-lock: a wheel about to lock gets less; a locked wheel has no side grip and the car
         // would spin or go straight on. The handbrake is meant to lock the rear, so it bypasses this.
         engine::WheelHit hit;
-        if (torque > 0 && w->GetGroundHit(hit) && hit.forwardSlip < -s.absSlip) torque *= 0.3f;
+        // A wheel locked deep past the limit gets none until it turns again, as a pulsing anti-lock.
+        if (a.ABS && torque > 0 && w->GetGroundHit(hit) && hit.forwardSlip < -s.absSlip)
+            torque *= hit.forwardSlip < -2 * s.absSlip - 0.1f ? 0.0f : 0.3f;
         if (IsRear(i)) torque += in.handbrake * s.handbrakeTorque;
         w->brakeTorque = torque;
         // Braking cuts the drive; the handbrake declutches the rear wheels it locks.
@@ -288,6 +295,61 @@ void CarPhysics::AntiRollBars(engine::Rigidbody& body, const CarSettings& s) {
         if (left->isGrounded()) body.AddForceAtPosition(up * -force, left->transform()->position());
         if (right->isGrounded()) body.AddForceAtPosition(up * force, right->transform()->position());
     }
+}
+
+void CarPhysics::TractionControl(const CarAssists& a) {
+    if (!a.TCS) return;
+    for (engine::WheelCollider* w : wheels_) {
+        engine::WheelHit hit;
+        if (w->motorTorque == 0 || !w->GetGroundHit(hit)) continue;
+        // Spinning the way it is driven: take torque away in proportion to the spin.
+        const float spin = w->motorTorque > 0 ? hit.forwardSlip : -hit.forwardSlip;
+        const float cut = Clamp01(a.TCSStrength) * InverseLerp(a.TCSSlip, a.TCSSlip + 0.15f, spin);
+        w->motorTorque *= 1.0f - cut;
+    }
+}
+
+void CarPhysics::TractionHelper(const CarAssists& a, CarState& st) {
+    if (!a.tractionHelper) return;
+    // Front tyres sliding sideways turn no more by steering harder: ease the angle back so they
+    // grip again (the car understeers less on a slippery road).
+    float slide = 0;
+    for (size_t i : {kFrontLeft, kFrontRight}) {
+        engine::WheelHit hit;
+        if (wheels_[i]->GetGroundHit(hit)) slide = std::max(slide, std::fabs(hit.sidewaysSlip));
+    }
+    const float ease = 1.0f - Clamp01(a.tractionHelperStrength) * InverseLerp(0.15f, 0.5f, slide);
+    st.currentSteerAngle *= ease;
+    wheels_[kFrontLeft]->steerAngle *= ease;
+    wheels_[kFrontRight]->steerAngle *= ease;
+}
+
+void CarPhysics::StabilityControl(engine::Rigidbody& body, const CarAssists& a, const CarState& st) {
+    if (!a.ESP || body.velocity().magnitude() < 3) return;
+    const float excess = InverseLerp(a.ESPAngle, a.ESPAngle + 15, std::fabs(st.slipAngle));
+    if (excess <= 0) return;
+    // Past the allowed slip: damp the yaw rate and ease the drive, as braking single wheels would.
+    const Vector3 up = body.transform()->up();
+    const float yawRate = Vector3::Dot(body.angularVelocity(), up);
+    body.AddTorque(up * (-yawRate * 6.0f * Clamp01(a.ESPStrength) * excess), ForceMode::Acceleration);
+    for (engine::WheelCollider* w : wheels_) w->motorTorque *= 1.0f - 0.7f * Clamp01(a.ESPStrength) * excess;
+}
+
+void CarPhysics::SteeringHelper(engine::Rigidbody& body, const CarAssists& a, float dt) {
+    if (!a.steeringHelper) return;
+    for (engine::WheelCollider* w : wheels_)
+        if (!w->isGrounded()) return;
+    // Turn a share of the travel towards the heading each second: the car goes where it points.
+    const engine::Transform& frame = *body.transform();
+    const Vector3 v = body.velocity();
+    const Vector3 local = frame.InverseTransformDirection(v);
+    const float flat = std::sqrt(local.x * local.x + local.z * local.z);
+    if (flat < 1) return;
+    const float keep = 1.0f - Clamp01(Clamp01(a.steerHelperStrength) * 20.0f * dt);
+    const float sign = local.z >= 0 ? 1.0f : -1.0f;
+    const float x = local.x * keep;
+    const float z = sign * std::sqrt(std::max(0.0f, flat * flat - x * x));
+    body.SetVelocity(frame.TransformDirection(Vector3(x, local.y, z)));
 }
 
 void CarPhysics::SpeedLimiter(engine::Rigidbody& body, const CarSettings& s, const CarState& st) {

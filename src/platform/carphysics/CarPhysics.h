@@ -61,6 +61,22 @@ struct CarSettings {
     void Reflect(engine::Reflector& r);
 };
 
+// The driver aids. The racer drives with the anti-lock alone; the free-ride car takes a set from its
+// driving-behaviour presets (DrivingBehaviour.h).
+struct CarAssists {
+    bool ABS = true;                      // eases a wheel's brake before it locks (CarSettings::absSlip)
+    bool TCS = false;                     // cuts the drive of a wheel that spins
+    float TCSStrength = 1;                // 0..1, share of a spinning wheel's torque taken away
+    float TCSSlip = 0.2f;                 // forward slip where the cut begins
+    bool ESP = false;                     // damps the yaw of a slide past ESPAngle and eases the throttle
+    float ESPStrength = 0.5f;             // 0..1
+    float ESPAngle = 6;                   // degrees of body slip the stability control allows
+    bool steeringHelper = false;          // turns the travel towards the heading while grounded
+    float steerHelperStrength = 0.1f;     // 0..1
+    bool tractionHelper = false;          // eases the steer angle while the front tyres slide
+    float tractionHelperStrength = 0.5f;  // 0..1
+};
+
 // What the driver asks for this step.
 struct CarInputs {
     float throttle = 0;   // 0..1
@@ -90,7 +106,7 @@ class CarPhysics {
     // With `driving` false the wheels roll free and the state still updates (slip, drifting). A
     // missing wheel skips the step.
     void Step(engine::Rigidbody& body, const Wheels& wheels, const CarSettings& settings, const CarInputs& in,
-              bool driving, float dt, CarState& state);
+              bool driving, float dt, CarState& state, const CarAssists& assists = {});
 
     static float EngineTorqueAt(const CarSettings& settings, float rpm);
     static bool Driven(DriveType type, size_t wheel);
@@ -99,8 +115,12 @@ class CarPhysics {
   private:
     void ShiftGears(const CarSettings& s, const CarInputs& in, float forward, float dt, CarState& st);
     void Drive(const CarSettings& s, const CarInputs& in, float speed, float dt, CarState& st);
-    void Brakes(const CarSettings& s, const CarInputs& in, const CarState& st);
+    void Brakes(const CarSettings& s, const CarInputs& in, const CarState& st, const CarAssists& a);
     void Steer(const CarSettings& s, const CarInputs& in, float speed, float dt, CarState& st);
+    void TractionControl(const CarAssists& a);
+    void TractionHelper(const CarAssists& a, CarState& st);
+    void StabilityControl(engine::Rigidbody& body, const CarAssists& a, const CarState& st);
+    void SteeringHelper(engine::Rigidbody& body, const CarAssists& a, float dt);
     void RearGrip(const CarSettings& s, const CarInputs& in);
     void DriftAssist(engine::Rigidbody& body, const CarSettings& s, const CarInputs& in, const CarState& st);
     void AntiRollBars(engine::Rigidbody& body, const CarSettings& s);
