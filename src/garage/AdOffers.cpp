@@ -9,6 +9,7 @@ ENGINE_REGISTER_COMPONENT(odullupara)
 ENGINE_REGISTER_COMPONENT(odullufinish)
 ENGINE_REGISTER_COMPONENT(odullured)
 ENGINE_REGISTER_COMPONENT(odullusari)
+ENGINE_REGISTER_COMPONENT(rewardedcolor)
 
 using engine::ads::AdRequest;
 
@@ -118,4 +119,9 @@ void odullured::reds() {
 
 void odullusari::yellov() {
     if (teker) teker->SetColor(engine::Color(1, 235.0f / 255, 4.0f / 255, 1));
+}
+
+void rewardedcolor::OyuncuyuOdullendir(const engine::ads::Reward&) {
+    if (engine::GameObject* free = boyafree.get()) free->SetActive(true);
+    if (engine::GameObject* ordinary = boyaeski.get()) ordinary->SetActive(false);
 }

@@ -104,3 +104,15 @@ class odullusari : public garage::RewardedOffer {
   protected:
     bool paintPlacement() const override { return true; }
 };
+
+// The free-paint offer: a watched video swaps the ordinary (paid) colour panel for the free one.
+class rewardedcolor : public garage::RewardedOffer {
+    ENGINE_COMPONENT(rewardedcolor)
+  public:
+    engine::Ref<engine::GameObject> boyafree;  // the free colour panel
+    engine::Ref<engine::GameObject> boyaeski;  // the ordinary colour panel
+    void OyuncuyuOdullendir(const engine::ads::Reward& odul) override;
+
+  protected:
+    bool paintPlacement() const override { return true; }
+};

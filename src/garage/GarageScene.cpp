@@ -288,6 +288,18 @@ void BuildGarageScene(engine::Scene& scene) {
     });
 
     BuildGarageShop(w, canvas, manager, *wallet);
+    // The free wheel paint, for a watched video.
+    GameObject* paint = scene.FindPath("GarageCanvas/PAINTVariants");
+    auto* freePaint = adverts->AddComponent<rewardedcolor>();
+    freePaint->boyafree = scene.FindPath("GarageCanvas/PAINTVariants/FreeWheelPaint");
+    freePaint->boyaeski = scene.FindPath("GarageCanvas/PAINTVariants/WheelPaint");
+    Ref<rewardedcolor> freePaintRef = freePaint;
+    engine::Button* paintVideo =
+        w.Button("FreeWheelsVideo", paint, {0.5f, 0.5f}, {0, -120}, {210, 44}, "WATCH: FREE WHEELS", 18);
+    paintVideo->onClick.AddListener([freePaintRef] {
+        if (rewardedcolor* o = freePaintRef.get()) o->ac();
+    });
+    if (!adverts->activeSelf()) paintVideo->gameObject()->SetActive(false);
     mainMenu->Loading = w.LoadingPanel(canvas);
     nav->firstSelected = race;
     nav->backButton = back;

@@ -68,22 +68,35 @@ GameObject* BuildPaintPanel(menu::MenuWidgets& w, GameObject* canvas, GameObject
             if (ColorPicker* p = pickerRef.get()) p->SetColor(i);
         });
     }
-    w.Label("WheelCaption", panel, {0.5f, 0.5f}, {0, -8}, {220, 26}, 20, TextAnchor::MiddleCenter,
-            "WHEELS (" + MoneyLabel(kWheelPaintPrice) + ")", menu::kDimTextColor);
+    // Wheel paint: the ordinary row charges for every coat; a watched video swaps it for a free row.
     const std::pair<engine::Color, void (tekerboya::*)()> paints[] = {
         {{1, 1, 1, 1}, &tekerboya::beyaz},
         {{1, 0, 0, 1}, &tekerboya::kirmzi},
-        {{1, 0.92f, 0.02f, 1}, &tekerboya::sari},
-        {{0.05f, 0.05f, 0.05f, 1}, &tekerboya::siyah},
+        {{1, 235.0f / 255, 4.0f / 255, 1}, &tekerboya::sari},
+        {{0, 0, 0, 1}, &tekerboya::siyah},
         {{0, 1, 1, 1}, &tekerboya::mavi}};
-    for (size_t i = 0; i < std::size(paints); ++i) {
-        engine::Button* b = w.Button("Wheel" + std::to_string(i), panel, {0.5f, 0.5f},
-                                     {-88 + 44.0f * static_cast<float>(i), -50}, {40, 40}, "", 16);
-        if (auto* face = b->GetComponent<engine::Image>()) face->color = paints[i].first;
-        auto op = paints[i].second;
-        b->onClick.AddListener([wheelsRef, op] {
-            if (tekerboya* t = wheelsRef.get()) (t->*op)();
-        });
+    for (bool free : {false, true}) {
+        GameObject* row =
+            w.Placed(free ? "FreeWheelPaint" : "WheelPaint", panel, {0.5f, 0.5f}, {0, -30}, {220, 90});
+        w.Label("WheelCaption", row, {0.5f, 0.5f}, {0, 22}, {220, 26}, 20, TextAnchor::MiddleCenter,
+                free ? std::string("WHEELS (free)") : "WHEELS (" + MoneyLabel(kWheelPaintPrice) + ")",
+                free ? menu::kAccentColor : menu::kDimTextColor);
+        for (size_t i = 0; i < std::size(paints); ++i) {
+            engine::Button* b = w.Button("Wheel" + std::to_string(i), row, {0.5f, 0.5f},
+                                         {-88 + 44.0f * static_cast<float>(i), -20}, {40, 40}, "", 16);
+            if (auto* face = b->GetComponent<engine::Image>()) face->color = paints[i].first;
+            auto op = paints[i].second;
+            engine::Color colour = paints[i].first;
+            b->onClick.AddListener([wheelsRef, op, colour, free] {
+                tekerboya* t = wheelsRef.get();
+                if (!t) return;
+                if (!free)
+                    (t->*op)();
+                else if (t->teker)
+                    t->teker->SetColor(colour);
+            });
+        }
+        row->SetActive(!free);
     }
     panel->SetActive(false);
     return panel;

@@ -6,6 +6,7 @@
 #include "garage/GarageScene.h"
 #include "garage/GiftClock.h"
 #include "garage/ItemDisplays.h"
+#include "garage/Paints.h"
 #include "garage/T_Money.h"
 #include "platform/ads/AdNetwork.h"
 #include "vehicle/RiderMotion.h"
@@ -92,6 +93,37 @@ TEST_F(GarageWalk, TheRiderButtonsHideTheRiderOfWhicheverBikeStandsThere) {
     Run(4.2f);
     Tap("GarageCanvas/RiderButtons/RiderOff");
     EXPECT_FALSE(riderShown()) << "the new bike's rider is looked up again";
+}
+
+TEST_F(GarageWalk, AWatchedPaintVideoSwapsThePaidWheelPaintForFreePaint) {
+    ASSERT_TRUE(eng.LoadSceneNow("garaj"));
+    Run(0.3f);
+    Tap("GarageCanvas/Families/PAINTTab");
+    const std::string paint = "GarageCanvas/PAINTVariants/";
+    auto* wheels = scene().FindObjectOfType<tekerboya>();
+    ASSERT_TRUE(wheels && wheels->teker);
+    EXPECT_TRUE(At(paint + "WheelPaint")->activeInHierarchy());
+    EXPECT_FALSE(At(paint + "FreeWheelPaint")->activeInHierarchy());
+
+    // Closed halfway: nothing changes.
+    engine::ads::AdNetwork::behaviour().watchToEnd = false;
+    Tap(paint + "FreeWheelsVideo");
+    Run(1.2f);
+    EXPECT_TRUE(At(paint + "WheelPaint")->activeInHierarchy());
+    EXPECT_FALSE(At(paint + "FreeWheelPaint")->activeInHierarchy());
+
+    // Watched to the end: the free row replaces the paid one, and its coats cost nothing. The
+    // video is the one the money offer shares, so its 500 comes too.
+    engine::ads::AdNetwork::behaviour().watchToEnd = true;
+    Run(0.3f);
+    Tap(paint + "FreeWheelsVideo");
+    Run(1.2f);
+    EXPECT_FALSE(At(paint + "WheelPaint")->activeInHierarchy());
+    ASSERT_TRUE(At(paint + "FreeWheelPaint")->activeInHierarchy());
+    EXPECT_EQ(Preferences::GetInt(garage::kWalletKey), 500);
+    Tap(paint + "FreeWheelPaint/Wheel1");
+    EXPECT_EQ(wheels->teker->color(), engine::Color(1, 0, 0, 1));
+    EXPECT_EQ(Preferences::GetInt(garage::kWalletKey), 500);
 }
 
 TEST_F(GarageWalk, AVideoClosedEarlyPaysNothingAndNoAdvertsHidesTheOffer) {
