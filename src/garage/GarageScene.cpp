@@ -2,6 +2,8 @@
 
 #include "camera/MirrorReflection.h"
 #include "camera/dikiz.h"
+#include "car/CarBuilder.h"
+#include "car/Car_Controller.h"
 #include "garage/AdOffers.h"
 #include "garage/BikeCustomisation.h"
 #include "garage/CameraMove.h"
@@ -144,6 +146,25 @@ void PlaceBike(engine::Scene& scene, engine::Transform* turntable, const BikeVar
     if (auto* rider = bike->GetComponentInChildren<RiderMotion>(true)) rider->gameObject()->tag = "dikiz";
 }
 
+// A car for looking at: built as for the race, held still and silent. The bike items and paint
+// are the bikes' own, so the paint controls let go of the last bike.
+void PlaceCar(engine::Scene& scene, engine::Transform* turntable, const CarVariant& variant) {
+    for (engine::Transform* old : turntable->children()) engine::DestroyImmediate(old->gameObject());
+    GameObject* car = scene.CreateGameObject(variant.name, turntable);
+    car->transform()->SetLocalPosition({0, 0.1f, 0});
+    BuildCar(*car, variant);
+    if (auto* picker = scene.FindObjectOfType<ColorPicker>())
+        picker->renk = picker->mini = picker->son = nullptr;
+    if (auto* wheels = scene.FindObjectOfType<tekerboya>()) wheels->teker = nullptr;
+    if (auto* body = car->GetComponent<engine::Rigidbody>()) body->SetKinematic(true);
+    if (auto* controller = car->GetComponent<Car_Controller>()) controller->SetEnabled(false);
+    for (auto* source : car->GetComponentsInChildren<engine::AudioSource>(true)) source->SetEnabled(false);
+}
+
+int VehicleCount() {
+    return static_cast<int>(BikeVariants().size() + CarVariants().size());
+}
+
 }  // namespace
 
 void GarageVehicles::Start() {
@@ -153,7 +174,7 @@ void GarageVehicles::Start() {
 }
 
 void GarageVehicles::Step(int direction) {
-    int count = static_cast<int>(BikeVariants().size());
+    int count = VehicleCount();
     vehicle_ = ((vehicle_ + direction) % count + count) % count;
     engine::Preferences::SetInt("TruckID", vehicle_);
     Show();
@@ -163,11 +184,19 @@ void GarageVehicles::Step(int direction) {
 }
 
 void GarageVehicles::Show() {
+    // Vehicle numbers: the bikes first, then the cars.
     const auto& bikes = BikeVariants();
-    if (vehicle_ < 0 || vehicle_ >= static_cast<int>(bikes.size())) vehicle_ = 0;
-    if (engine::Text* t = nameLabel.get()) t->text = bikes[static_cast<size_t>(vehicle_)].name;
-    if (engine::Transform* table = turntable.get())
-        PlaceBike(*scene(), table, bikes[static_cast<size_t>(vehicle_)], vehicle_);
+    if (vehicle_ < 0 || vehicle_ >= VehicleCount()) vehicle_ = 0;
+    const auto index = static_cast<size_t>(vehicle_);
+    const bool car = index >= bikes.size();
+    const std::string& name = car ? CarVariants()[index - bikes.size()].name : bikes[index].name;
+    if (engine::Text* t = nameLabel.get()) t->text = name;
+    if (engine::Transform* table = turntable.get()) {
+        if (car)
+            PlaceCar(*scene(), table, CarVariants()[index - bikes.size()]);
+        else
+            PlaceBike(*scene(), table, bikes[index], vehicle_);
+    }
 }
 
 void BuildGarageScene(engine::Scene& scene) {

@@ -1,6 +1,6 @@
 // The garage scene "garaj": the chosen bike on a turntable in a lit showroom, the orbit camera, the
 // wallet, the daily gift, the rewarded-video money offer and the vehicle selection that writes
-// "TruckID" (the vehicle numbers are the bikes in the garage's order).
+// "TruckID" (the vehicle numbers are the bikes in the garage's order, then the cars).
 #pragma once
 
 #include "platform/core/Core.h"
@@ -12,8 +12,8 @@ inline constexpr const char* kGarageScene = "garaj";
 
 void BuildGarageScene(engine::Scene& scene);
 
-// The garage's vehicle selection: steps through the bikes, stores the number under "TruckID" and
-// puts that bike on the turntable.
+// The garage's vehicle selection: steps through the bikes and cars, stores the number under "TruckID" and
+// puts that vehicle on the turntable.
 class GarageVehicles : public engine::Component {
     ENGINE_COMPONENT(GarageVehicles)
   public:

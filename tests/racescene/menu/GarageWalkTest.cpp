@@ -2,6 +2,7 @@
 // bike choice, and on to the race menu.
 #include "menu/MenuFixture.h"
 
+#include "car/CarBuilder.h"
 #include "garage/DailyGift.h"
 #include "garage/GarageScene.h"
 #include "garage/GiftClock.h"
@@ -9,6 +10,7 @@
 #include "garage/Paints.h"
 #include "garage/T_Money.h"
 #include "platform/ads/AdNetwork.h"
+#include "vehicle/BikeBuilder.h"
 #include "vehicle/RiderMotion.h"
 
 namespace {
@@ -72,6 +74,31 @@ TEST_F(GarageWalk, GiftVideoAndBikeChoiceFromTheMainMenu) {
     EXPECT_FALSE(Widget<engine::Button>("GarageCanvas/BottomBar/GiftButton")->interactable);
     Tap("GarageCanvas/BottomBar/RaceButton");
     EXPECT_EQ(scene().name(), "RaceMenu");
+}
+
+TEST_F(GarageWalk, TheChoiceRunsThroughTheBikesThenTheCarsAndWrapsAround) {
+    ASSERT_TRUE(eng.LoadSceneNow("garaj"));
+    eng.RunFrame();
+    const int bikes = static_cast<int>(BikeVariants().size());
+    for (int i = 0; i < bikes; ++i) Tap("GarageCanvas/VehicleChooser/NextVehicle");
+    EXPECT_EQ(Preferences::GetInt("TruckID"), bikes);
+    const std::string car = CarVariants().front().name;
+    EXPECT_EQ(Text("GarageCanvas/VehicleChooser/Name"), car);
+    engine::GameObject* shown = At("Turntable/" + car);
+    ASSERT_NE(shown, nullptr) << "the first car stands on the turntable";
+    EXPECT_EQ(At("Turntable")->transform()->childCount(), 1);
+    eng.RunSeconds(1);
+    EXPECT_NEAR(shown->transform()->localPosition().y, 0.1f, 1e-4f) << "held still on the table";
+    Tap("GarageCanvas/Families/PAINTTab");
+    Tap("GarageCanvas/PAINTVariants/Body2");  // nothing of a bike to paint: no fault
+
+    // Back past the first bike lands on the last car.
+    ASSERT_TRUE(eng.LoadSceneNow("garaj"));
+    eng.RunFrame();
+    EXPECT_EQ(Text("GarageCanvas/VehicleChooser/Name"), car) << "the stored number brings the car back";
+    for (int i = 0; i <= bikes; ++i) Tap("GarageCanvas/VehicleChooser/PreviousVehicle");
+    EXPECT_EQ(Preferences::GetInt("TruckID"), bikes + static_cast<int>(CarVariants().size()) - 1);
+    EXPECT_NE(At("Turntable/" + CarVariants().back().name), nullptr);
 }
 
 TEST_F(GarageWalk, TheRiderButtonsHideTheRiderOfWhicheverBikeStandsThere) {
