@@ -9,6 +9,7 @@
 #include "menu/Settings.h"
 #include "menu/ayar.h"
 #include "menu/kontrol.h"
+#include "menu/kontrols.h"
 #include "platform/render/QualitySettings.h"
 #include "race/PlayerData.h"
 
@@ -118,6 +119,7 @@ void BuildMainMenuScreen(engine::Scene& scene) {
     manager->AddComponent<MainUtility>();
     auto* menu = manager->AddComponent<MainMenu>();
     auto* control = manager->AddComponent<kontrol>();
+    manager->AddComponent<kontrols>();
     auto* nav = manager->AddComponent<MenuNavigator>();
     Ref<MainMenu> menuRef = menu;
     Ref<kontrol> controlRef = control;

@@ -7,8 +7,10 @@
 #include "menu/SettingsLoader.h"
 #include "menu/ayar.h"
 #include "menu/kontrol.h"
+#include "menu/kontrols.h"
 #include "platform/audio/AudioListener.h"
 #include "platform/audio/AudioSource.h"
+#include "platform/carphysics/DrivingBehaviour.h"
 #include "platform/render/Bloom.h"
 #include "platform/render/QualitySettings.h"
 #include "platform/render/RenderSettings.h"
@@ -143,6 +145,22 @@ TEST_F(ShellTest, MusicSliderSetsBothMusicSourcesEveryFrameWithoutStoringIt) {
     Tap("MainMenuCanvas/SettingsButton");
     EXPECT_FLOAT_EQ(scene().FindObjectOfType<ayar>(true)->musicvolume, 1)
         << "every panel starts at full volume";
+}
+
+}  // namespace
+
+namespace {
+
+TEST(Kontrols, SelectsTheSecondDrivingPresetWhenItsSceneStarts) {
+    const int before = carphysics::DrivingBehaviours::Selected();
+    carphysics::DrivingBehaviours::Select(0);
+    engine::Engine eng{engine::EngineOptions{.headless = true}};
+    eng.NewScene("Handling");
+    eng.scene().CreateGameObject("Handling")->AddComponent<kontrols>();
+    EXPECT_EQ(carphysics::DrivingBehaviours::Selected(), 0) << "not before the scene starts";
+    eng.RunFrame();
+    EXPECT_EQ(carphysics::DrivingBehaviours::Selected(), 1);
+    carphysics::DrivingBehaviours::Select(before);
 }
 
 }  // namespace
