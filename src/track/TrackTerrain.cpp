@@ -5,6 +5,7 @@
 
 #include "platform/math/Mathf.h"
 #include "platform/math/Random.h"
+#include "platform/physics/PhysicMaterial.h"
 #include "track/TrackTextures.h"
 
 namespace game {
@@ -77,6 +78,10 @@ TrackTerrain TrackTerrain::Build(const TrackCurve& curve, const TrackDescription
     layers[GrassLayer] = {"Grass", TrackTextures::Grass(), {12, 12}};
     layers[GravelLayer] = {"Gravel", TrackTextures::Gravel(), {6, 6}};
     layers[DirtLayer] = {"Dirt", TrackTextures::Dirt(), {8, 8}};
+    // Each layer holds a wheel as its ground would: grass and gravel grip less and drag (the values
+    // are in settings/physicmaterials.json under the layer's name).
+    for (auto& layer : layers)
+        layer.physicMaterial = engine::AssetDatabase::Load<engine::PhysicMaterial>(layer.name);
     data->SetTerrainLayers(layers);
 
     // Alpha map: dirt under the road and its shoulders, gravel traps on the outside of corners,

@@ -37,6 +37,11 @@ class Collider : public Component {
     void SetMaterial(std::shared_ptr<PhysicMaterial> m);
     // The material in force: the instance if one was made, else the shared one (may be null).
     const std::shared_ptr<PhysicMaterial>& activeMaterial() const;
+    // The material a wheel feels where it touches this collider at a world point: the active one,
+    // unless the collider varies over its surface (a terrain's layers).
+    virtual const std::shared_ptr<PhysicMaterial>& MaterialAt(Vector3 worldPoint) const {
+        return activeMaterial();
+    }
 
     // The body this collider moves with (on its object or an ancestor), or null.
     Rigidbody* attachedRigidbody() const;

@@ -21,8 +21,9 @@ class PhysicMaterial : public Asset {
     float bounciness = 0.0f;       // 0 no bounce .. 1 no energy lost
     PhysicMaterialCombine frictionCombine = PhysicMaterialCombine::Average;
     PhysicMaterialCombine bounceCombine = PhysicMaterialCombine::Average;
-    // For wheels standing on this surface: a factor on both tyre friction curves, and a rolling drag of
-    // rollingResistance x the wheel's load (grass slows a bike that leaves the road).
+    // For wheels standing on this surface: a factor on both tyre friction curves, and a drag of
+    // rollingResistance x the wheel's load against the wheel's motion over the ground, whatever the
+    // tyre's grip (grass and gravel slow a bike that leaves the road).
     float tyreGrip = 1.0f;
     float rollingResistance = 0.0f;
 

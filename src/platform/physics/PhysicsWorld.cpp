@@ -62,8 +62,8 @@ PhysicsWorld::Impl::Impl() {
     dispatcher = std::make_unique<btCollisionDispatcher>(config.get());
     broadphase = std::make_unique<btDbvtBroadphase>();
     solver = std::make_unique<btSequentialImpulseConstraintSolver>();
-    world = std::make_unique<btDiscreteDynamicsWorld>(dispatcher.get(), broadphase.get(), solver.get(),
-                                                      config.get());
+    world =
+        std::make_unique<CappedWorld>(this, dispatcher.get(), broadphase.get(), solver.get(), config.get());
     filter = std::make_unique<PairFilter>(this);
     world->getPairCache()->setOverlapFilterCallback(filter.get());
     world->setGravity(btVector3(0, 0, 0));  // bodies get gravity from Step
@@ -256,6 +256,23 @@ void PhysicsWorld::Impl::ProjectFrozenRotation(BodyRec& b) {
     b.rb->setAngularVelocity(basis * local);
 }
 
+void PhysicsWorld::Impl::LimitSpin(BodyRec& b) {
+    ProjectFrozenRotation(b);
+    btVector3 av = b.rb->getAngularVelocity();
+    float speed = av.length();
+    if (speed > b.maxAngularVelocity && speed > 0)
+        b.rb->setAngularVelocity(av * (b.maxAngularVelocity / speed));
+}
+
+// The contact solver may leave a body spinning far faster than its limit after a hard hit (a bike
+// striking a wall with the top of its hull); the limit and the frozen axes must hold before the
+// step turns that spin into a pose, or the body flips within one step.
+void PhysicsWorld::Impl::CappedWorld::integrateTransforms(btScalar timeStep) {
+    for (auto& bp : owner->bodies)
+        if (bp && !bp->kinematic) owner->LimitSpin(*bp);
+    btDiscreteDynamicsWorld::integrateTransforms(timeStep);
+}
+
 void PhysicsWorld::Impl::SyncTriggers(BodyRec& b) {
     if (b.triggers.empty()) return;
     btTransform objectPose =
@@ -407,13 +424,8 @@ void PhysicsWorld::Step(float dt) {
     w.world->stepSimulation(dt, 0, dt);
     for (auto& bp : w.bodies) {
         if (!bp || bp->kinematic) continue;
-        Impl::BodyRec& b = *bp;
-        w.ProjectFrozenRotation(b);
-        btVector3 av = b.rb->getAngularVelocity();
-        float speed = av.length();
-        if (speed > b.maxAngularVelocity && speed > 0)
-            b.rb->setAngularVelocity(av * (b.maxAngularVelocity / speed));
-        w.SyncTriggers(b);
+        w.LimitSpin(*bp);
+        w.SyncTriggers(*bp);
     }
     w.CollectPairs();
 }

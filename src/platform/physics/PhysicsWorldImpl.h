@@ -81,6 +81,16 @@ struct PhysicsWorld::Impl {
     void WakeBodiesNear(const btCollisionObject* o);
     void CollectPairs();
     void SweepFastBodies(float dt);
+    // Holds a body's spin to its limit and its frozen axes.
+    void LimitSpin(BodyRec& b);
+
+    struct CappedWorld final : btDiscreteDynamicsWorld {
+        Impl* owner;
+        CappedWorld(Impl* impl, btDispatcher* d, btBroadphaseInterface* b, btConstraintSolver* s,
+                    btCollisionConfiguration* c)
+            : btDiscreteDynamicsWorld(d, b, s, c), owner(impl) {}
+        void integrateTransforms(btScalar timeStep) override;
+    };
     void ForgetPairsOf(ColliderId c);
 
     std::unique_ptr<btDefaultCollisionConfiguration> config;

@@ -37,6 +37,20 @@ bool TerrainCollider::DescribeShape(ShapeDesc& out) const {
     return true;
 }
 
+const std::shared_ptr<PhysicMaterial>& TerrainCollider::MaterialAt(Vector3 worldPoint) const {
+    // Looked up for every wheel on the terrain every step: no copies of the data's handle.
+    const TerrainData* d = terrainData.get();
+    if (!d)
+        if (const Terrain* t = GetComponent<Terrain>()) d = t->terrainData.get();
+    if (!d) return activeMaterial();
+    Vector3 local = worldPoint - transform()->position();
+    Vector3 size = d->size();
+    int layer = d->DominantLayer(local.x / size.x, local.z / size.z);
+    if (layer < 0) return activeMaterial();
+    const auto& m = d->terrainLayers()[static_cast<size_t>(layer)].physicMaterial;
+    return m ? m : activeMaterial();
+}
+
 size_t TerrainCollider::ShapeKey() const {
     std::shared_ptr<TerrainData> d = data();
     if (!d) return 0;

@@ -20,6 +20,8 @@ class TerrainCollider : public Collider {
     void Reflect(Reflector& r) override;
     bool DescribeShape(ShapeDesc& out) const override;
     size_t ShapeKey() const override;
+    // The material of the strongest layer at the point, where that layer has one.
+    const std::shared_ptr<PhysicMaterial>& MaterialAt(Vector3 worldPoint) const override;
 };
 
 }  // namespace engine

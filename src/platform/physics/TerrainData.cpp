@@ -9,6 +9,7 @@ void TerrainLayer::Reflect(Reflector& r) {
     Field(r, "name", name);
     Field(r, "diffuseTexture", diffuseTexture);
     Field(r, "tileSize", tileSize);
+    Field(r, "physicMaterial", physicMaterial);
 }
 
 TerrainData::TerrainData() {
@@ -125,6 +126,21 @@ AlphamapBlock TerrainData::GetAlphamaps(int x, int y, int width, int height) con
         for (int i = 0; i < b.width; ++i)
             for (int l = 0; l < b.layers; ++l) b.at(i, j, l) = GetAlphamapWeight(x + i, y + j, l);
     return b;
+}
+
+int TerrainData::DominantLayer(float x01, float z01) const {
+    const int n = alphamapLayers();
+    if (n == 0) return -1;
+    if (!std::isfinite(x01) || !std::isfinite(z01)) return 0;
+    int x = std::clamp(static_cast<int>(x01 * static_cast<float>(alphaWidth_)), 0, alphaWidth_ - 1);
+    int y = std::clamp(static_cast<int>(z01 * static_cast<float>(alphaHeight_)), 0, alphaHeight_ - 1);
+    const float* cell =
+        &alpha_[(static_cast<size_t>(y) * static_cast<size_t>(alphaWidth_) + static_cast<size_t>(x)) *
+                static_cast<size_t>(n)];
+    int best = 0;
+    for (int l = 1; l < n; ++l)
+        if (cell[l] > cell[best]) best = l;
+    return best;
 }
 
 void TerrainData::SetAlphamaps(int x, int y, const AlphamapBlock& block) {

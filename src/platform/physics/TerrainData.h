@@ -10,6 +10,7 @@
 #include "platform/core/Asset.h"
 #include "platform/core/Reflect.h"
 #include "platform/math/Vector.h"
+#include "platform/physics/PhysicMaterial.h"
 
 namespace engine {
 
@@ -18,6 +19,9 @@ struct TerrainLayer {
     std::string name;
     std::shared_ptr<Asset> diffuseTexture;  // a texture asset of the renderer's
     Vector2 tileSize{15, 15};               // m the texture repeats over
+    // How the ground of this layer holds a wheel (grip, rolling drag) where the layer is the strongest;
+    // none: the terrain collider's own material.
+    std::shared_ptr<PhysicMaterial> physicMaterial;
     void Reflect(Reflector& r);
 };
 
@@ -75,6 +79,9 @@ class TerrainData : public Asset {
     AlphamapBlock GetAlphamaps(int x, int y, int width, int height) const;
     void SetAlphamaps(int x, int y, const AlphamapBlock& block);
     float GetAlphamapWeight(int x, int y, int layer) const;
+    // The strongest layer of the alpha-map cell at normalised coordinates (0..1 across x and z,
+    // clamped): the first of equal weights, 0 for an all-zero cell, -1 without layers.
+    int DominantLayer(float x01, float z01) const;
 
     // Counts changes, so colliders and meshes rebuild when the data changes.
     uint64_t version() const { return version_; }

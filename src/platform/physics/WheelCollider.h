@@ -10,7 +10,8 @@
 // - sidewaysSlip is the slip angle in radians, atan(sideways speed / forward speed) with the
 //   forward speed floored at 1 m/s; positive when the contact slides towards the wheel's right.
 // So |forwardSlip| >= 0.4 means spinning or locking, |sidewaysSlip| >= 0.35 sliding, >= 0.2 drifting.
-// The ground's material scales both curves (PhysicMaterial::tyreGrip) and adds a rolling drag
+// The ground's material at the contact (a terrain's strongest layer may have its own) scales both
+// curves (PhysicMaterial::tyreGrip) and adds a drag against the contact's motion over the ground
 // (rollingResistance x load). The most a tyre carries is extremumValue x stiffness x grip x load.
 #pragma once
 

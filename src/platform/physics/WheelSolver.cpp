@@ -17,6 +17,8 @@ constexpr int kIterations = 10;
 // Below this speed slip is measured against it instead, so that a wheel at rest does not report
 // huge slips from millimetre jitters.
 constexpr float kSlipSpeedFloor = 1.0f;
+// Cosine of the steepest slope a wheel can stand on (60 degrees from level).
+constexpr float kSteepestFooting = 0.5f;
 
 float Dot(Vector3 a, Vector3 b) {
     return Vector3::Dot(a, b);
@@ -74,6 +76,9 @@ void WheelSolver::Step(PhysicsSystem& system, const std::vector<WheelCollider*>&
         float travel = std::max(w->suspensionDistance, 0.0f);
         auto notOwn = [&world, body](ColliderId id) { return world.ColliderBody(id) != body; };
         auto hit = world.Raycast(mount, -up, travel + r, world.LayerMask(rb->gameObject()->layer), notOwn);
+        // A tyre pressed to a wall or a cliff face finds no footing there (it would drive a bike
+        // that has reared up against a barrier straight up it); only ground that faces up carries it.
+        if (hit && Dot(hit->normal, Vector3::up()) < kSteepestFooting) hit.reset();
         if (!hit) {
             Airborne(*w, dt);
             w->rotationAngle_ = std::fmod(w->rotationAngle_ + w->angularVelocity_ * dt * 180 / kPi, 360.0f);
@@ -97,7 +102,7 @@ void WheelSolver::Step(PhysicsSystem& system, const std::vector<WheelCollider*>&
         c.apply = c.point + up * w->forceAppPointDistance;
         c.omega = w->angularVelocity_;
         if (Collider* ground = system.ColliderOf(c.ground))
-            if (const auto& m = ground->activeMaterial()) {
+            if (const auto& m = ground->MaterialAt(c.point)) {
                 c.grip = std::isfinite(m->tyreGrip) ? std::max(0.0f, m->tyreGrip) : 1.0f;
                 c.rolling = std::isfinite(m->rollingResistance) ? std::max(0.0f, m->rollingResistance) : 0.0f;
             }
@@ -120,7 +125,7 @@ void WheelSolver::Step(PhysicsSystem& system, const std::vector<WheelCollider*>&
             float limitS = GripLimit(w->sidewaysFriction, 0) * c.grip * c.normalImpulse;
             c.forwardImpulse = std::clamp(w->warm_[1], -limitF, limitF);
             c.sideImpulse = std::clamp(w->warm_[2], -limitS, limitS);
-            float maxBrake = std::max(0.0f, w->brakeTorque) * dt + c.rolling * c.normalImpulse * c.radius;
+            float maxBrake = std::max(0.0f, w->brakeTorque) * dt;
             c.brakeImpulse = std::clamp(w->warm_[3], -maxBrake, maxBrake);
             Vector3 j = c.normal * c.normalImpulse + c.forward * c.forwardImpulse + c.side * c.sideImpulse;
             world.AddForceAtPosition(body, j, c.apply, ForceMode::Impulse);
@@ -144,9 +149,8 @@ void WheelSolver::Step(PhysicsSystem& system, const std::vector<WheelCollider*>&
             world.AddForceAtPosition(c.body, c.normal * (jn - c.normalImpulse), c.apply, ForceMode::Impulse);
             c.normalImpulse = jn;
 
-            // Brake: holds the wheel's spin towards zero with at most brakeTorque, plus the ground's
-            // rolling drag for this load.
-            float maxBrake = std::max(0.0f, w.brakeTorque) * dt + c.rolling * c.normalImpulse * c.radius;
+            // Brake: holds the wheel's spin towards zero with at most brakeTorque.
+            float maxBrake = std::max(0.0f, w.brakeTorque) * dt;
             float lb = std::clamp(c.brakeImpulse - c.omega * c.inertia, -maxBrake, maxBrake);
             c.omega += (lb - c.brakeImpulse) / c.inertia;
             c.brakeImpulse = lb;
@@ -180,7 +184,26 @@ void WheelSolver::Step(PhysicsSystem& system, const std::vector<WheelCollider*>&
         }
     }
 
-    for (Contact& c : contacts_) Finish(system, c, dt, c.massNormal <= 0);
+    for (Contact& c : contacts_) {
+        // The slips read what the tyre did; the ground's drag comes on top.
+        Finish(system, c, dt, c.massNormal <= 0);
+        if (c.massNormal > 0) RollingDrag(world, c);
+    }
+}
+
+// Soft ground (grass, gravel) holds the tyre back wherever it rolls or slides: a pull of
+// rolling x load against the contact's motion over the ground, straight on the body, so it slows
+// the bike whatever the tyre's grip. It stops the motion at most, never reverses it.
+void WheelSolver::RollingDrag(PhysicsWorld& world, const Contact& c) {
+    if (c.rolling <= 0 || c.normalImpulse <= 0) return;
+    Vector3 v = world.PointVelocity(c.body, c.apply);
+    Vector3 along = v - c.normal * Dot(v, c.normal);
+    float speed = along.magnitude();
+    if (speed < 1e-4f) return;
+    Vector3 dir = along / speed;
+    float stop = speed * world.EffectiveMass(c.body, c.apply, dir);
+    float j = std::min(c.rolling * c.normalImpulse, stop);
+    world.AddForceAtPosition(c.body, dir * -j, c.apply, ForceMode::Impulse);
 }
 
 void WheelSolver::Finish(PhysicsSystem& system, Contact& c, float dt, bool kinematic) {

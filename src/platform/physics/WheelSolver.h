@@ -32,6 +32,7 @@ class WheelSolver {
     };
     void Airborne(WheelCollider& w, float dt);
     void Finish(PhysicsSystem& system, Contact& c, float dt, bool kinematic);
+    static void RollingDrag(PhysicsWorld& world, const Contact& c);
     std::vector<Contact> contacts_;  // kept between steps: no allocation once warmed up
 };
 
