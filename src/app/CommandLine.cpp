@@ -32,6 +32,7 @@ std::string UsageText() {
            "  --seconds S         run S seconds of game time, then exit\n"
            "  --screenshot FILE   write a PNG of the last rendered frame\n"
            "  --data-dir DIR      where the player's saved data lives\n"
+           "  --input-script FILE play recorded input: lines of TIME NAME VALUE (an axis, button or key)\n"
            "  --size WxH          window size (default 1280x720)\n"
            "  --fullscreen        open fullscreen\n"
            "  --autopilot         the AI rides the player's bike too (to watch the game run)\n"
@@ -90,6 +91,8 @@ bool ParseCommandLine(const std::vector<std::string>& args, RunOptions& o, std::
             if (!value(o.screenshot)) return false;
         } else if (a == "--data-dir") {
             if (!value(o.dataDir)) return false;
+        } else if (a == "--input-script") {
+            if (!value(o.inputScript)) return false;
         } else if (a == "--size") {
             if (!value(v)) return false;
             auto x = v.find('x');

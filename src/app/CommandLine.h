@@ -12,10 +12,11 @@ struct RunOptions {
     bool headless = false;
     std::string scene;  // empty: the game's first scene
     std::optional<uint64_t> seed;
-    int frames = -1;         // run this many frames, then exit
-    float seconds = -1;      // run this much game time, then exit
-    std::string screenshot;  // write a PNG of the last rendered frame
-    std::string dataDir;     // where the preference store lives
+    int frames = -1;          // run this many frames, then exit
+    float seconds = -1;       // run this much game time, then exit
+    std::string screenshot;   // write a PNG of the last rendered frame
+    std::string dataDir;      // where the preference store lives
+    std::string inputScript;  // a timeline of player input to play (see platform/input/InputScript.h)
     // Race simulation (AI-only race run headless as fast as possible).
     bool raceSim = false;
     int racers = 8;

@@ -13,6 +13,7 @@
 #include "game/RacerTemplates.h"
 #include "platform/core/Core.h"
 #include "platform/core/Startup.h"
+#include "platform/input/InputScript.h"
 #include "platform/store/Preferences.h"
 #include "telemetry/RaceTelemetry.h"
 #include "telemetry/TelemetryFile.h"
@@ -108,16 +109,33 @@ int RunGame(const RunOptions& o) {
         return 2;
     }
 
+    engine::InputScript script;
+    if (!o.inputScript.empty()) {
+        std::string error;
+        if (!script.LoadFile(o.inputScript, error)) {
+            std::fprintf(stderr, "leanline: %s\n", error.c_str());
+            engine::Preferences::Close();
+            return 2;
+        }
+    }
+    // The script's times are game time since the start.
+    auto frame = [&] {
+        script.PlayUntil(engine::Time::time());
+        eng.RunFrame();
+    };
     if (o.frames >= 0) {
-        eng.RunFrames(o.frames);
+        for (int i = 0; i < o.frames && !engine::Application::quitRequested(); ++i) frame();
     } else if (o.seconds >= 0) {
-        eng.RunSeconds(o.seconds);
+        const double end = engine::Time::state().unscaledTime + o.seconds;
+        while (engine::Time::state().unscaledTime + 1e-9 < end && !engine::Application::quitRequested())
+            frame();
     } else {
         while (!engine::Application::quitRequested()) {
-            eng.RunFrame();
+            frame();
             if (o.autopilot) Autopilot(eng.scene());
         }
     }
+    script.Stop();
 
     int code = 0;
     if (!o.screenshot.empty() && !engine::SaveScreenshot(o.screenshot)) code = 1;

@@ -25,6 +25,8 @@
 #include "progress/Checkpoint.h"
 #include "progress/FinishLine.h"
 #include "progress/WaypointCircuit.h"
+#include "race/RaceManager.h"
+#include "track/TrackBarrierBlocks.h"
 #include "track/TrackCatalog.h"
 #include "track/TrackMeshes.h"
 #include "track/TrackNearest.h"
@@ -40,6 +42,11 @@ using engine::Scene;
 using engine::Vector3;
 
 namespace {
+
+constexpr float kEdgeWallHeight = 60;     // m above the highest ground
+constexpr float kEdgeWallDepth = 20;      // m the walls reach below the lowest ground
+constexpr float kEdgeWallThickness = 20;  // m
+constexpr float kBelowGround = 10;        // m under the lowest ground that count as fallen out
 
 std::shared_ptr<engine::Material> Lit(std::shared_ptr<engine::Texture> texture,
                                       engine::Color color = engine::Color(1, 1, 1, 1)) {
@@ -107,14 +114,47 @@ void AddGround(Scene& scene, engine::Transform* root, const TrackDescription& tr
         trackLayer;
 
     auto barrierMaterial = Lit(TrackTextures::Barrier());
+    auto barrierSurface = engine::AssetDatabase::Load<engine::PhysicMaterial>("Barrier");
     for (int side = 0; side < 2; ++side) {
         const auto& mesh = side == 0 ? meshes.leftBarrier : meshes.rightBarrier;
         GameObject* wall =
             Drawn(scene, side == 0 ? "Barrier L" : "Barrier R", root, mesh, barrierMaterial, true);
         wall->tag = "Wall";
         wall->layer = trackLayer;
-        Collides(wall, *mesh, "Barrier");
+        // It collides as a chain of boxes along its road-facing side.
+        const auto& line = side == 0 ? meshes.leftBarrierLine : meshes.rightBarrierLine;
+        int index = 0;
+        for (const BarrierBlock& b : BarrierBlocks(line, side == 0 ? -1.0f : 1.0f)) {
+            GameObject* block = scene.CreateGameObject("Block " + std::to_string(++index), wall->transform());
+            block->tag = "Wall";
+            block->layer = trackLayer;
+            block->transform()->SetPositionAndRotation(b.centre, b.rotation);
+            auto* solid = block->AddComponent<engine::MeshCollider>();
+            solid->convex = true;
+            solid->SetTriangles(b.hull, {});
+            solid->SetMaterial(barrierSurface);
+        }
     }
+}
+
+void AddWorldEdges(Scene& scene, engine::Transform* root, const TrackTerrain& ground, RaceManager* race) {
+    const Vector3 size = ground.data->size();
+    const float side = size.x, height = size.y + kEdgeWallHeight, thick = kEdgeWallThickness;
+    const Vector3 centre = ground.corner + Vector3(side / 2, height / 2 - kEdgeWallDepth, side / 2);
+    GameObject* edges = scene.CreateGameObject("World Edges", root);
+    edges->layer = engine::Layers::NameToLayer("Track");
+    const Vector3 offsets[4] = {{-1, 0, 0}, {1, 0, 0}, {0, 0, -1}, {0, 0, 1}};
+    for (const Vector3& o : offsets) {
+        // Each wall's inner face stands on the terrain's edge.
+        auto* wall = edges->AddComponent<engine::BoxCollider>();
+        wall->center = centre - edges->transform()->position() + o * ((side + thick) / 2);
+        wall->size = o.x != 0 ? Vector3(thick, height + kEdgeWallDepth, side + 2 * thick)
+                              : Vector3(side + 2 * thick, height + kEdgeWallDepth, thick);
+    }
+    if (!race) return;
+    race->limitPlayableArea = true;
+    race->playableAreaMin = ground.corner - Vector3(0, kBelowGround, 0);
+    race->playableAreaMax = ground.corner + Vector3(side, size.y + kEdgeWallHeight, side);
 }
 
 void AddRouteFurniture(Scene& scene, engine::Transform* root, const TrackDescription& track,
@@ -260,6 +300,7 @@ bool BuildRaceTrackScene(const TrackDescription& track, Scene& scene, const Race
     defaults.storedChoices = options.storedVehicle;
     AddRaceManagers(scene, parts, defaults);
     AddRaceShell(scene, track.scene);
+    AddWorldEdges(scene, root->transform(), ground, scene.FindObjectOfType<RaceManager>(true));
     scene.EndLoad();
     return true;
 }

@@ -162,6 +162,13 @@ void Statistics::CheckForWrongway() {
 void Statistics::CheckForRespawn() {
     if (finishedRace && knockedOut) return;
     RaceManager* race = RaceManager::instance.get();
+    // A racer that has left the world (fallen below the ground, past the outer boundary) would be
+    // lost for the rest of the race: it goes back on the route at once.
+    if (race && race->raceStarted && race->OutsidePlayableArea(transform()->position())) {
+        reviveTimer = 0;
+        race->RespawnRacer(transform(), lastPassedNode.get(), kRespawnIgnoreCollision);
+        return;
+    }
     const float roll = transform()->localEulerAngles().z;
     const bool stuck = (roll > 80 && roll < 280) || (race && race->forceWrongwayRespawn && goingWrongway);
     if (!stuck) {

@@ -434,4 +434,7 @@ void RaceManager::Reflect(engine::Reflector& r) {
     engine::Field(r, "showStartingGrid", showStartingGrid);
     engine::Field(r, "timeTrialAutoDrive", timeTrialAutoDrive);
     engine::Field(r, "timeLimit", timeLimit);
+    engine::Field(r, "limitPlayableArea", limitPlayableArea);
+    engine::Field(r, "playableAreaMin", playableAreaMin);
+    engine::Field(r, "playableAreaMax", playableAreaMax);
 }

@@ -115,6 +115,10 @@ class RaceManager : public engine::Component, public RaceStartGate {
     bool timeTrialAutoDrive = true;
     bool timeLimit = false;
     RaceEvents events;  // starts, laps, knockouts and the rest, for whoever listens (run time)
+    // The world's edges, from the track's set-up: a racer below the lowest ground or past the outer
+    // boundary (outside this box) is lost and is put back on the route. Unset: no edges.
+    bool limitPlayableArea = false;
+    engine::Vector3 playableAreaMin, playableAreaMax;
 
     // ---- engine hooks ----
     void Awake() override;
@@ -150,6 +154,8 @@ class RaceManager : public engine::Component, public RaceStartGate {
     void AllOpponentsEliminated();
     static void ChangeLayer(engine::Transform* racer, const std::string& LayerName);
     void RespawnRacer(engine::Transform* racer, engine::Transform* node, float ignoreCollisionTime);
+    // Whether a point lies outside the world's edges (never when none are set).
+    bool OutsidePlayableArea(engine::Vector3 position) const;
     engine::Routine Respawn(engine::Ref<engine::Transform> racer, engine::Ref<engine::Transform> node,
                             float ignoreCollisionTime);
     void DisableRacerInput(engine::GameObject* racer);

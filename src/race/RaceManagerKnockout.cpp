@@ -96,6 +96,13 @@ void RaceManager::RespawnRacer(engine::Transform* racer, engine::Transform* node
     StartCoroutine(Respawn(racer, node, ignoreCollisionTime), "Respawn");
 }
 
+bool RaceManager::OutsidePlayableArea(engine::Vector3 p) const {
+    if (!limitPlayableArea) return false;
+    // Written so that a position that is not a number counts as outside too.
+    return !(p.x >= playableAreaMin.x && p.x <= playableAreaMax.x && p.y >= playableAreaMin.y &&
+             p.y <= playableAreaMax.y && p.z >= playableAreaMin.z && p.z <= playableAreaMax.z);
+}
+
 engine::Routine RaceManager::Respawn(engine::Ref<engine::Transform> racer,
                                      engine::Ref<engine::Transform> node, float ignoreCollisionTime) {
     if (!racer || !node) co_return;

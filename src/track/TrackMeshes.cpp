@@ -92,6 +92,8 @@ TrackMeshes TrackMeshes::Build(const TrackCurve& curve, const TrackPlan& plan,
         left.push_back(s[i].position - s[i].right * m.leftOffset[i] - Vector3(0, 0.3f, 0));
         right.push_back(s[i].position + s[i].right * m.rightOffset[i] - Vector3(0, 0.3f, 0));
     }
+    m.leftBarrierLine = left;
+    m.rightBarrierLine = right;
     // Left barrier: outer side up, top, road side down (profiles face left of their direction).
     m.leftBarrier =
         MeshGenerator::Extrude(left, {{-t, 0}, {-t, h + 0.3f}, {0, h + 0.3f}, {0, 0}}, {}, 1.0f / 4, true);

@@ -16,6 +16,8 @@ struct TrackMeshes {
     std::shared_ptr<engine::Mesh> roadSurface;  // collision: the road plus 1.5 m shoulders each side
     std::vector<std::shared_ptr<engine::Mesh>> kerbs;
     std::shared_ptr<engine::Mesh> leftBarrier, rightBarrier;
+    // The foot of each barrier's road-facing side, per curve sample (what its collision follows).
+    std::vector<engine::Vector3> leftBarrierLine, rightBarrierLine;
     std::shared_ptr<engine::Mesh> startLine;
 
     // How far from the centre line each barrier's road-facing side stands, per curve sample: the
