@@ -152,6 +152,11 @@ void BuildMainMenuScreen(engine::Scene& scene) {
     garage->onClick.AddListener([menuRef] {
         if (MainMenu* m = menuRef.get()) m->LoadLevel(kGarageScene);
     });
+    engine::Button* freeRide =
+        w.Button("FreeRideButton", canvas, {0.5f, 0.5f}, {400, 34}, {300, 76}, "FREE RIDE", 30);
+    freeRide->onClick.AddListener([menuRef] {
+        if (MainMenu* m = menuRef.get()) m->LoadLevel(kFreeRideScene);
+    });
     engine::Button* settingsButton =
         w.Button("SettingsButton", canvas, {0.5f, 0.5f}, {0, -58}, {420, 76}, "SETTINGS", 30);
     engine::Button* quit = w.Button("QuitButton", canvas, {0.5f, 0.5f}, {0, -150}, {420, 76}, "QUIT", 30);

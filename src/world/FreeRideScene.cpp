@@ -1,0 +1,199 @@
+#include "world/FreeRideScene.h"
+
+#include "garage/T_Money.h"
+#include "menu/MenuWidgets.h"
+#include "platform/assets/SceneFile.h"
+#include "platform/audio/AudioListener.h"
+#include "platform/carphysics/FreeRideCarController.h"
+#include "platform/physics/BoxCollider.h"
+#include "platform/physics/Rigidbody.h"
+#include "platform/physics/WheelCollider.h"
+#include "platform/render/Camera.h"
+#include "platform/render/Light.h"
+#include "platform/render/Material.h"
+#include "platform/render/MeshFilter.h"
+#include "platform/render/MeshGenerator.h"
+#include "platform/render/MeshRenderer.h"
+#include "platform/render/RenderSettings.h"
+#include "platform/render/Shader.h"
+#include "world/DriftCollision.h"
+#include "world/DriftManager.h"
+#include "world/FreeRideDriver.h"
+
+using engine::Color;
+using engine::GameObject;
+using engine::Vector3;
+
+namespace world {
+
+namespace {
+
+std::shared_ptr<engine::Material> Lit(Color c) {
+    auto m = std::make_shared<engine::Material>(engine::Shader::Find("Standard"));
+    m->SetColor(c);
+    return m;
+}
+
+GameObject* Block(engine::Scene& scene, const std::string& name, engine::Transform* parent, Vector3 at,
+                  Vector3 size, const std::shared_ptr<engine::Material>& material, bool solid,
+                  const char* tag = nullptr) {
+    GameObject* go = scene.CreateGameObject(name, parent);
+    go->transform()->SetLocalPosition(at);
+    if (tag) go->tag = tag;
+    if (solid) go->AddComponent<engine::BoxCollider>()->size = size;
+    go->AddComponent<engine::MeshFilter>()->sharedMesh = engine::MeshGenerator::Box(size);
+    go->AddComponent<engine::MeshRenderer>()->SetSharedMaterial(material);
+    return go;
+}
+
+void BuildLand(engine::Scene& scene) {
+    const float h = kWorldHalfSize;
+    GameObject* land = scene.CreateGameObject("Land");
+    Block(scene, "Ground", land->transform(), {0, -0.5f, 0}, {2 * h + 40, 1, 2 * h + 40},
+          Lit(Color{0.36f, 0.5f, 0.28f, 1}), true, "Terrain");
+    // Hard edges: walls all round.
+    auto wall = Lit(Color{0.6f, 0.58f, 0.55f, 1});
+    Block(scene, "WallNorth", land->transform(), {0, 2, h}, {2 * h + 4, 4, 2}, wall, true, "Wall");
+    Block(scene, "WallSouth", land->transform(), {0, 2, -h}, {2 * h + 4, 4, 2}, wall, true, "Wall");
+    Block(scene, "WallEast", land->transform(), {h, 2, 0}, {2, 4, 2 * h + 4}, wall, true, "Wall");
+    Block(scene, "WallWest", land->transform(), {-h, 2, 0}, {2, 4, 2 * h + 4}, wall, true, "Wall");
+
+    // Roads lie 4 cm proud of the ground so the drift score's ground check finds them.
+    GameObject* roads = scene.CreateGameObject("Roads");
+    auto asphalt = Lit(Color{0.22f, 0.22f, 0.24f, 1});
+    auto street = Lit(Color{0.3f, 0.3f, 0.32f, 1});
+    auto road = [&](const std::string& name, Vector3 centre, Vector3 size,
+                    const std::shared_ptr<engine::Material>& m) {
+        Block(scene, name, roads->transform(), centre + Vector3(0, -0.46f, 0), size, m, true, "Road");
+    };
+    const float ring = 800, wide = 16;
+    road("HighwayNorth", {0, 0, ring}, {2 * ring + wide, 1, wide}, asphalt);
+    road("HighwaySouth", {0, 0, -ring}, {2 * ring + wide, 1, wide}, asphalt);
+    road("HighwayEast", {ring, 0, 0}, {wide, 1, 2 * ring - wide}, asphalt);
+    road("HighwayWest", {-ring, 0, 0}, {wide, 1, 2 * ring - wide}, asphalt);
+    // Two avenues from the highway to the town, crossing it.
+    road("AvenueNorthSouth", {0, 0, 0}, {12, 1, 2 * ring - wide}, asphalt);
+    road("AvenueEastWest", {0, 0, 0}, {2 * ring - wide, 1, 12}, asphalt);
+    // The town: streets every 60 m in a 360 m square, houses in the blocks.
+    auto house = Lit(Color{0.75f, 0.62f, 0.48f, 1});
+    auto roof = Lit(Color{0.55f, 0.2f, 0.15f, 1});
+    GameObject* town = scene.CreateGameObject("Town");
+    for (int i = -3; i <= 3; ++i) {
+        const float at = static_cast<float>(i) * 60;
+        if (i == 0) continue;
+        road("StreetX" + std::to_string(i), {0, 0, at}, {360 + 8, 1, 8}, street);
+        road("StreetZ" + std::to_string(i), {at, 0, 0}, {8, 1, 360 - 8}, street);
+    }
+    for (int x = -3; x < 3; ++x)
+        for (int z = -3; z < 3; ++z) {
+            const float cx = static_cast<float>(x) * 60 + 30, cz = static_cast<float>(z) * 60 + 30;
+            if (x == -1 || x == 0 || z == -1 || z == 0) continue;  // the avenues' blocks stay open
+            const float height = 8 + static_cast<float>((x * 7 + z * 3 + 20) % 4) * 4;
+            const std::string n = std::to_string(x) + "_" + std::to_string(z);
+            Block(scene, "House" + n, town->transform(), {cx, height / 2, cz}, {34, height, 34}, house, true,
+                  "Wall");
+            Block(scene, "Roof" + n, town->transform(), {cx, height + 0.4f, cz}, {36, 0.8f, 36}, roof, false);
+        }
+}
+
+FreeRideCarController* BuildCar(engine::Scene& scene, Vector3 at) {
+    GameObject* root = scene.CreateGameObject("FreeRideCar");
+    root->tag = "Player";
+    root->transform()->SetPosition(at);
+    root->AddComponent<engine::Rigidbody>()->SetMass(1250);
+    GameObject* hull = scene.CreateGameObject("Collider", root->transform());
+    hull->transform()->SetLocalPosition({0, 0.8f, 0});
+    hull->AddComponent<engine::BoxCollider>()->size = {1.75f, 0.7f, 4.1f};
+    GameObject* chassis = scene.CreateGameObject("chassis", root->transform());
+    auto paint = Lit(Color{0.1f, 0.45f, 0.85f, 1});
+    Block(scene, "Body", chassis->transform(), {0, 0.7f, 0}, {1.8f, 0.5f, 4.2f}, paint, false);
+    Block(scene, "Cabin", chassis->transform(), {0, 1.17f, -0.25f}, {1.5f, 0.45f, 2.0f},
+          Lit(Color{0.12f, 0.16f, 0.2f, 1}), false);
+    Block(scene, "Roof", chassis->transform(), {0, 1.42f, -0.3f}, {1.45f, 0.06f, 1.7f}, paint, false);
+    auto* car = root->AddComponent<FreeRideCarController>();
+    const Vector3 mounts[4] = {
+        {-0.8f, 0.55f, 1.3f}, {0.8f, 0.55f, 1.3f}, {-0.8f, 0.55f, -1.3f}, {0.8f, 0.55f, -1.3f}};
+    auto tyre = Lit(Color{0.06f, 0.06f, 0.07f, 1});
+    for (int i = 0; i < 4; ++i) {
+        GameObject* w = scene.CreateGameObject("Wheel" + std::to_string(i), root->transform());
+        w->transform()->SetLocalPosition(mounts[i]);
+        auto* wc = w->AddComponent<engine::WheelCollider>();
+        wc->radius = 0.34f;
+        wc->suspensionDistance = 0.22f;
+        wc->mass = 25;
+        wc->suspensionSpring = engine::JointSpring{35000, 3800, 0.5f};
+        wc->forwardFriction = engine::WheelFrictionCurve{0.4f, 1.6f, 0.8f, 1.2f, 1.0f};
+        wc->sidewaysFriction = engine::WheelFrictionCurve{0.2f, 1.5f, 0.5f, 1.2f, 1.0f};
+        car->wheelColliders.emplace_back(wc);
+        Block(scene, "Tyre" + std::to_string(i), chassis->transform(), mounts[i] - Vector3(0, 0.21f, 0),
+              {0.26f, 0.68f, 0.68f}, tyre, false);
+    }
+    car->centerOfMass = {0, 0.38f, 0.05f};
+    root->AddComponent<DriftCollision>();
+    return car;
+}
+
+}  // namespace
+
+void BuildFreeRideScene(engine::Scene& scene) {
+    GameObject* sun = scene.CreateGameObject("Sun");
+    sun->transform()->SetRotation(engine::Quaternion::Euler(48, -35, 0));
+    sun->AddComponent<engine::Light>()->intensity = 1.1f;
+    engine::RenderSettings::ambientLight = Color(0.46f, 0.50f, 0.56f, 1);
+    engine::RenderSettings::skybox = engine::RenderSettings::DefaultSky();
+    BuildLand(scene);
+
+    FreeRideCarController* car = BuildCar(scene, {4, 0.4f, -40});
+    scene.CreateGameObject("Handling")->AddComponent<driftkontrol>();
+
+    GameObject* cam = scene.CreateGameObject("MainCamera");
+    cam->tag = "MainCamera";
+    cam->transform()->SetPosition({4, 3, -48});
+    cam->AddComponent<engine::Camera>()->fieldOfView = 60;
+    cam->AddComponent<engine::AudioListener>();
+    cam->AddComponent<FreeRideChaseCamera>()->target = car->transform();
+
+    menu::MenuWidgets w{scene};
+    GameObject* canvas = w.Canvas("FreeRideCanvas");
+    using engine::TextAnchor;
+    GameObject* manager = scene.CreateGameObject("Manager");
+    manager->tag = "Manager";
+    auto* wallet = manager->AddComponent<T_Money>();
+    wallet->totalMoneyText =
+        w.Label("Money", canvas, {1, 1}, {-160, -40}, {300, 50}, 30, TextAnchor::MiddleRight, "");
+    auto* drift = manager->AddComponent<DriftManager>();
+    drift->totalMoneyKey = garage::kWalletKey;
+    drift->roadDetection = true;
+    GameObject* spot = scene.CreateGameObject("GroundCheck", car->transform());
+    spot->transform()->SetLocalPosition({0, 0.5f, 0});
+    drift->raycastSpot = spot->transform();
+    GameObject* panel = w.Placed("DriftPanel", canvas, {0.5f, 1}, {0, -90}, {360, 120});
+    w.Plate(panel);
+    drift->driftScoreText =
+        w.Label("DriftScore", panel, {0.5f, 0.5f}, {-40, 10}, {240, 70}, 52, TextAnchor::MiddleCenter, "0");
+    drift->driftFactorText =
+        w.Label("DriftFactor", panel, {0.5f, 0.5f}, {120, 10}, {100, 60}, 40, TextAnchor::MiddleCenter, "1x");
+    w.Label("DriftCaption", panel, {0.5f, 0}, {0, 20}, {300, 30}, 22, TextAnchor::MiddleCenter, "DRIFT");
+    panel->SetActive(false);
+    drift->driftScoreMenu = panel;
+    drift->totalDriftScoreText =
+        w.Label("DriftTotal", canvas, {0, 1}, {170, -40}, {300, 50}, 30, TextAnchor::MiddleLeft, "");
+    drift->para = w.Label("Balance", canvas, {0, 1}, {170, -85}, {300, 40}, 22, TextAnchor::MiddleLeft, "");
+
+    auto* driver = car->gameObject()->AddComponent<FreeRideDriver>();
+    driver->speedLabel =
+        w.Label("Speed", canvas, {1, 0}, {-150, 50}, {260, 60}, 40, TextAnchor::MiddleRight, "0 km/h");
+    driver->fuelLabel =
+        w.Label("Fuel", canvas, {1, 0}, {-150, 100}, {260, 40}, 24, TextAnchor::MiddleRight, "");
+    w.Label("Keys", canvas, {0, 0}, {260, 30}, {500, 30}, 18, TextAnchor::MiddleLeft,
+            "ARROWS drive  SPACE handbrake  ESC menu");
+}
+
+namespace {
+const bool registered = [] {
+    engine::SceneFile::RegisterScene(kFreeRideScene, BuildFreeRideScene);
+    return true;
+}();
+}  // namespace
+
+}  // namespace world
