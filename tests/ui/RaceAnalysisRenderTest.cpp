@@ -14,6 +14,7 @@
 #include "platform/render/RenderService.h"
 #include "platform/render/Screenshot.h"
 #include "platform/widgets/Widgets.h"
+#include "support/WindowedRenderTest.h"
 #include "telemetry/RaceTelemetry.h"
 #include "telemetry/SampleRaceLog.h"
 #include "telemetry/SvgReport.h"
@@ -25,46 +26,12 @@ namespace {
 
 using namespace engine;
 
-struct Size {
-    int w, h;
-};
-
-class RaceAnalysisRenderTest : public ::testing::TestWithParam<Size> {
-  protected:
-    void SetUp() override {
-        if (!std::getenv("DISPLAY") && !std::getenv("SDL_VIDEODRIVER"))
-            setenv("SDL_VIDEODRIVER", "offscreen", 1);
-        Input::Reset();
-        engine_ = std::make_unique<Engine>(EngineOptions{.headless = false});
-        Window::Settings s;
-        s.width = GetParam().w;
-        s.height = GetParam().h;
-        s.hidden = true;
-        s.vsync = false;
-        s.resizable = false;
-        auto service = std::make_unique<RenderService>(s);
-        if (!service->ok()) {
-            if (service->window()) FAIL() << "renderer failed on " << service->window()->glVersion();
-            GTEST_SKIP() << "no OpenGL window on this machine";
-        }
-        service_ = service.get();
-        engine_->AddService(std::move(service));
-    }
-    void TearDown() override {
-        engine_.reset();
-        Screen::SetSize(1280, 720);
-    }
-    std::unique_ptr<Engine> engine_;
-    RenderService* service_ = nullptr;
-};
+using Size = testing_support::WindowSize;
+class RaceAnalysisRenderTest : public testing_support::WindowedRenderTest {};
 
 template <class F>
 int Count(const FrameImage& img, float s, float x0, float y0, float x1, float y1, F&& test) {
-    int n = 0;
-    for (int y = static_cast<int>(y0 * s); y < static_cast<int>(y1 * s); ++y)
-        for (int x = static_cast<int>(x0 * s); x < static_cast<int>(x1 * s); ++x)
-            if (test(img.At(x, y))) ++n;
-    return n;
+    return testing_support::CountPixels(img, s, x0, y0, x1, y1, std::forward<F>(test));
 }
 
 TEST_P(RaceAnalysisRenderTest, TheButtonTurnsToTheChartsOfTheRaceAndBack) {
