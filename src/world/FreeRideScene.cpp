@@ -19,6 +19,9 @@
 #include "world/DriftCollision.h"
 #include "world/DriftManager.h"
 #include "world/FreeRideDriver.h"
+#include "world/FreeRideLandmarks.h"
+#include "world/FreeRideMap.h"
+#include "world/WorldBlocks.h"
 
 using engine::Color;
 using engine::GameObject;
@@ -27,24 +30,6 @@ using engine::Vector3;
 namespace world {
 
 namespace {
-
-std::shared_ptr<engine::Material> Lit(Color c) {
-    auto m = std::make_shared<engine::Material>(engine::Shader::Find("Standard"));
-    m->SetColor(c);
-    return m;
-}
-
-GameObject* Block(engine::Scene& scene, const std::string& name, engine::Transform* parent, Vector3 at,
-                  Vector3 size, const std::shared_ptr<engine::Material>& material, bool solid,
-                  const char* tag = nullptr) {
-    GameObject* go = scene.CreateGameObject(name, parent);
-    go->transform()->SetLocalPosition(at);
-    if (tag) go->tag = tag;
-    if (solid) go->AddComponent<engine::BoxCollider>()->size = size;
-    go->AddComponent<engine::MeshFilter>()->sharedMesh = engine::MeshGenerator::Box(size);
-    go->AddComponent<engine::MeshRenderer>()->SetSharedMaterial(material);
-    return go;
-}
 
 void BuildLand(engine::Scene& scene) {
     const float h = kWorldHalfSize;
@@ -66,7 +51,7 @@ void BuildLand(engine::Scene& scene) {
                     const std::shared_ptr<engine::Material>& m) {
         Block(scene, name, roads->transform(), centre + Vector3(0, -0.46f, 0), size, m, true, "Road");
     };
-    const float ring = 800, wide = 16;
+    const float ring = FreeRideMap::kRing, wide = FreeRideMap::kHighwayWidth;
     road("HighwayNorth", {0, 0, ring}, {2 * ring + wide, 1, wide}, asphalt);
     road("HighwaySouth", {0, 0, -ring}, {2 * ring + wide, 1, wide}, asphalt);
     road("HighwayEast", {ring, 0, 0}, {wide, 1, 2 * ring - wide}, asphalt);
@@ -141,9 +126,11 @@ void BuildFreeRideScene(engine::Scene& scene) {
     sun->AddComponent<engine::Light>()->intensity = 1.1f;
     engine::RenderSettings::ambientLight = Color(0.46f, 0.50f, 0.56f, 1);
     engine::RenderSettings::skybox = engine::RenderSettings::DefaultSky();
+    const FreeRideMap map;
     BuildLand(scene);
+    BuildFreeRideLandmarks(scene, map);
 
-    FreeRideCarController* car = BuildCar(scene, {4, 0.4f, -40});
+    FreeRideCarController* car = BuildCar(scene, map.playerStart.position);
     scene.CreateGameObject("Handling")->AddComponent<driftkontrol>();
 
     GameObject* cam = scene.CreateGameObject("MainCamera");

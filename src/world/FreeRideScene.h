@@ -5,11 +5,12 @@
 
 #include "menu/MenuScenes.h"
 #include "platform/core/Core.h"
+#include "world/FreeRideMap.h"
 
 namespace world {
 
 inline constexpr const char* kFreeRideScene = menu::kFreeRideScene;
-inline constexpr float kWorldHalfSize = 1000;  // m from the middle to a wall
+inline constexpr float kWorldHalfSize = FreeRideMap::kHalfSize;  // m from the middle to a wall
 
 void BuildFreeRideScene(engine::Scene& scene);
 
