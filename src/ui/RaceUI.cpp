@@ -31,41 +31,17 @@ Vorn::Statistics* StatsOf(const RankManager::Ranker& entry) {
     return go ? go->GetComponent<Vorn::Statistics>() : nullptr;
 }
 
-template <class F>
-void ForEachLabel(RaceUI& ui, F&& f) {
-    auto rows = [&](std::vector<RacerInfoUI>& table) {
-        for (RacerInfoUI& row : table) {
-            f(row.position);
-            f(row.name);
-            f(row.vehicleName);
-            f(row.bestLapTime);
-            f(row.totalTime);
-        }
-    };
-    rows(ui.startingGrid);
-    rows(ui.racingUI.inRaceStandings);
-    rows(ui.raceResults);
-    RaceUI::RacingUI& r = ui.racingUI;
-    for (UiLabel* l : {&r.rank, &r.lap, &r.currentLapTime, &r.previousLapTime, &r.bestLapTime, &r.totalTime,
-                       &r.countdown, &r.raceInfo, &r.finishedText, &r.wrongwayText})
-        f(*l);
-    RaceUI::DriftingUI& d = ui.driftUI;
-    for (UiLabel* l : {&d.totalDriftPoints, &d.currentDriftPoints, &d.driftMultiplier, &d.driftStatus,
-                       &d.goldPoints, &d.silverPoints, &d.bronzePoints})
-        f(*l);
-    RaceUI::DriftResults& dr = ui.driftResults;
-    for (UiLabel* l : {&dr.totalPoints, &dr.driftRaceTime, &dr.bestDrift, &dr.longestDrift}) f(*l);
-    for (UiLabel* l :
-         {&ui.vehicleUI.currentSpeed, &ui.vehicleUI.currentGear, &ui.failTitle, &ui.failReason,
-          &ui.rewardTexts.rewardCurrency, &ui.rewardTexts.rewardVehicle, &ui.rewardTexts.rewardTrack})
-        f(*l);
-}
-
-template <class F>
-void ForEachImage(RaceUI& ui, F&& f) {
-    for (UiImage* i : {&ui.racingUI.wrongwayImage, &ui.driftResults.gold, &ui.driftResults.silver,
-                       &ui.driftResults.bronze, &ui.vehicleUI.nitroBar, &ui.progressBar, &ui.screenFade})
-        f(*i);
+// Runs `label` and `image` over every record the HUD lists in its Reflect.
+template <class L, class I>
+void ForEachRecord(RaceUI& ui, L&& label, I&& image) {
+    struct Visitor final : UiRecordVisitor {
+        L& onLabel;
+        I& onImage;
+        Visitor(L& l, I& i) : onLabel(l), onImage(i) {}
+        void Label(UiLabel& l) override { onLabel(l); }
+        void Image(UiImage& i) override { onImage(i); }
+    } visitor(label, image);
+    ui.Reflect(visitor);
 }
 
 void SetText3D(const engine::Ref<engine::GameObject>& go, const std::string& text) {
@@ -142,8 +118,8 @@ void RaceUI::OnDestroy() {
 }
 
 void RaceUI::PullFromWidgets() {
-    ForEachLabel(*this, [](UiLabel& l) { PullLabel(l); });
-    ForEachImage(*this, [](UiImage& i) { PullImage(i); });
+    ForEachRecord(
+        *this, [](UiLabel& l) { PullLabel(l); }, [](UiImage& i) { PullImage(i); });
 }
 
 void RaceUI::Start() {
@@ -177,8 +153,8 @@ void RaceUI::LateUpdate() {
 }
 
 void RaceUI::ApplyToWidgets() {
-    ForEachLabel(*this, [](const UiLabel& l) { ApplyLabel(l); });
-    ForEachImage(*this, [](const UiImage& i) { ApplyImage(i); });
+    ForEachRecord(
+        *this, [](const UiLabel& l) { ApplyLabel(l); }, [](const UiImage& i) { ApplyImage(i); });
 }
 
 void RaceUI::ClearUI() {

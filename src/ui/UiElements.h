@@ -7,12 +7,24 @@
 
 #include "platform/core/Core.h"
 
+struct UiLabel;
+struct UiImage;
+
+// Walks a component's settings (its Reflect list) and hands over every label and image record in
+// it, so the list of a HUD's records is written once, in its Reflect.
+class UiRecordVisitor : public engine::ReflectorBase {
+  public:
+    virtual void Label(UiLabel& label) = 0;
+    virtual void Image(UiImage& image) = 0;
+};
+
 struct UiLabel {
     std::string text;
     engine::Color color{1, 1, 1, 1};
     engine::Ref<engine::GameObject> element;  // the label's interface object, if it has one
 
     void Reflect(engine::Reflector& r) {
+        if (auto* records = dynamic_cast<UiRecordVisitor*>(&r)) return records->Label(*this);
         engine::Field(r, "text", text);
         engine::Field(r, "color", color);
         engine::Field(r, "element", element);
@@ -27,6 +39,7 @@ struct UiImage {
 
     bool assigned() const { return static_cast<bool>(element); }
     void Reflect(engine::Reflector& r) {
+        if (auto* records = dynamic_cast<UiRecordVisitor*>(&r)) return records->Image(*this);
         engine::Field(r, "color", color);
         engine::Field(r, "fillAmount", fillAmount);
         engine::Field(r, "enabled", enabled);

@@ -12,6 +12,8 @@
 #pragma once
 
 #include <any>
+#include <array>
+#include <cstddef>
 #include <functional>
 #include <memory>
 #include <string>
@@ -30,6 +32,16 @@ class Transform;
 class Scene;
 class Collider;
 struct Collision;
+
+// The per-frame phases a component can take part in, in the order the scene lists them.
+enum class FramePhase : unsigned { Update, LateUpdate, FixedUpdate };
+inline constexpr size_t kFramePhaseCount = 3;
+constexpr size_t PhaseSlot(FramePhase p) {
+    return static_cast<size_t>(p);
+}
+constexpr unsigned FrameHookBit(FramePhase p) {
+    return 1u << static_cast<unsigned>(p);
+}
 
 class Component : public Object {
   public:
@@ -63,7 +75,11 @@ class Component : public Object {
 
     // Which per-frame hooks the concrete class has (a bit each for Update, LateUpdate, FixedUpdate):
     // the scene runs each phase over only the components that take part in it.
-    enum FrameHook : unsigned { kUpdateHook = 1, kLateUpdateHook = 2, kFixedUpdateHook = 4 };
+    enum FrameHook : unsigned {
+        kUpdateHook = FrameHookBit(FramePhase::Update),
+        kLateUpdateHook = FrameHookBit(FramePhase::LateUpdate),
+        kFixedUpdateHook = FrameHookBit(FramePhase::FixedUpdate),
+    };
     virtual unsigned FrameHooks() const { return kUpdateHook | kLateUpdateHook | kFixedUpdateHook; }
     // Registered type name ("RaceManager", "Vorn.Statistics").
     const char* TypeName() const;
@@ -115,7 +131,9 @@ class Component : public Object {
     bool enabledCalled_ = false;  // OnEnable ran and OnDisable did not
     bool destroyed_ = false;
     size_t behaviourIndex_ = static_cast<size_t>(-1);  // where the scene's component list holds it
-    size_t phaseIndex_[3] = {static_cast<size_t>(-1), static_cast<size_t>(-1), static_cast<size_t>(-1)};
+    // Where each phase list of the scene holds it (kNotListed when it takes no part).
+    static constexpr size_t kNotListed = static_cast<size_t>(-1);
+    std::array<size_t, kFramePhaseCount> phaseIndex_{kNotListed, kNotListed, kNotListed};
 };
 
 }  // namespace engine

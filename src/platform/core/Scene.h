@@ -5,6 +5,7 @@
 // they are only copied from (templates made by code or loaded from files).
 #pragma once
 
+#include <array>
 #include <memory>
 #include <string>
 #include <typeindex>
@@ -121,6 +122,12 @@ class Scene {
     void LeaveEnabled(Component* c);
     GameObject* CloneHierarchy(const GameObject& src, Transform* parent,
                                std::vector<std::pair<const Object*, Object*>>& map);
+    // A copy of `original` (a root, named "...(Clone)") with its references remapped and no hooks
+    // run yet; WakeCopy then runs Awake and OnEnable of its active part.
+    GameObject* CopyOf(const GameObject& original);
+    void WakeCopy(GameObject* copy);
+    // Every object of a hierarchy, pre-order, whatever its flags (destroyed ones too).
+    static void CollectSubtree(GameObject* go, std::vector<GameObject*>& out);
 
     std::string name_;
     bool dormant_;
@@ -130,9 +137,9 @@ class Scene {
     std::vector<Component*> behaviours_;  // null entries are compacted at the end of the frame
     // The components taking part in Update, LateUpdate and FixedUpdate, each in creation order
     // (most components have none of the three; a race scene has thousands of components).
-    std::vector<Component*> phases_[3];
+    std::array<std::vector<Component*>, kFramePhaseCount> phases_;
     void DetachFromPhases(Component* c);
-    void RunPhase(int phase);
+    void RunPhase(FramePhase phase);
 
     // Components of each looked-up type, in creation order, so that finding by type costs what it
     // finds rather than a cast of every component of the scene (racers look up the terrain, the

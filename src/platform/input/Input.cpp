@@ -1,90 +1,26 @@
 #include "platform/input/Input.h"
 
 #include <algorithm>
-#include <array>
-#include <bitset>
 #include <cmath>
-#include <map>
-#include <set>
 
 #include "platform/core/Log.h"
 #include "platform/core/SceneSystem.h"
 #include "platform/core/Time.h"
 #include "platform/input/InputAxes.h"
 #include "platform/input/InputFeed.h"
+#include "platform/input/InputState.h"
 
 namespace engine {
 namespace {
 
-using KeyBits = std::bitset<kKeyCodeCount>;
-
-struct RawTouch {
-    Vector2 position;
-    bool began = false;  // since the last sample
-    bool ended = false;  // lifted since the last sample
-    bool canceled = false;
-};
-
-// What the devices say, written between samples.
-struct Raw {
-    KeyBits held, downs, ups;  // downs/ups: edges since the last sample
-    Vector2 mousePosition;
-    Vector2 mouseMoved;
-    Vector2 scroll;
-    bool mousePresent = false;
-    std::map<int, RawTouch> touches;
-    bool touchSupported = false;
-    bool gamepad = false;
-    std::string gamepadName;
-    std::array<float, kGamepadAxisCount> gamepadAxes{};
-    bool hasAccelerometer = false;
-    Vector3 acceleration{0, 0, -1};
-    std::string text;
-};
-
-struct TouchTrack {
-    Vector2 lastPosition;
-    double lastChange = 0;
-};
-
-struct OverrideButton {
-    bool next = false;  // what the script asked for, taken at the next sample
-    bool held = false, prev = false;
-};
-
-// The frame's view of the devices.
-struct State {
-    Raw raw;
-    bool sampled = false;
-    int64_t frame = -1;
-    double sampleTime = 0;
-
-    KeyBits held, downs, ups;
-    Vector2 mouseDelta, scroll, mousePosition;
-    bool mousePresent = false;
-    std::vector<Touch> touches;
-    std::map<int, TouchTrack> tracks;  // by finger id, includes the mouse finger
-    bool mouseFingerDown = false;
-    bool mouseAsTouch = true;
-    std::array<float, kGamepadAxisCount> gamepadAxes{};
-    std::string text;
-    bool keyboardRequested = false;
-
-    InputAxes axes;
-    bool axesLoaded = false;
-    std::map<std::string, float, std::less<>> axisOverrides;
-    std::map<std::string, OverrideButton, std::less<>> buttonOverrides;
-    std::set<std::string, std::less<>> reportedNames;
-};
-
-State& S() {
-    static State s;
-    return s;
-}
-
-int K(KeyCode k) {
-    return static_cast<int>(k);
-}
+using inputstate::K;
+using inputstate::KeyBits;
+using inputstate::OverrideButton;
+using inputstate::Raw;
+using inputstate::RawTouch;
+using inputstate::S;
+using inputstate::State;
+using inputstate::TouchTrack;
 
 void EnsureAxes() {
     State& s = S();
@@ -374,9 +310,6 @@ const std::vector<Touch>& Input::touches() {
 bool Input::touchSupported() {
     return S().raw.touchSupported;
 }
-void InputFeed::SetTouchSupported(bool supported) {
-    S().raw.touchSupported = supported;
-}
 bool Input::mouseAsTouch() {
     return S().mouseAsTouch;
 }
@@ -418,102 +351,6 @@ void Input::SetOnScreenKeyboard(bool visible) {
 }
 bool Input::onScreenKeyboardRequested() {
     return S().keyboardRequested;
-}
-
-// ---- the feed ----
-
-void InputFeed::SetKey(KeyCode key, bool down) {
-    if (key == KeyCode::None || key == KeyCode::Count) return;
-    Raw& r = S().raw;
-    int k = K(key);
-    if (r.held[k] == down) return;
-    r.held[k] = down;
-    (down ? r.downs : r.ups)[k] = true;
-}
-
-void InputFeed::MoveMouse(Vector2 position) {
-    Raw& r = S().raw;
-    r.mousePresent = true;
-    r.mouseMoved += position - r.mousePosition;
-    r.mousePosition = position;
-}
-void InputFeed::SetMousePresent(bool present) {
-    S().raw.mousePresent = present;
-}
-void InputFeed::SetMouseButton(int button, bool down) {
-    if (button < 0 || button > 2) return;
-    SetKey(static_cast<KeyCode>(K(KeyCode::Mouse0) + button), down);
-}
-void InputFeed::Scroll(Vector2 delta) {
-    S().raw.scroll += delta;
-}
-
-void InputFeed::TouchDown(int fingerId, Vector2 position) {
-    RawTouch& t = S().raw.touches[fingerId];
-    t = {position, true, false, false};
-}
-void InputFeed::TouchMove(int fingerId, Vector2 position) {
-    auto& touches = S().raw.touches;
-    auto it = touches.find(fingerId);
-    if (it != touches.end() && !it->second.ended) it->second.position = position;
-}
-void InputFeed::TouchUp(int fingerId, Vector2 position, bool canceled) {
-    auto& touches = S().raw.touches;
-    auto it = touches.find(fingerId);
-    if (it == touches.end()) return;
-    it->second.position = position;
-    it->second.ended = true;
-    it->second.canceled = canceled;
-}
-void InputFeed::TouchUp(int fingerId) {
-    auto& touches = S().raw.touches;
-    auto it = touches.find(fingerId);
-    if (it != touches.end()) TouchUp(fingerId, it->second.position);
-}
-
-void InputFeed::SetGamepadConnected(bool connected, std::string name) {
-    Raw& r = S().raw;
-    r.gamepad = connected;
-    r.gamepadName = connected ? std::move(name) : std::string();
-    if (!connected) {
-        r.gamepadAxes = {};
-        for (int i = 0; i < kJoystickButtonCount; ++i) SetKey(JoystickButton(i), false);
-    }
-}
-void InputFeed::SetGamepadButton(int index, bool down) {
-    if (index >= 0 && index < kJoystickButtonCount) SetKey(JoystickButton(index), down);
-}
-void InputFeed::SetGamepadAxis(GamepadAxis axis, float value) {
-    int i = static_cast<int>(axis);
-    if (i < 0 || i >= kGamepadAxisCount || !std::isfinite(value)) return;
-    bool trigger = axis == GamepadAxis::LeftTrigger || axis == GamepadAxis::RightTrigger;
-    S().raw.gamepadAxes[i] = Mathf::Clamp(value, trigger ? 0.0f : -1.0f, 1.0f);
-}
-
-void InputFeed::SetAcceleration(Vector3 g) {
-    Raw& r = S().raw;
-    r.hasAccelerometer = true;
-    r.acceleration = g;
-}
-void InputFeed::ClearAcceleration() {
-    Raw& r = S().raw;
-    r.hasAccelerometer = false;
-    r.acceleration = {0, 0, -1};
-}
-
-void InputFeed::AddText(std::string_view utf8) {
-    S().raw.text += utf8;
-}
-
-void InputFeed::OverrideAxis(const std::string& name, float value) {
-    S().axisOverrides[name] = std::isfinite(value) ? value : 0.0f;
-}
-void InputFeed::OverrideButton(const std::string& name, bool held) {
-    S().buttonOverrides[name].next = held;
-}
-void InputFeed::ClearOverrides() {
-    S().axisOverrides.clear();
-    S().buttonOverrides.clear();
 }
 
 }  // namespace engine
