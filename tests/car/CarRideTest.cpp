@@ -9,7 +9,7 @@
 #include "car/CarBuilder.h"
 #include "car/Car_Controller.h"
 #include "platform/math/Random.h"
-#include "support/HeadlessWorld.h"
+#include "support/PlayerRide.h"
 
 using engine::Vector3;
 
@@ -19,21 +19,13 @@ struct Pedals {
     float throttle = 0, brake = 0, steer = 0, handbrake = 0;
 };
 
-class CarRide : public ::testing::Test {
+class CarRide : public testing_support::PlayerRide<Car_Controller> {
   protected:
-    testing_support::HeadlessWorld world;
-    Car_Controller* car = nullptr;
-    engine::Rigidbody* body = nullptr;
-    float time = 0;
+    Car_Controller*& car = vehicle;
 
     void SetUp() override {
-        ASSERT_TRUE(world.engine().LoadSceneNow(kCarTestTrackScene));
-        engine::GameObject* player = world.scene().FindWithTag("Player");
-        ASSERT_NE(player, nullptr);
-        car = player->GetComponent<Car_Controller>();
-        body = player->GetComponent<engine::Rigidbody>();
-        ASSERT_NE(car, nullptr);
-        ASSERT_NE(body, nullptr);
+        LoadPlayer(kCarTestTrackScene);
+        if (HasFatalFailure()) return;
         ASSERT_TRUE(car->controllable);
     }
 
@@ -51,23 +43,16 @@ class CarRide : public ::testing::Test {
     // a car: finite, wheels down, above the ground.
     void Drive(float seconds, const std::function<Pedals(float)>& script,
                const std::function<void()>& afterFrame = {}) {
-        const float dt = 1.0f / 60.0f;
-        for (float t = 0; t < seconds; t += dt) {
-            Pedals p = script(t);
-            car->throttleInput = p.throttle;
-            car->brakeInput = p.brake;
-            car->steerInput = p.steer;
-            car->handbrakeInput = p.handbrake;
-            world.Frame();
-            time += dt;
-            const Vector3 at = car->transform()->position();
-            const Vector3 v = body->velocity();
-            ASSERT_TRUE(std::isfinite(at.x) && std::isfinite(at.y) && std::isfinite(at.z)) << "at " << time;
-            ASSERT_TRUE(std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z)) << "at " << time;
-            ASSERT_GT(car->transform()->up().y, 0.7f) << "rolled over at " << time;
-            ASSERT_GT(at.y, -0.3f) << "sank into the ground at " << time;
-            if (afterFrame) afterFrame();
-        }
+        RunChecked(
+            seconds, 0.7f, "rolled over",
+            [&](float t) {
+                Pedals p = script(t);
+                car->throttleInput = p.throttle;
+                car->brakeInput = p.brake;
+                car->steerInput = p.steer;
+                car->handbrakeInput = p.handbrake;
+            },
+            afterFrame);
     }
 };
 

@@ -7,7 +7,7 @@
 
 #include "platform/assets/Resources.h"
 #include "platform/math/Random.h"
-#include "support/HeadlessWorld.h"
+#include "support/PlayerRide.h"
 #include "vehicle/Motorbike_Controller.h"
 #include "vehicle/Skidmark.h"
 #include "vehicle/TestTrack.h"
@@ -21,21 +21,13 @@ struct Inputs {
     bool nitro = false;
 };
 
-class RideFixture : public ::testing::Test {
+class RideFixture : public testing_support::PlayerRide<Motorbike_Controller> {
   protected:
-    testing_support::HeadlessWorld world;
-    Motorbike_Controller* bike = nullptr;
-    engine::Rigidbody* body = nullptr;
-    float time = 0;
+    Motorbike_Controller*& bike = vehicle;
 
     void SetUp() override {
-        ASSERT_TRUE(world.engine().LoadSceneNow(kTestTrackScene));
-        engine::GameObject* player = world.scene().FindWithTag("Player");
-        ASSERT_NE(player, nullptr);
-        bike = player->GetComponent<Motorbike_Controller>();
-        body = player->GetComponent<engine::Rigidbody>();
-        ASSERT_NE(bike, nullptr);
-        ASSERT_NE(body, nullptr);
+        LoadPlayer(kTestTrackScene);
+        if (HasFatalFailure()) return;
         // Nitro only where a test asks for it.
         bike->enableNitro = false;
     }
@@ -48,25 +40,20 @@ class RideFixture : public ::testing::Test {
     // every frame that the bike is still a bike: finite, upright, above the ground.
     void Ride(float seconds, const std::function<Inputs(float)>& script,
               const std::function<void()>& afterFrame = {}) {
-        const float dt = 1.0f / 60.0f;
-        for (float t = 0; t < seconds; t += dt) {
-            Inputs in = script(t);
-            bike->motorInput = in.motor;
-            bike->brakeInput = in.brake;
-            bike->steerInput = in.steer;
-            bike->usingNitro = in.nitro;
-            world.Frame();
-            time += dt;
-            Vector3 p = bike->transform()->position();
-            Vector3 v = body->velocity();
-            ASSERT_TRUE(std::isfinite(p.x) && std::isfinite(p.y) && std::isfinite(p.z)) << "at " << time;
-            ASSERT_TRUE(std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z)) << "at " << time;
-            ASSERT_TRUE(std::isfinite(bike->lean)) << "at " << time;
-            ASSERT_LT(std::fabs(BodyRoll()), 1.0f) << "body rolled at " << time;
-            ASSERT_GT(bike->transform()->up().y, 0.9f) << "tipped over at " << time;
-            ASSERT_GT(p.y, -0.3f) << "sank into the ground at " << time;
-            if (afterFrame) afterFrame();
-        }
+        RunChecked(
+            seconds, 0.9f, "tipped over",
+            [&](float t) {
+                Inputs in = script(t);
+                bike->motorInput = in.motor;
+                bike->brakeInput = in.brake;
+                bike->steerInput = in.steer;
+                bike->usingNitro = in.nitro;
+            },
+            [&] {
+                ASSERT_TRUE(std::isfinite(bike->lean)) << "at " << time;
+                ASSERT_LT(std::fabs(BodyRoll()), 1.0f) << "body rolled at " << time;
+                if (afterFrame) afterFrame();
+            });
     }
 };
 

@@ -5,47 +5,20 @@
 #include <cstdlib>
 
 #include "platform/core/Core.h"
-#include "platform/input/Input.h"
 #include "platform/render/Camera.h"
 #include "platform/render/RenderService.h"
 #include "platform/widgets/Widgets.h"
+#include "support/WindowedRenderTest.h"
 
 namespace {
 
 using namespace engine;
 
-struct Size {
-    int w, h;
-};
+using testing_support::CountPixels;
+using testing_support::WindowedRenderTest;
+using testing_support::WindowSize;
 
-class WidgetRenderTest : public ::testing::TestWithParam<Size> {
-  protected:
-    void SetUp() override {
-        if (!std::getenv("DISPLAY") && !std::getenv("SDL_VIDEODRIVER"))
-            setenv("SDL_VIDEODRIVER", "offscreen", 1);
-        Input::Reset();
-        engine_ = std::make_unique<Engine>(EngineOptions{.headless = false});
-        Window::Settings s;
-        s.width = GetParam().w;
-        s.height = GetParam().h;
-        s.hidden = true;
-        s.vsync = false;
-        s.resizable = false;
-        auto service = std::make_unique<RenderService>(s);
-        if (!service->ok()) {
-            if (service->window()) FAIL() << "renderer failed on " << service->window()->glVersion();
-            GTEST_SKIP() << "no OpenGL window on this machine";
-        }
-        service_ = service.get();
-        engine_->AddService(std::move(service));
-    }
-    void TearDown() override {
-        engine_.reset();
-        Screen::SetSize(1280, 720);
-    }
-    std::unique_ptr<Engine> engine_;
-    RenderService* service_ = nullptr;
-};
+class WidgetRenderTest : public WindowedRenderTest {};
 
 // A small HUD panel: a dark rounded box, a white "Lap 1/3" label and a green bar half full.
 TEST_P(WidgetRenderTest, APanelsTextAndHalfFilledBarAppearWhereTheLayoutPutsThem) {
@@ -109,23 +82,15 @@ TEST_P(WidgetRenderTest, APanelsTextAndHalfFilledBarAppearWhereTheLayoutPutsThem
     Color32 sky = at(900, 500);
     EXPECT_GT(sky.b, 130);
     // The label: white glyph pixels in its box, none below it in the panel's empty middle.
-    int bright = 0, strayBright = 0;
-    for (int y = static_cast<int>(60 * s); y < static_cast<int>(150 * s); ++y)
-        for (int x = static_cast<int>(70 * s); x < static_cast<int>(400 * s); ++x) {
-            Color32 p = img.At(x, y);
-            if (p.r > 200 && p.g > 200 && p.b > 200) ++bright;
-        }
-    for (int y = static_cast<int>(155 * s); y < static_cast<int>(176 * s); ++y)
-        for (int x = static_cast<int>(70 * s); x < static_cast<int>(400 * s); ++x) {
-            Color32 p = img.At(x, y);
-            if (p.r > 200 && p.g > 200 && p.b > 200) ++strayBright;
-        }
+    auto white = [](Color32 p) { return p.r > 200 && p.g > 200 && p.b > 200; };
+    const int bright = CountPixels(img, s, 70, 60, 400, 150, white);
+    const int strayBright = CountPixels(img, s, 70, 155, 400, 176, white);
     EXPECT_GT(bright, static_cast<int>(400 * s * s));
     EXPECT_EQ(strayBright, 0);
 }
 
-INSTANTIATE_TEST_SUITE_P(TwoWindowSizes, WidgetRenderTest, ::testing::Values(Size{640, 360}, Size{960, 540}),
-                         [](const auto& info) {
+INSTANTIATE_TEST_SUITE_P(TwoWindowSizes, WidgetRenderTest,
+                         ::testing::Values(WindowSize{640, 360}, WindowSize{960, 540}), [](const auto& info) {
                              return std::to_string(info.param.w) + "x" + std::to_string(info.param.h);
                          });
 
