@@ -9,35 +9,21 @@
 #include <cstdlib>
 #include <string>
 
+#include "BenchWindow.h"
 #include "camera/PlanarReflection.h"
 #include "game/RaceSimulation.h"
 #include "platform/core/Core.h"
-#include "platform/render/QualitySettings.h"
 #include "platform/render/RenderService.h"
-#include "platform/render/RenderSettings.h"
 
 using namespace engine;
 
 namespace {
 
 void BM_RaceFrame(benchmark::State& state) {
-    if (!std::getenv("DISPLAY") && !std::getenv("SDL_VIDEODRIVER")) setenv("SDL_VIDEODRIVER", "offscreen", 1);
     // Frames run on the wall clock, as in the game: a slow frame brings more physics steps.
     Engine engine(EngineOptions{.headless = false});
-    Window::Settings ws;
-    ws.width = 1280;
-    ws.height = 720;
-    ws.vsync = false;
-    ws.hidden = true;
-    auto service = std::make_unique<RenderService>(ws);
-    if (!service->ok()) {
-        state.SkipWithError("no OpenGL window");
-        return;
-    }
-    RenderService* rs = service.get();
-    engine.AddService(std::move(service));
-    RenderSettings::Reset();
-    QualitySettings::SetQualityLevel(2);
+    RenderService* rs = bench_support::OpenBenchWindow(engine, state, 2);
+    if (!rs) return;
 
     game::RaceSimSettings settings;
     settings.racers = static_cast<int>(state.range(0));

@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <string>
 
+#include "BenchWindow.h"
 #include "platform/core/Core.h"
 #include "platform/render/Bloom.h"
 #include "platform/render/Camera.h"
@@ -61,24 +62,11 @@ void BuildScene(Scene& scene, bool effects) {
 }
 
 void BM_RenderFrame(benchmark::State& state) {
-    if (!std::getenv("DISPLAY") && !std::getenv("SDL_VIDEODRIVER")) setenv("SDL_VIDEODRIVER", "offscreen", 1);
     int quality = static_cast<int>(state.range(0));
     bool effects = state.range(1) != 0;
     Engine engine(EngineOptions{.headless = false});
-    Window::Settings ws;
-    ws.width = 1280;
-    ws.height = 720;
-    ws.vsync = false;
-    ws.hidden = true;
-    auto service = std::make_unique<RenderService>(ws);
-    if (!service->ok()) {
-        state.SkipWithError("no OpenGL window");
-        return;
-    }
-    RenderService* rs = service.get();
-    engine.AddService(std::move(service));
-    RenderSettings::Reset();
-    QualitySettings::SetQualityLevel(quality);
+    RenderService* rs = bench_support::OpenBenchWindow(engine, state, quality);
+    if (!rs) return;
     BuildScene(engine.scene(), effects);
     engine.RunFrames(3);  // uploads and first-use compilation out of the way
     glFinish();

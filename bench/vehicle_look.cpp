@@ -7,14 +7,13 @@
 #include <cstdlib>
 #include <string>
 
+#include "BenchWindow.h"
 #include "platform/assets/Resources.h"
 #include "platform/core/Core.h"
 #include "platform/physics/BoxCollider.h"
 #include "platform/render/Camera.h"
 #include "platform/render/Light.h"
-#include "platform/render/QualitySettings.h"
 #include "platform/render/RenderService.h"
-#include "platform/render/RenderSettings.h"
 #include "vehicle/BikeBuilder.h"
 
 using namespace engine;
@@ -22,7 +21,6 @@ using namespace engine;
 namespace {
 
 void BM_VehicleLook(benchmark::State& state) {
-    if (!std::getenv("DISPLAY") && !std::getenv("SDL_VIDEODRIVER")) setenv("SDL_VIDEODRIVER", "offscreen", 1);
     const auto& variants = BikeVariants();
     const size_t which = static_cast<size_t>(state.range(0));
     if (which >= variants.size()) {
@@ -30,20 +28,8 @@ void BM_VehicleLook(benchmark::State& state) {
         return;
     }
     Engine engine(EngineOptions{.headless = false});
-    Window::Settings ws;
-    ws.width = 1280;
-    ws.height = 720;
-    ws.vsync = false;
-    ws.hidden = true;
-    auto service = std::make_unique<RenderService>(ws);
-    if (!service->ok()) {
-        state.SkipWithError("no OpenGL window");
-        return;
-    }
-    RenderService* rs = service.get();
-    engine.AddService(std::move(service));
-    RenderSettings::Reset();
-    QualitySettings::SetQualityLevel(2);
+    RenderService* rs = bench_support::OpenBenchWindow(engine, state, 2);
+    if (!rs) return;
     Scene& scene = engine.scene();
     GameObject* floor = scene.CreateGameObject("Floor");
     floor->transform()->SetPosition({0, -0.5f, 0});
