@@ -75,9 +75,9 @@ TrackTerrain TrackTerrain::Build(const TrackCurve& curve, const TrackDescription
     data->SetHeights(0, 0, resolution, resolution, h);
 
     std::vector<engine::TerrainLayer> layers(3);
-    layers[GrassLayer] = {"Grass", TrackTextures::Grass(), {12, 12}};
-    layers[GravelLayer] = {"Gravel", TrackTextures::Gravel(), {6, 6}};
-    layers[DirtLayer] = {"Dirt", TrackTextures::Dirt(), {8, 8}};
+    layers[GrassLayer] = {"Grass", TrackTextures::Grass(), {12, 12}, nullptr};
+    layers[GravelLayer] = {"Gravel", TrackTextures::Gravel(), {6, 6}, nullptr};
+    layers[DirtLayer] = {"Dirt", TrackTextures::Dirt(), {8, 8}, nullptr};
     // Each layer holds a wheel as its ground would: grass and gravel grip less and drag (the values
     // are in settings/physicmaterials.json under the layer's name).
     for (auto& layer : layers)

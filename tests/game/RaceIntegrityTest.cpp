@@ -136,10 +136,11 @@ TEST_F(ShippedTrack, HoldingOnlyTheThrottleEndsOnTheRunOffNeverPastABarrierOrRan
         const auto* mine = player->GetComponent<Vorn::Statistics>();
         for (const auto* other : racers) {
             if (other == mine || other->rank <= 0 || mine->rank <= 0) continue;
-            if (mine->rank < other->rank)
+            if (mine->rank < other->rank) {
                 ASSERT_GT(route[mine], route[other] - 25)
                     << "ranked " << mine->rank << " ahead of a rider at " << other->rank << " who leads by "
                     << route[other] - route[mine] << " m at " << engine::Time::time() << " s";
+            }
         }
     }
     Vector3 p = player->transform()->position();
@@ -215,7 +216,9 @@ TEST_P(BarrierHits, TheBarrierHoldsAGlancingHitSlidesAndLosesSpeedAHeadOnHitStop
         EXPECT_LT(slowest, 0.15f * top) << "a head-on hit stops the bike";
     } else {
         EXPECT_LT(speedAtWall, 0.97f * top) << "the barrier's friction costs speed";
-        if (hit.angle <= 10) EXPECT_GT(speedAtWall, 0.5f * top) << "a glancing hit slides along";
+        if (hit.angle <= 10) {
+            EXPECT_GT(speedAtWall, 0.5f * top) << "a glancing hit slides along";
+        }
     }
 }
 

@@ -59,8 +59,9 @@ TEST(LimbIK, UnreachableTargetsStretchTheArmTowardsThemAndStayPut) {
             engine::SolveTwoBoneIK(*arm.upper, *arm.lower, *arm.end, t, Vector3::back());
             Vector3 hand = arm.end->position();
             ASSERT_TRUE(Finite(hand)) << "target " << t.x;
-            if (frame > 0)
+            if (frame > 0) {
                 EXPECT_LT((hand - previous).magnitude(), 1e-4f) << "settles at once, target " << t.x;
+            }
             previous = hand;
         }
         EXPECT_NEAR(arm.UpperLength(), 0.3f, 1e-4f);

@@ -49,8 +49,9 @@ TEST(TerrainDataTest, HeightsAreSampledPerGridPointAndInterpolatedBetween) {
 
 TEST(TerrainDataTest, AlphaMapWeightsReadPerCellAndLayer) {
     TerrainData d;
-    d.SetTerrainLayers(
-        {{"Grass", nullptr, {15, 15}}, {"Sand", nullptr, {15, 15}}, {"Road", nullptr, {15, 15}}});
+    d.SetTerrainLayers({{"Grass", nullptr, {15, 15}, nullptr},
+                        {"Sand", nullptr, {15, 15}, nullptr},
+                        {"Road", nullptr, {15, 15}, nullptr}});
     d.SetAlphamapResolution(4, 8);
     EXPECT_EQ(d.alphamapWidth(), 4);
     EXPECT_EQ(d.alphamapHeight(), 8);

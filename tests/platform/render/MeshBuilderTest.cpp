@@ -45,7 +45,9 @@ TEST(MeshBuilder, PiecesFaceOutwardsTheWayTheirNormalsPoint) {
         auto mesh = b.Build(c.name);
         std::string problem;
         ASSERT_TRUE(mesh->IsValid(&problem)) << c.name << ": " << problem;
-        if (c.triangles) EXPECT_EQ(b.triangleCount(), c.triangles) << c.name;
+        if (c.triangles) {
+            EXPECT_EQ(b.triangleCount(), c.triangles) << c.name;
+        }
         const auto& v = mesh->vertices();
         const auto& n = mesh->normals();
         Vector3 centre = mesh->bounds().center;
