@@ -38,32 +38,51 @@ constexpr const char* kSetupSql =
     "PRAGMA synchronous=FULL;"
     "CREATE TABLE IF NOT EXISTS preferences("
     "key TEXT PRIMARY KEY NOT NULL, type INTEGER NOT NULL, value) WITHOUT ROWID;";
-constexpr const char* kForeignSql = "SELECT count(*) FROM sqlite_schema WHERE name <> 'preferences';";
+constexpr const char* kHasOurTableSql = "SELECT 1 FROM sqlite_schema WHERE type = 'table' AND name = 'preferences';";
+// Tables of another program: anything but ours and SQLite's own (sqlite_stat1 after ANALYZE).
+constexpr const char* kForeignSql =
+    "SELECT count(*) FROM sqlite_schema WHERE type = 'table' AND name <> 'preferences' "
+    "AND name NOT LIKE 'sqlite\\_%' ESCAPE '\\';";
 constexpr const char* kSelectSql = "SELECT key, type, value FROM preferences;";
-constexpr const char* kUpsertSql = "INSERT OR REPLACE INTO preferences(key, type, value) VALUES(?1, ?2, ?3);";
+// Delete, then insert: right for our table and for one made another way (a rowid table, one
+// without a unique key), where INSERT OR REPLACE could leave two rows for a key.
+constexpr const char* kInsertSql = "INSERT INTO preferences(key, type, value) VALUES(?1, ?2, ?3);";
 constexpr const char* kDeleteSql = "DELETE FROM preferences WHERE key = ?1;";
+// A row that could not be read is copied here before a save replaces or deletes it, so what another
+// program (or a newer game) wrote is never lost without a trace.
+constexpr const char* kUnreadableTableSql =
+    "CREATE TABLE IF NOT EXISTS preferences_unreadable(key TEXT NOT NULL, type, value, replaced TEXT);";
+constexpr const char* kKeepUnreadableSql =
+    "INSERT INTO preferences_unreadable(key, type, value, replaced) "
+    "SELECT key, type, value, datetime('now') FROM preferences WHERE key = ?1;";
 constexpr int kBusyTimeoutMs = 2000;
 
 struct Store {
     std::unordered_map<std::string, Value> values;
     // Keys changed since the last save; a key missing from `values` was deleted.
     std::unordered_set<std::string> dirty;
+    // Keys whose row in the file could not be read: they read as unset, and their row is kept aside
+    // before a save overwrites it.
+    std::unordered_set<std::string> unreadable;
     bool clearAll = false;
+    bool readOnly = false;
 
     sqlite3* db = nullptr;
-    sqlite3_stmt* upsert = nullptr;
+    sqlite3_stmt* insert = nullptr;
     sqlite3_stmt* remove = nullptr;
     std::string path;
 
     ~Store() { Detach(); }
 
     void Detach() {
-        sqlite3_finalize(upsert);
+        sqlite3_finalize(insert);
         sqlite3_finalize(remove);
-        upsert = remove = nullptr;
+        insert = remove = nullptr;
         if (db) sqlite3_close(db);
         db = nullptr;
         path.clear();
+        readOnly = false;
+        unreadable.clear();
     }
 };
 
@@ -72,25 +91,25 @@ Store& S() {
     return s;
 }
 
+// Damaged: the file is not a store whose values can be read, and is moved aside. Unavailable: the
+// file may be fine but cannot be used now (locked, no permission, a full disk), and is left alone.
 enum class OpenOutcome { Ok, Damaged, Unavailable };
 
 struct Opened {
     OpenOutcome outcome = OpenOutcome::Unavailable;
     std::string reason;
     sqlite3* db = nullptr;
+    bool readOnly = false;
     std::unordered_map<std::string, Value> values;
+    std::unordered_set<std::string> unreadable;
 };
 
-// Codes that say the file itself is not a usable store, as opposed to a store that is busy or a
-// disk that is full for now: only the first kind is moved aside.
+// Result codes that say the bytes are not a database; everything else (busy, locked, read-only,
+// permissions, I/O) says nothing about the file, which is then left where it is.
 bool MeansDamaged(int rc) {
     switch (rc & 0xff) {
         case SQLITE_NOTADB:
         case SQLITE_CORRUPT:
-        case SQLITE_CANTOPEN:
-        case SQLITE_PERM:
-        case SQLITE_READONLY:
-        case SQLITE_ERROR:  // e.g. a database of another program whose tables do not fit
             return true;
         default:
             return false;
@@ -118,6 +137,7 @@ std::optional<Value> DecodeRow(sqlite3_stmt* st) {
             const void* p = storage == SQLITE_TEXT ? static_cast<const void*>(sqlite3_column_text(st, 2))
                                                    : sqlite3_column_blob(st, 2);
             int n = sqlite3_column_bytes(st, 2);
+            if (n < 0 || static_cast<size_t>(n) > Preferences::kMaxStringBytes) return std::nullopt;
             return Value{std::string(static_cast<const char*>(p), p ? static_cast<size_t>(n) : 0)};
         }
         default:
@@ -125,100 +145,112 @@ std::optional<Value> DecodeRow(sqlite3_stmt* st) {
     }
 }
 
+// Runs a statement that returns one row and hands back its first column as text. False (with the
+// result code in `rc`) when it failed or gave no row.
+bool QueryText(sqlite3* db, const char* sql, std::string& out, int& rc) {
+    sqlite3_stmt* st = nullptr;
+    rc = sqlite3_prepare_v2(db, sql, -1, &st, nullptr);
+    if (rc == SQLITE_OK) rc = sqlite3_step(st);
+    bool row = rc == SQLITE_ROW;
+    if (row) {
+        const unsigned char* t = sqlite3_column_text(st, 0);
+        out = t ? reinterpret_cast<const char*>(t) : "";
+    }
+    sqlite3_finalize(st);
+    return row;
+}
+
 Opened TryOpen(const std::string& path) {
     Opened r;
     sqlite3* db = nullptr;
     int rc = sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
-    auto fail = [&](int code, std::string reason) {
-        r.outcome = MeansDamaged(code) ? OpenOutcome::Damaged : OpenOutcome::Unavailable;
+    auto fail = [&](OpenOutcome outcome, std::string reason) {
+        r.outcome = outcome;
         r.reason = std::move(reason);
         sqlite3_close(db);
         r.db = nullptr;
         r.values.clear();
+        r.unreadable.clear();
         return r;
     };
-    if (rc != SQLITE_OK) return fail(rc, db ? sqlite3_errmsg(db) : sqlite3_errstr(rc));
+    auto failCode = [&](int code, std::string reason) {
+        return fail(MeansDamaged(code) ? OpenOutcome::Damaged : OpenOutcome::Unavailable, std::move(reason));
+    };
+    if (rc != SQLITE_OK) return failCode(rc, db ? sqlite3_errmsg(db) : sqlite3_errstr(rc));
     sqlite3_extended_result_codes(db, 1);
     sqlite3_busy_timeout(db, kBusyTimeoutMs);
+    // The file may come from anywhere: its schema may not run functions or write the schema itself.
+    sqlite3_db_config(db, SQLITE_DBCONFIG_DEFENSIVE, 1, nullptr);
+    sqlite3_db_config(db, SQLITE_DBCONFIG_TRUSTED_SCHEMA, 0, nullptr);
 
     // Nothing is written before the file is known to be a sound store of ours, so a file that gets
     // moved aside keeps exactly the bytes it had. The first statement reads the header, so garbage
     // shows up here.
-    sqlite3_stmt* st = nullptr;
-    rc = sqlite3_prepare_v2(db, "PRAGMA integrity_check;", -1, &st, nullptr);
-    if (rc == SQLITE_OK) rc = sqlite3_step(st);
-    if (rc != SQLITE_ROW) {
-        std::string msg = sqlite3_errmsg(db);
-        sqlite3_finalize(st);
-        return fail(rc, msg);
-    }
-    std::string check = reinterpret_cast<const char*>(sqlite3_column_text(st, 0));
-    sqlite3_finalize(st);
-    if (check != "ok") {
-        for (char& c : check) c = c == '\n' ? ' ' : c;  // keep the log entry on one line
-        return fail(SQLITE_CORRUPT, "integrity check: " + check);
+    std::string text;
+    if (!QueryText(db, "PRAGMA integrity_check;", text, rc)) return failCode(rc, sqlite3_errmsg(db));
+    if (text != "ok") {
+        for (char& c : text) c = c == '\n' ? ' ' : c;  // keep the log entry on one line
+        return fail(OpenOutcome::Damaged, "integrity check: " + text);
     }
 
-    rc = sqlite3_prepare_v2(db, kForeignSql, -1, &st, nullptr);
-    if (rc == SQLITE_OK) rc = sqlite3_step(st);
-    if (rc != SQLITE_ROW) {
-        std::string msg = sqlite3_errmsg(db);
-        sqlite3_finalize(st);
-        return fail(rc, msg);
-    }
-    int foreign = sqlite3_column_int(st, 0);
-    sqlite3_finalize(st);
-    if (foreign != 0) return fail(SQLITE_ERROR, "the file holds tables of another program");
-    // A table of ours must have our columns; preparing the read checks that without writing.
-    rc = sqlite3_prepare_v2(db, "SELECT 1 FROM sqlite_schema WHERE name = 'preferences';", -1, &st, nullptr);
-    if (rc == SQLITE_OK) rc = sqlite3_step(st);
-    sqlite3_finalize(st);
-    if (rc == SQLITE_ROW) {
+    // Any shape of file that holds our table with our columns is a store: extra tables (ANALYZE's
+    // statistics, a program's own), extra indexes, a rowid table.
+    sqlite3_stmt* st = nullptr;
+    bool ours = QueryText(db, kHasOurTableSql, text, rc);
+    if (!ours && rc != SQLITE_DONE) return failCode(rc, sqlite3_errmsg(db));
+    if (ours) {
         rc = sqlite3_prepare_v2(db, kSelectSql, -1, &st, nullptr);
         sqlite3_finalize(st);
-        if (rc != SQLITE_OK) return fail(rc, sqlite3_errmsg(db));
-    } else if (rc != SQLITE_DONE) {
-        return fail(rc, sqlite3_errmsg(db));
+        if (rc != SQLITE_OK) {
+            return fail((rc & 0xff) == SQLITE_ERROR ? OpenOutcome::Damaged : OpenOutcome::Unavailable,
+                        std::string("the preferences table does not fit: ") + sqlite3_errmsg(db));
+        }
+    } else {
+        if (!QueryText(db, kForeignSql, text, rc)) return failCode(rc, sqlite3_errmsg(db));
+        if (text != "0") return fail(OpenOutcome::Damaged, "the file holds tables of another program");
     }
 
-    rc = sqlite3_prepare_v2(db, "PRAGMA journal_mode=WAL;", -1, &st, nullptr);
-    if (rc == SQLITE_OK) rc = sqlite3_step(st);
-    if (rc != SQLITE_ROW) {
-        std::string msg = sqlite3_errmsg(db);
-        sqlite3_finalize(st);
-        return fail(rc, msg);
-    }
-    std::string mode = reinterpret_cast<const char*>(sqlite3_column_text(st, 0));
-    sqlite3_finalize(st);
-    if (mode != "wal") {
-        // Commits are still atomic with a rollback journal; only concurrency and speed differ.
-        Log::Warning("Preference store " + path + " runs with journal mode " + mode + " instead of WAL");
-    }
-
-    char* err = nullptr;
-    rc = sqlite3_exec(db, kSetupSql, nullptr, nullptr, &err);
-    if (rc != SQLITE_OK) {
-        std::string msg = err ? err : sqlite3_errstr(rc);
-        sqlite3_free(err);
-        return fail(rc, msg);
+    // A file this process may not write (a read-only file or folder) is read and left as it is.
+    r.readOnly = sqlite3_db_readonly(db, "main") == 1;
+    if (!r.readOnly) {
+        if (!QueryText(db, "PRAGMA journal_mode=WAL;", text, rc)) return failCode(rc, sqlite3_errmsg(db));
+        if (text != "wal") {
+            // Commits are still atomic with a rollback journal; only concurrency and speed differ.
+            Log::Warning("Preference store " + path + " runs with journal mode " + text + " instead of WAL");
+        }
+        char* err = nullptr;
+        rc = sqlite3_exec(db, kSetupSql, nullptr, nullptr, &err);
+        if (rc != SQLITE_OK) {
+            std::string msg = err ? err : sqlite3_errstr(rc);
+            sqlite3_free(err);
+            return failCode(rc, msg);
+        }
+    } else if (!ours) {
+        r.outcome = OpenOutcome::Ok;
+        r.db = db;
+        return r;
     }
 
     rc = sqlite3_prepare_v2(db, kSelectSql, -1, &st, nullptr);
-    if (rc != SQLITE_OK) return fail(rc, sqlite3_errmsg(db));
+    if (rc != SQLITE_OK) return failCode(rc, sqlite3_errmsg(db));
     while ((rc = sqlite3_step(st)) == SQLITE_ROW) {
         const char* k = reinterpret_cast<const char*>(sqlite3_column_text(st, 0));
         std::string key(k ? k : "", k ? static_cast<size_t>(sqlite3_column_bytes(st, 0)) : 0);
         if (auto v = DecodeRow(st)) {
             r.values[key] = std::move(*v);
+            r.unreadable.erase(key);
         } else {
-            Log::Warning("Preference \"" + key + "\" in " + path +
-                         " holds an unreadable value; it reads as unset");
+            r.values.erase(key);
+            r.unreadable.insert(key);
+            Log::Warning("Preference \"" + key.substr(0, 200) + "\" in " + path +
+                         " holds an unreadable value; it reads as unset and stays in the file until it "
+                         "is set again");
         }
     }
     if (rc != SQLITE_DONE) {
         std::string msg = sqlite3_errmsg(db);
         sqlite3_finalize(st);
-        return fail(rc, msg);
+        return failCode(rc, msg);
     }
     sqlite3_finalize(st);
 
@@ -269,7 +301,7 @@ std::string MoveAside(const std::string& path, std::string& error) {
 }
 
 bool Prepare(Store& s) {
-    return sqlite3_prepare_v3(s.db, kUpsertSql, -1, SQLITE_PREPARE_PERSISTENT, &s.upsert, nullptr) ==
+    return sqlite3_prepare_v3(s.db, kInsertSql, -1, SQLITE_PREPARE_PERSISTENT, &s.insert, nullptr) ==
                SQLITE_OK &&
            sqlite3_prepare_v3(s.db, kDeleteSql, -1, SQLITE_PREPARE_PERSISTENT, &s.remove, nullptr) ==
                SQLITE_OK;
@@ -279,6 +311,14 @@ bool Attach(Store& s, Opened& o, const std::string& path) {
     s.db = o.db;
     s.path = path;
     s.values = std::move(o.values);
+    s.unreadable = std::move(o.unreadable);
+    s.readOnly = o.readOnly;
+    if (s.readOnly) {
+        Log::Warning("Preference store " + path +
+                     " is read-only: its preferences are read, but saving is off until the file can be "
+                     "written");
+        return true;
+    }
     if (!Prepare(s)) {
         Log::Error("Preference store " + path + " could not prepare its statements (" + sqlite3_errmsg(s.db) +
                    "); keeping preferences in memory only");
@@ -292,28 +332,45 @@ bool Exec(sqlite3* db, const char* sql) {
     return sqlite3_exec(db, sql, nullptr, nullptr, nullptr) == SQLITE_OK;
 }
 
-bool WriteOne(Store& s, const std::string& key) {
-    auto it = s.values.find(key);
-    sqlite3_stmt* st = it == s.values.end() ? s.remove : s.upsert;
-    sqlite3_bind_text(st, 1, key.data(), static_cast<int>(key.size()), SQLITE_STATIC);
-    if (it != s.values.end()) {
-        const Value& v = it->second;
-        if (const int* i = std::get_if<int>(&v)) {
-            sqlite3_bind_int(st, 2, kStoredInt);
-            sqlite3_bind_int(st, 3, *i);
-        } else if (const float* f = std::get_if<float>(&v)) {
-            sqlite3_bind_int(st, 2, kStoredFloat);
-            sqlite3_bind_double(st, 3, *f);
-        } else {
-            const std::string& str = std::get<std::string>(v);
-            sqlite3_bind_int(st, 2, kStoredString);
-            sqlite3_bind_text(st, 3, str.data(), static_cast<int>(str.size()), SQLITE_STATIC);
-        }
-    }
+bool Step(sqlite3_stmt* st) {
     int rc = sqlite3_step(st);
     sqlite3_reset(st);
     sqlite3_clear_bindings(st);
     return rc == SQLITE_DONE;
+}
+
+// Copies the unreadable row of `key` to preferences_unreadable before a save changes it.
+bool KeepUnreadable(Store& s, const std::string& key) {
+    if (!Exec(s.db, kUnreadableTableSql)) return false;
+    sqlite3_stmt* st = nullptr;
+    if (sqlite3_prepare_v2(s.db, kKeepUnreadableSql, -1, &st, nullptr) != SQLITE_OK) return false;
+    sqlite3_bind_text(st, 1, key.data(), static_cast<int>(key.size()), SQLITE_STATIC);
+    bool ok = Step(st);
+    sqlite3_finalize(st);
+    return ok;
+}
+
+bool WriteOne(Store& s, const std::string& key) {
+    if (s.unreadable.count(key) && !KeepUnreadable(s, key)) return false;
+    sqlite3_bind_text(s.remove, 1, key.data(), static_cast<int>(key.size()), SQLITE_STATIC);
+    if (!Step(s.remove)) return false;
+    auto it = s.values.find(key);
+    if (it == s.values.end()) return true;
+    sqlite3_stmt* st = s.insert;
+    sqlite3_bind_text(st, 1, key.data(), static_cast<int>(key.size()), SQLITE_STATIC);
+    const Value& v = it->second;
+    if (const int* i = std::get_if<int>(&v)) {
+        sqlite3_bind_int(st, 2, kStoredInt);
+        sqlite3_bind_int(st, 3, *i);
+    } else if (const float* f = std::get_if<float>(&v)) {
+        sqlite3_bind_int(st, 2, kStoredFloat);
+        sqlite3_bind_double(st, 3, *f);
+    } else {
+        const std::string& str = std::get<std::string>(v);
+        sqlite3_bind_int(st, 2, kStoredString);
+        sqlite3_bind_text(st, 3, str.data(), static_cast<int>(str.size()), SQLITE_STATIC);
+    }
+    return Step(st);
 }
 
 template <typename T>
@@ -470,9 +527,14 @@ bool Preferences::Save() {
         return true;
     }
     if (!HasUnsavedChanges()) return true;
+    // Said once, when the store was opened; the changes stay in memory.
+    if (s.readOnly) return false;
 
     bool ok = Exec(s.db, "BEGIN IMMEDIATE;");
-    if (ok && s.clearAll) ok = Exec(s.db, "DELETE FROM preferences;");
+    if (ok && s.clearAll) {
+        for (auto it = s.unreadable.begin(); ok && it != s.unreadable.end(); ++it) ok = KeepUnreadable(s, *it);
+        if (ok) ok = Exec(s.db, "DELETE FROM preferences;");
+    }
     for (auto it = s.dirty.begin(); ok && it != s.dirty.end(); ++it) ok = WriteOne(s, *it);
     if (ok) ok = Exec(s.db, "COMMIT;");
     if (!ok) {
@@ -482,9 +544,20 @@ bool Preferences::Save() {
                    "); the changes are kept for the next save");
         return false;
     }
+    for (const std::string& key : s.dirty) {
+        if (s.unreadable.erase(key)) {
+            Log::Warning("Preference \"" + key.substr(0, 200) + "\" held an unreadable value; the old row is kept "
+                         "in the table preferences_unreadable of " + s.path);
+        }
+    }
+    if (s.clearAll) s.unreadable.clear();
     s.dirty.clear();
     s.clearAll = false;
     return true;
+}
+
+bool Preferences::IsReadOnly() {
+    return S().readOnly;
 }
 
 }  // namespace engine

@@ -10,6 +10,7 @@
 // Main thread only: there are no locks.
 #pragma once
 
+#include <cstddef>
 #include <string>
 
 namespace engine {
@@ -19,14 +20,24 @@ class Preferences {
     // Name of the store file inside the data folder.
     static constexpr const char* kFileName = "preferences.db";
 
+    // Longest string value read from the file; a longer one is an unreadable value.
+    static constexpr size_t kMaxStringBytes = size_t{1} << 20;
+
     // Attaches the store to a file (created, with its folders, if missing) and loads it, replacing
-    // whatever the memory-only store held. A file that is not a sound store is moved aside, never
-    // deleted, and the game starts with defaults. Returns false when no file could be used: the
-    // store then works in memory only and the log says why.
+    // whatever the memory-only store held. A file whose bytes are not a database, that fails
+    // SQLite's integrity check or that belongs to another program is moved aside, never deleted,
+    // and the game starts with defaults; extra tables and indexes, ANALYZE's statistics and a table
+    // of ours made another way are all fine. A file that cannot be written is read and opened
+    // read-only (IsReadOnly): saves then fail and keep their changes in memory. A single row that
+    // cannot be read (another type, a string over kMaxStringBytes) reads as unset, is logged, and
+    // is copied to the table preferences_unreadable before a save replaces it. Returns false when
+    // no file could be used: the store then works in memory only and the log says why.
     static bool Open(const std::string& filePath);
     // Saves, then detaches from the file. The values stay readable; later changes are memory only.
     static void Close();
     static bool IsOpen();
+    // True when the attached file could be read but not written.
+    static bool IsReadOnly();
     // Path of the attached file, empty in memory-only mode.
     static std::string FilePath();
 
@@ -48,7 +59,8 @@ class Preferences {
     static void DeleteAll();
 
     // Writes all changes since the last save in one transaction. Returns false (and keeps the
-    // changes for the next attempt) if the file could not be written; true in memory-only mode.
+    // changes for the next attempt) if the file could not be written or is read-only; true in
+    // memory-only mode.
     static bool Save();
     // True while there are changes that Save() has not written yet.
     static bool HasUnsavedChanges();
