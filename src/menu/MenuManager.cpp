@@ -5,6 +5,8 @@
 #include "platform/audio/AudioListener.h"
 #include "platform/core/TextFormat.h"
 #include "platform/store/Preferences.h"
+#include "platform/widgets/InputField.h"
+#include "race/DataLoader.h"
 #include "race/PlayerData.h"
 
 ENGINE_REGISTER_COMPONENT(Vorn::MenuManager)
@@ -88,7 +90,8 @@ void MenuManager::ReadStoredChoices() {
         std::string d = Preferences::GetString("AiDifficulty");
         difficultyIndex = IndexOf(kDifficulties, [&](const std::string& s) { return s == d; });
     }
-    playerName = Preferences::GetString("PlayerName");
+    playerName =
+        engine::InputField::Truncate(Preferences::GetString("PlayerName"), DataLoader::kMaxPlayerNameLetters);
     masterVolume = std::clamp(Preferences::GetFloat("MasterVolume", 1.0f), 0.0f, 1.0f);
     std::string control = Preferences::GetString("MobileControlType", "Touch");
     controlTypeIndex = IndexOf(kControlTypes, [&](const std::string& s) { return s == control; });
@@ -147,7 +150,7 @@ void MenuManager::NextDifficulty(int step) {
 }
 
 void MenuManager::SetPlayerName(const std::string& name) {
-    playerName = name;
+    playerName = engine::InputField::Truncate(name, DataLoader::kMaxPlayerNameLetters);
 }
 
 void MenuManager::SetMasterVolume(float volume) {

@@ -6,6 +6,7 @@
 #include "menu/MenuScenes.h"
 #include "menu/MenuScreens.h"
 #include "menu/MenuWidgets.h"
+#include "race/DataLoader.h"
 
 namespace menu {
 
@@ -133,6 +134,7 @@ void BuildRaceMenuScreen(engine::Scene& scene) {
 
     engine::InputField* name = w.InputField("PlayerName", b.Row("NameRow", 1, rows[0], "Name"), {0, 0.5f},
                                             {stepX, 0}, {stepW, 50}, 16);
+    name->characterLimit = static_cast<int>(DataLoader::kMaxPlayerNameLetters);
     name->onValueChanged.AddListener([m = Ref<MenuManager>(manager)](const std::string& v) {
         if (MenuManager* mm = m.get()) mm->SetPlayerName(v);
     });

@@ -5,6 +5,7 @@
 
 #include "platform/assets/Resources.h"
 #include "platform/store/Preferences.h"
+#include "platform/widgets/InputField.h"
 #include "race/RaceManager.h"
 
 ENGINE_REGISTER_COMPONENT(DataLoader)
@@ -36,10 +37,21 @@ void DataLoader::LoadRacePreferences() {
     if (Preferences::HasKey("PlayerVehicle")) {
         if (!StoredAsString("PlayerVehicle")) {
             WrongType("PlayerVehicle", "a text");
+        } else if (std::string vehicle = Preferences::GetString("PlayerVehicle");
+                   vehicle.size() > engine::Resources::kMaxNameLength) {
+            engine::Log::Warning("Stored race preference \"PlayerVehicle\" is longer than " +
+                                 std::to_string(engine::Resources::kMaxNameLength) +
+                                 " bytes; the scene's vehicle stays.");
         } else {
-            std::string vehicle = Preferences::GetString("PlayerVehicle");
             engine::Log::Info("Loading Player Vehicle : " + vehicle);
-            rm->playerCar = engine::Resources::LoadTemplate(ResourceFolder + vehicle);
+            // A name the game has no vehicle for (an old or edited store) falls back to the scene's
+            // vehicle, so the race still starts.
+            if (engine::GameObject* car = engine::Resources::LoadTemplate(ResourceFolder + vehicle)) {
+                rm->playerCar = car;
+            } else {
+                engine::Log::Warning("Stored race preference \"PlayerVehicle\" names no vehicle (\"" +
+                                     vehicle + "\"); the scene's vehicle stays.");
+            }
         }
     }
 
@@ -47,8 +59,14 @@ void DataLoader::LoadRacePreferences() {
         if (!StoredAsString("PlayerName")) {
             WrongType("PlayerName", "a text");
         } else if (std::string name = Preferences::GetString("PlayerName"); !name.empty()) {
-            engine::Log::Info("Loading Player Name : " + name);
-            rm->playerName = name;
+            std::string shown = name;
+            if (engine::InputField::Length(name) > kMaxPlayerNameLetters) {
+                shown = engine::InputField::Truncate(name, kMaxPlayerNameLetters);
+                engine::Log::Warning("Stored race preference \"PlayerName\" is cut to " +
+                                     std::to_string(kMaxPlayerNameLetters) + " letters.");
+            }
+            engine::Log::Info("Loading Player Name : " + shown);
+            rm->playerName = shown;
         }
     }
 

@@ -38,7 +38,8 @@ constexpr const char* kSetupSql =
     "PRAGMA synchronous=FULL;"
     "CREATE TABLE IF NOT EXISTS preferences("
     "key TEXT PRIMARY KEY NOT NULL, type INTEGER NOT NULL, value) WITHOUT ROWID;";
-constexpr const char* kHasOurTableSql = "SELECT 1 FROM sqlite_schema WHERE type = 'table' AND name = 'preferences';";
+constexpr const char* kHasOurTableSql =
+    "SELECT 1 FROM sqlite_schema WHERE type = 'table' AND name = 'preferences';";
 // Tables of another program: anything but ours and SQLite's own (sqlite_stat1 after ANALYZE).
 constexpr const char* kForeignSql =
     "SELECT count(*) FROM sqlite_schema WHERE type = 'table' AND name <> 'preferences' "
@@ -532,7 +533,8 @@ bool Preferences::Save() {
 
     bool ok = Exec(s.db, "BEGIN IMMEDIATE;");
     if (ok && s.clearAll) {
-        for (auto it = s.unreadable.begin(); ok && it != s.unreadable.end(); ++it) ok = KeepUnreadable(s, *it);
+        for (auto it = s.unreadable.begin(); ok && it != s.unreadable.end(); ++it)
+            ok = KeepUnreadable(s, *it);
         if (ok) ok = Exec(s.db, "DELETE FROM preferences;");
     }
     for (auto it = s.dirty.begin(); ok && it != s.dirty.end(); ++it) ok = WriteOne(s, *it);
@@ -546,8 +548,10 @@ bool Preferences::Save() {
     }
     for (const std::string& key : s.dirty) {
         if (s.unreadable.erase(key)) {
-            Log::Warning("Preference \"" + key.substr(0, 200) + "\" held an unreadable value; the old row is kept "
-                         "in the table preferences_unreadable of " + s.path);
+            Log::Warning("Preference \"" + key.substr(0, 200) +
+                         "\" held an unreadable value; the old row is kept "
+                         "in the table preferences_unreadable of " +
+                         s.path);
         }
     }
     if (s.clearAll) s.unreadable.clear();

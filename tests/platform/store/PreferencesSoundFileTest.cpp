@@ -1,7 +1,7 @@
 // Stores that are sound but not shaped the way this game writes them: each must keep the player's
 // values and be saved to again, never be moved aside.
-#include <gtest/gtest.h>
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <sqlite3.h>
 #include <sys/fsuid.h>
 #include <sys/stat.h>
@@ -37,7 +37,8 @@ std::string QueryOne(const std::string& path, const std::string& sql) {
     sqlite3_open(path.c_str(), &db);
     sqlite3_stmt* st = nullptr;
     std::string out = "<none>";
-    if (sqlite3_prepare_v2(db, sql.c_str(), -1, &st, nullptr) == SQLITE_OK && sqlite3_step(st) == SQLITE_ROW) {
+    if (sqlite3_prepare_v2(db, sql.c_str(), -1, &st, nullptr) == SQLITE_OK &&
+        sqlite3_step(st) == SQLITE_ROW) {
         const unsigned char* t = sqlite3_column_text(st, 0);
         out = t ? reinterpret_cast<const char*>(t) : "<null>";
     }
@@ -82,7 +83,8 @@ TEST_F(PreferencesSoundFile, StoresOfAnotherShapeKeepTheirValuesAndTakeSaves) {
         "('TrackUnlocked', 0, 1);";
     const ShapeCase cases[] = {
         {"after ANALYZE", [](const std::string& p) { Sql(p, "ANALYZE;"); }},
-        {"with an extra index", [](const std::string& p) { Sql(p, "CREATE INDEX byType ON preferences(type);"); }},
+        {"with an extra index",
+         [](const std::string& p) { Sql(p, "CREATE INDEX byType ON preferences(type);"); }},
         {"with a table of another tool",
          [](const std::string& p) { Sql(p, "CREATE TABLE notes(t TEXT); INSERT INTO notes VALUES('x');"); }},
         {"in rollback mode", [](const std::string& p) { Sql(p, "PRAGMA journal_mode=DELETE;"); }},
@@ -193,7 +195,8 @@ TEST_F(PreferencesSoundFile, UnreadableValuesAreKeptUntilReplacedAndThenSetAside
     // Saving other keys leaves the unreadable rows alone.
     Preferences::SetInt("Currency", 10);
     ASSERT_TRUE(Preferences::Save());
-    EXPECT_EQ(QueryOne(path, "SELECT value FROM preferences WHERE key = 'PlayerVehicle';"), "from a newer game");
+    EXPECT_EQ(QueryOne(path, "SELECT value FROM preferences WHERE key = 'PlayerVehicle';"),
+              "from a newer game");
 
     Preferences::SetString("PlayerVehicle", "Bike");
     ASSERT_TRUE(Preferences::Save());

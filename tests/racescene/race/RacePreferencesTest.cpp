@@ -155,35 +155,54 @@ TEST(StoredRacePreferences, ValuesOfTheWrongTypeKeepTheSceneSettings) {
     EXPECT_TRUE(w.race->startCountdown || w.race->_raceState == RaceManager::RaceState::Racing);
 }
 
+// A stored vehicle the game does not have leaves the scene's vehicle (with a warning naming the
+// key), so the race still starts; a stored name longer than a race shows is cut.
 TEST(StoredRacePreferences, PlayerNameAndVehicle) {
     engine::Resources::RegisterTemplate(
         "PlayerVehicles/TestBike", [](engine::GameObject& root) { root.AddComponent<Vorn::Statistics>(); });
+    const std::string longName = "Ş" + std::string(40, 'x');
     struct Case {
-        const char* vehicle;
-        const char* name;
+        std::string vehicle;
+        std::string name;
         bool vehicleFound;
-        const char* expectedName;
+        std::string expectedName;
+        const char* warning;  // null: none
     };
     const Case cases[] = {
-        {"TestBike", "Ada", true, "Ada"},
-        {"NoSuchBike", "", false, "You"},
-        {"../../settings/layers", "Bo", false, "Bo"},
+        {"TestBike", "Ada", true, "Ada", nullptr},
+        {"NoSuchBike", "", false, "You",
+         "Stored race preference \"PlayerVehicle\" names no vehicle (\"NoSuchBike\")"},
+        {"../../settings/layers", "Bo", false, "Bo",
+         "Stored race preference \"PlayerVehicle\" names no vehicle"},
+        {std::string(100000, 'b'), "Cy", false, "Cy",
+         "Stored race preference \"PlayerVehicle\" is longer than 200"},
+        {"TestBike", longName, true, "Ş" + std::string(23, 'x'),
+         "Stored race preference \"PlayerName\" is cut to 24 letters."},
     };
     for (const Case& c : cases) {
+        SCOPED_TRACE(c.vehicle.substr(0, 30) + " / " + c.name.substr(0, 30));
         RaceWorld w;
         Preferences::SetString("PlayerVehicle", c.vehicle);
         Preferences::SetString("PlayerName", c.name);
+        engine::GameObject* sceneCar = nullptr;
         LogCapture log;
-        w.Build(LoadingSetup());
-        EXPECT_TRUE(log.Contains(LogLevel::Info, std::string("Loading Player Vehicle : ") + c.vehicle));
-        EXPECT_EQ(static_cast<bool>(w.race->playerCar), c.vehicleFound) << c.vehicle;
+        RaceSetup s = LoadingSetup();
+        s.configure = [&](RaceManager& rm) { sceneCar = rm.playerCar.get(); };
+        w.Build(s);
+        if (c.vehicle.size() <= 200) {
+            EXPECT_TRUE(log.Contains(LogLevel::Info, "Loading Player Vehicle : " + c.vehicle));
+        }
+        EXPECT_EQ(w.race->playerCar.get() != sceneCar, c.vehicleFound);
+        EXPECT_TRUE(w.race->playerCar);
         EXPECT_EQ(w.race->playerName, c.expectedName);
-        EXPECT_EQ(racetest::Mentions(log, "Loading Player Name"), std::string(c.name) != "");
+        EXPECT_EQ(racetest::Mentions(log, "Loading Player Name"), c.name != "");
+        EXPECT_EQ(log.Count(LogLevel::Warning), c.warning ? 1 : 0);
+        if (c.warning) {
+            EXPECT_TRUE(racetest::Mentions(log, c.warning)) << c.warning;
+        }
         w.Frame();
-        EXPECT_EQ(racetest::CountAt(log, LogLevel::Error, "Please add a player vehicle!"),
-                  c.vehicleFound ? 0 : 1)
-            << c.vehicle;
-        EXPECT_EQ(static_cast<int>(w.Racers().size()), c.vehicleFound ? 4 : 1) << c.vehicle;
+        EXPECT_EQ(racetest::CountAt(log, LogLevel::Error, "Please add a player vehicle!"), 0);
+        EXPECT_EQ(static_cast<int>(w.Racers().size()), 4);
     }
     engine::Resources::UnregisterTemplate("PlayerVehicles/TestBike");
 }
