@@ -321,6 +321,7 @@ const bool g_registered = [] {
         std::string error;
         if (!LoadTrackDescription(name, track, error)) {
             engine::Log::Error(error);
+            engine::SceneManager::CouldNotBuild();
             return false;
         }
         return BuildRaceTrackScene(track, scene);

@@ -6,6 +6,7 @@
 #include "app/CommandLine.h"
 #include "app/GameRunner.h"
 #include "platform/core/Core.h"
+#include "support/TempAssets.h"
 #include "support/TempDir.h"
 #include "telemetry/TelemetryCsv.h"
 
@@ -98,6 +99,31 @@ TEST(GameRunner, MissingSceneIsAUsageErrorAndTheDataFolderIsMade) {
     EXPECT_EQ(app::RunGame(o), 2);
     EXPECT_EQ(log.Count(engine::LogLevel::Error), 1);
     EXPECT_TRUE(std::filesystem::exists(dir / "preferences.db"));
+}
+
+// A scene file that is no scene at all is an error of the run, named once, not an empty scene.
+TEST(GameRunner, AnEmptyOrUnparsableSceneFileStopsTheRun) {
+    testing_support::TempDir temp("leanline-runner-scene");
+    ASSERT_FALSE(temp.path().empty());
+    testing_support::TempAssets assets;
+    const struct {
+        const char* name;
+        const char* text;
+    } cases[] = {{"Empty", ""}, {"Syntax", "{\"objects\": [ {\"name\": \"A\" ]}"}, {"List", "[1, 2]"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        assets.Write(std::string("scenes/") + c.name + ".json", c.text);
+        app::RunOptions o;
+        o.headless = true;
+        o.scene = c.name;
+        o.frames = 2;
+        o.dataDir = (temp.path() / "data").string();
+        engine::LogCapture log;
+        EXPECT_EQ(app::RunGame(o), 2);
+        ASSERT_EQ(log.Count(engine::LogLevel::Error), 1);
+        const std::string& line = log.entries().back().text;
+        EXPECT_NE(line.find(std::string("scenes/") + c.name + ".json"), std::string::npos) << line;
+    }
 }
 
 TEST(GameRunner, AnUnwritableTelemetryOrReportPathStopsTheRunBeforeAnyRace) {

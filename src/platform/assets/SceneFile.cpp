@@ -61,9 +61,11 @@ bool SceneFile::Build(const std::string& name, Scene& scene) {
     if (!Paths::Exists(Paths::Asset(file))) return false;
     LoadScope scope(scene);
     scenefile::Load load(scene);
-    load.AddFile(file, nullptr, true);
+    bool ok = load.AddFile(file, nullptr, true);
     load.ApplyFields();
-    return true;
+    // The loader has named the file and what is wrong with it.
+    if (!ok) SceneManager::CouldNotBuild();
+    return ok;
 }
 
 bool SceneFile::LoadPart(Scene& scene, const std::string& part, Transform* parent) {

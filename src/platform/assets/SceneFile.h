@@ -24,8 +24,9 @@ class SceneFile {
 
     // Whether a builder or assets/scenes/<name>.json exists for the name.
     static bool Exists(const std::string& name);
-    // Fills `scene` with the named scene; false when no builder or file has that name. A file with
-    // mistakes still counts as built (what could be read is there, and the log says what was not).
+    // Fills `scene` with the named scene; false when no builder or file has that name, or when the
+    // file is no scene at all (empty, not JSON, not an object). A file with mistakes inside still
+    // counts as built (what could be read is there, and the log says what was not).
     // The engine's scene manager calls this for LoadSceneNow / RequestLoadScene.
     static bool Build(const std::string& name, Scene& scene);
 

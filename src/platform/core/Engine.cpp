@@ -13,6 +13,8 @@ namespace engine {
 namespace {
 Engine* g_current = nullptr;
 bool g_quit = false;
+// Set by a scene source that has the scene being loaded but could not build it.
+bool g_sceneBroken = false;
 bool g_headless = true;
 int g_screenW = 1280, g_screenH = 720;
 
@@ -71,9 +73,11 @@ bool Engine::LoadSceneNow(const std::string& name) {
     scene_ = std::move(next);
     old.reset();
     raw->BeginLoad();
+    g_sceneBroken = false;
     bool ok = SceneManager::Build(name, *raw);
     raw->EndLoad();
-    if (!ok) Log::Error("Scene '" + name + "' couldn't be loaded: no scene of that name exists.");
+    if (!ok && !g_sceneBroken)
+        Log::Error("Scene '" + name + "' couldn't be loaded: no scene of that name exists.");
     return ok;
 }
 
@@ -147,6 +151,10 @@ void Engine::RunSeconds(float seconds) {
 
 void SceneManager::AddSource(Builder builder) {
     Sources().push_back(std::move(builder));
+}
+
+void SceneManager::CouldNotBuild() {
+    g_sceneBroken = true;
 }
 
 bool SceneManager::Build(const std::string& name, Scene& scene) {

@@ -80,6 +80,9 @@ class SceneManager {
     // A source returns true when it built the named scene; sources are asked in order.
     static void AddSource(Builder builder);
     static bool Build(const std::string& name, Scene& scene);
+    // Called by a source that has the named scene but cannot build it (a file that is not a scene),
+    // after it has logged why: the failed load then adds no line saying that no such scene exists.
+    static void CouldNotBuild();
     static void LoadScene(const std::string& name);  // at the end of the frame
     static Scene& GetActiveScene();
 };
