@@ -413,10 +413,11 @@ TEST_F(SceneFiles, EachMistakeIsOneErrorNamingFileObjectAndFieldAndTheRestLoads)
     }
 }
 
-TEST_F(SceneFiles, ASceneWithASyntaxErrorLoadsEmptyAndSaysWhere) {
+// A file that is no scene fails the load (the run stops with an error), and the one error says where.
+TEST_F(SceneFiles, ASceneWithASyntaxErrorFailsToLoadAndSaysWhere) {
     files.Write("scenes/Broken.json",
                 "{\n  \"objects\": [\n    { \"name\": \"A\" }\n    { \"name\": \"B\" }\n  ]\n}\n");
-    EXPECT_TRUE(world.LoadScene("Broken"));
+    EXPECT_FALSE(world.LoadScene("Broken"));
     EXPECT_EQ(world.scene().name(), "Broken");
     EXPECT_EQ(world.scene().objectCount(), 0u);
     ASSERT_EQ(log.Count(LogLevel::Error), 1);
