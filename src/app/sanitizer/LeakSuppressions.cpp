@@ -1,7 +1,7 @@
 // LeakSanitizer and the windowed game: the software GL driver, X11 and D-Bus (through SDL) keep
 // allocations for the whole process, which LeakSanitizer would report as leaks of ours at exit.
-// Only those libraries are suppressed, by name, so a leak with a frame of ours still shows unless a
-// library frame comes first. The driver is kept loaded (SDL_Quit would unload it) so that its frames
+// Only those libraries are suppressed, by name: a leak whose allocation stack holds none of them is
+// still reported. The driver is kept loaded (SDL_Quit would unload it) so that its frames
 // still carry its name when the report is made; otherwise they are "<unknown module>" and match
 // nothing.
 //
