@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <map>
+#include <string>
 
 namespace engine {
 
@@ -26,6 +27,35 @@ const char* LevelName(LogLevel l) {
             return "error";
     }
 }
+// Every entry is one line of text: names read from files and the store may hold line breaks or
+// terminal escapes, which would otherwise forge lines of their own. Control characters other than
+// tab are written as escapes ("\n", "\x1b").
+bool NeedsEscapes(std::string_view text) {
+    for (char c : text)
+        if ((static_cast<unsigned char>(c) < 0x20 && c != '\t') || c == 0x7f) return true;
+    return false;
+}
+
+std::string Escaped(std::string_view text) {
+    std::string out;
+    out.reserve(text.size() + 8);
+    for (char c : text) {
+        unsigned char u = static_cast<unsigned char>(c);
+        if (c == '\n') {
+            out += "\\n";
+        } else if (c == '\r') {
+            out += "\\r";
+        } else if ((u < 0x20 && c != '\t') || u == 0x7f) {
+            const char* hex = "0123456789abcdef";
+            out += "\\x";
+            out += hex[u >> 4];
+            out += hex[u & 15];
+        } else {
+            out += c;
+        }
+    }
+    return out;
+}
 }  // namespace
 
 void Log::Info(std::string_view text) {
@@ -39,6 +69,11 @@ void Log::Error(std::string_view text) {
 }
 
 void Log::Write(LogLevel level, std::string_view text) {
+    if (NeedsEscapes(text)) {
+        std::string line = Escaped(text);
+        Write(level, line);
+        return;
+    }
     LogState& s = State();
     if (!s.quiet && level >= s.printLevel) {
         std::fprintf(stderr, "[%s] %.*s\n", LevelName(level), static_cast<int>(text.size()), text.data());
