@@ -40,6 +40,9 @@ std::string UsageText() {
            "                      keeps its data in memory unless --data-dir is given\n"
            "      --racers N (1-100)  --laps L  --race-type NAME  --difficulty NAME  --track NAME\n"
            "      --vehicle NAME      the player's racer (default: the race kind's own)\n"
+           "  --ideal-lap         every bike on the bike bench and its ideal lap of each shipped track\n"
+           "  --lap-table         the same beside the AI's best lap at each difficulty (--laps L,\n"
+           "                      --track NAME and --vehicle NAME narrow it down)\n"
            "  --telemetry FILE    write every racer's samples and the race's events to FILE (CSV)\n"
            "  --race-report FILE  after --race-sim (or with --report-from), draw the race's charts as SVG\n"
            "  --report-from FILE  read a telemetry file for --race-report instead of racing\n"
@@ -110,6 +113,10 @@ bool ParseCommandLine(const std::vector<std::string>& args, RunOptions& o, std::
             o.autopilot = true;
         } else if (a == "--race-sim") {
             o.raceSim = true;
+        } else if (a == "--ideal-lap") {
+            o.idealLap = true;
+        } else if (a == "--lap-table") {
+            o.lapTable = true;
         } else if (a == "--racers") {
             if (!intValue(1, 100, n)) return false;
             o.racers = static_cast<int>(n);

@@ -32,6 +32,9 @@ struct RunOptions {
     int width = 1280, height = 720;
     bool fullscreen = false;
     bool autopilot = false;  // the AI rides the player's bike in every race
+    // The bike bench and every bike's ideal lap of each shipped track; --lap-table adds the AI's laps.
+    bool idealLap = false;
+    bool lapTable = false;
 };
 
 // Returns false with a one-line message in `error` for an unknown flag, a bad value or flags that

@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <string>
 
+#include "app/LapTableRunner.h"
 #include "app/RaceReportRunner.h"
 #include "app/RaceSimRunner.h"
 #include "control/OpponentControl.h"
@@ -51,7 +52,7 @@ void Autopilot(engine::Scene& scene) {
         if (!player->enabled()) continue;
         engine::GameObject* bike = player->gameObject();
         player->HandOverToAI();
-        if (auto* ai = bike->GetComponent<OpponentControl>()) ai->sensorHeight = game::kSensorHeight;
+        if (auto* ai = bike->GetComponent<OpponentControl>()) game::TuneAiRider(*ai);
     }
 }
 
@@ -76,6 +77,8 @@ int RunGame(const RunOptions& o) {
     engine::Random::InitState(
         o.seed ? *o.seed
                : static_cast<uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count()));
+    // The lap table's races are simulations: they keep their data in memory.
+    if (o.idealLap || o.lapTable) return RunLapTable(o);
     // A race simulation's bikes, the "Player" one included, are ridden by the AI: its laps must not
     // become the player's track records, so it keeps its data in memory unless --data-dir names a
     // folder for it.

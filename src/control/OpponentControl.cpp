@@ -26,6 +26,17 @@ bool Sense(const engine::GameObject& self, Vector3 origin, Vector3 direction, fl
                                     &self);
 }
 
+// The difficulty presets: throttle and brake gains, and the ranges the throttle wander and the
+// nitro chance are drawn from each time a preset is applied.
+struct DifficultyPreset {
+    float acceleration, brake;
+    float wanderMin, wanderMax;
+    float nitroMin, nitroMax;
+};
+constexpr DifficultyPreset kEasy{0.5f, 0.5f, 0.5f, 0.75f, 0, 0.25f};
+constexpr DifficultyPreset kMedium{0.8f, 0.8f, 0.1f, 0.25f, 0.25f, 0.75f};
+constexpr DifficultyPreset kHard{1, 1, 0, 0, 0.5f, 1};
+
 engine::GameObject* RootObject(engine::GameObject* go) {
     return go ? go->transform()->root()->gameObject() : nullptr;
 }
@@ -33,35 +44,35 @@ engine::GameObject* RootObject(engine::GameObject* go) {
 }  // namespace
 
 void OpponentControl::SetDifficulty(AiDifficulty newDifficulty) {
+    const DifficultyPreset* preset = nullptr;
     switch (newDifficulty) {
         case AiDifficulty::Custom:
             return;
         case AiDifficulty::Easy:
-            accelerationSensitivity = 0.5f;
-            brakeSensitivity = 0.5f;
-            accelerationWander = engine::Random::Range(0.5f, 0.75f);
-            nitroProbability = engine::Random::Range(0.0f, 0.25f);
+            preset = &kEasy;
             break;
         case AiDifficulty::Meduim:
-            accelerationSensitivity = 0.8f;
-            brakeSensitivity = 0.8f;
-            accelerationWander = engine::Random::Range(0.1f, 0.25f);
-            nitroProbability = engine::Random::Range(0.25f, 0.75f);
+            preset = &kMedium;
             break;
         case AiDifficulty::Hard:
-            accelerationSensitivity = 1;
-            brakeSensitivity = 1;
-            accelerationWander = 0;
-            nitroProbability = engine::Random::Range(0.5f, 1.0f);
+            preset = &kHard;
             break;
     }
+    if (!preset) return;
+    accelerationSensitivity = preset->acceleration;
+    brakeSensitivity = preset->brake;
+    // Hard's wander is exactly none: no draw, as the table gives no range.
+    accelerationWander = preset->wanderMax > preset->wanderMin
+                             ? engine::Random::Range(preset->wanderMin, preset->wanderMax)
+                             : preset->wanderMin;
+    nitroProbability = engine::Random::Range(preset->nitroMin, preset->nitroMax);
     difficulty = newDifficulty;
 }
 
 void OpponentControl::Awake() {
     stats = GetComponent<Vorn::Statistics>();
     bike_controller = GetComponent<Motorbike_Controller>();
-    randomValue = engine::Random::value() * 100.0f;
+    randomValue = engine::Random::value() * kNoiseSeedRange;
 }
 
 VehicleController* OpponentControl::Vehicle() const {
@@ -71,8 +82,8 @@ VehicleController* OpponentControl::Vehicle() const {
 void OpponentControl::Start() {
     SetDifficulty(difficulty);
     if (randomBehaviour) {
-        wanderRate = engine::Random::Range(0.01f, 0.25f);
-        accelerationFluctationRate = engine::Random::Range(0.1f, 1.0f);
+        wanderRate = engine::Random::Range(kWanderRateMin, kWanderRateMax);
+        accelerationFluctationRate = engine::Random::Range(kFluctuationRateMin, kFluctuationRateMax);
     }
     InvokeRepeating(
         "SensorSweep", [this] { SensorSweep(); }, kSensorDelay, kSensorPeriod);
@@ -102,7 +113,7 @@ void OpponentControl::Navigate() {
     if (engine::GameObject* ahead = closeAhead.get()) {
         if (auto* aheadVehicle = RootObject(ahead)->GetComponent<VehicleController>()) {
             float pace = std::max(aheadVehicle->DisplaySpeed() * kCloseAheadSpeedShare,
-                                  topSpeed * cautionSpeed * 0.5f);
+                                  topSpeed * cautionSpeed * kCloseAheadCautionShare);
             requiredSpeed = std::min(requiredSpeed, pace);
         }
     }
@@ -158,9 +169,9 @@ float OpponentControl::DriftHandbrake() const {
     const auto* body = GetComponent<engine::Rigidbody>();
     if (!body || currentSpeed < driftEntrySpeed || std::fabs(targetAngle) < driftEntryAngle) return 0;
     const Vector3 local = transform()->InverseTransformDirection(body->velocity());
-    const float slip =
-        std::fabs(std::atan2(local.x, std::max(0.1f, std::fabs(local.z)))) * engine::Mathf::Rad2Deg;
-    return slip < 15 ? 1.0f : 0.0f;
+    const float slip = std::fabs(std::atan2(local.x, std::max(kSlideMinForward, std::fabs(local.z)))) *
+                       engine::Mathf::Rad2Deg;
+    return slip < kSlideHeldAngle ? 1.0f : 0.0f;
 }
 
 bool OpponentControl::IsRacer(const engine::GameObject& go) {
@@ -205,10 +216,10 @@ void OpponentControl::SensorSweep() {
         float swerve;  // times avoidanceSensitivity, away from the racer
     };
     const SideRay rays[] = {
-        {30, angleDistance, true, -0.5f},
-        {-30, angleDistance, false, 0.5f},
-        {90, sidewayDistance, true, -0.5f},
-        {-90, sidewayDistance, false, 0.5f},
+        {kDiagonalRayAngle, angleDistance, true, -kSwerveShare},
+        {-kDiagonalRayAngle, angleDistance, false, kSwerveShare},
+        {kSideRayAngle, sidewayDistance, true, -kSwerveShare},
+        {-kSideRayAngle, sidewayDistance, false, kSwerveShare},
     };
     for (const SideRay& ray : rays) {
         Vector3 dir = engine::Quaternion::AngleAxis(ray.degrees, up) * forward;
@@ -253,9 +264,9 @@ engine::Routine OpponentControl::Overtake() {
         if (other) {
             Vector3 toOther = other->transform()->position() - transform()->position();
             float distance = toOther.magnitude();
-            bool behind = Vector3::Angle(transform()->forward(), toOther) > 90.0f;
-            if (behind && distance > 5.0f) EndOvertake();
-            if (distance > 20.0f) EndOvertake();
+            bool behind = Vector3::Angle(transform()->forward(), toOther) > kBehindAngle;
+            if (behind && distance > kPassedDistance) EndOvertake();
+            if (distance > kOvertakeReach) EndOvertake();
         }
         co_await engine::NextFrame{};
     }
@@ -333,7 +344,7 @@ void OpponentControl::OnCollisionEnter(const engine::Collision& collision) {
     engine::GameObject* other = collision.collider ? collision.collider->gameObject() : nullptr;
     if (!other || !IsRacer(*other)) return;
     Vector3 toOther = other->transform()->position() - transform()->position();
-    if (Vector3::Angle(transform()->forward(), toOther) >= 90.0f) return;
+    if (Vector3::Angle(transform()->forward(), toOther) >= kBehindAngle) return;
     overtakeTarget = other;
     if (aiState != AiState::Overtaking) StartOvertake();
 }

@@ -36,6 +36,26 @@ class OpponentControl : public engine::Component, public AiDriver {
     // out, so we pass it instead of riding into its back wheel.
     static constexpr float kCloseAheadDistance = 5;
     static constexpr float kCloseAheadSpeedShare = 0.9f;  // share of the racer's speed we hold meanwhile
+    // ... but never less than this share of the full-caution speed.
+    static constexpr float kCloseAheadCautionShare = 0.5f;
+    static constexpr float kNoiseSeedRange = 100;  // randomValue is drawn from 0..this
+    // Rates drawn before the first frame when randomBehaviour is set.
+    static constexpr float kWanderRateMin = 0.01f, kWanderRateMax = 0.25f;
+    static constexpr float kFluctuationRateMin = 0.1f, kFluctuationRateMax = 1;
+    // Side sensors: the diagonal and side rays' turn from the heading, degrees, and the share of
+    // avoidanceSensitivity a racer found by one of them swerves us.
+    static constexpr float kDiagonalRayAngle = 30;
+    static constexpr float kSideRayAngle = 90;
+    static constexpr float kSwerveShare = 0.5f;
+    // An overtake ends when the racer passed is more than kPassedDistance behind us (beyond
+    // kBehindAngle of our heading) or more than kOvertakeReach away whichever way.
+    static constexpr float kBehindAngle = 90;
+    static constexpr float kPassedDistance = 5;
+    static constexpr float kOvertakeReach = 20;
+    // Drift races: the handbrake is let go once the slide reaches this angle, degrees; below
+    // kSlideMinForward m/s forward the slide angle is measured against that speed.
+    static constexpr float kSlideHeldAngle = 15;
+    static constexpr float kSlideMinForward = 0.1f;
 
     AiDifficulty difficulty = AiDifficulty::Meduim;  // preset applied before the first frame
     AiState aiState = AiState::FollowingPath;

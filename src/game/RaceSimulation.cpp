@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <map>
 
 #include "control/OpponentControl.h"
 #include "control/PlayerControl.h"
@@ -19,6 +20,7 @@
 #include "track/TrackCurve.h"
 #include "track/TrackDescription.h"
 #include "vehicle/Motorbike_Controller.h"
+#include "vehicle/VehicleController.h"
 
 namespace game {
 
@@ -170,7 +172,7 @@ bool RaceSimulation::SetUp(engine::Engine& engine, const RaceSimSettings& settin
         auto* ai = player->GetComponent<OpponentControl>();
         if (!ai) ai = player->AddComponent<OpponentControl>();
         ai->difficulty = difficulty;
-        ai->sensorHeight = kSensorHeight;
+        TuneAiRider(*ai);
     }
     scene.EndLoad();
     return true;
@@ -195,10 +197,33 @@ RaceSimResult RaceSimulation::Run(engine::Engine& engine, const RaceSimSettings&
         limit = race ? RaceTimeLimit(*race, length, race->totalRacers) : 30 + laps * length / 12.0f;
     }
     int lapsReported = 0;
+    // Each racer's fastest speed, sampled every frame from the racers last gathered.
+    std::vector<engine::Ref<Vorn::Statistics>> sampled;
+    struct Fastest {
+        float any = 0, own = 0;  // with nitro and without
+    };
+    std::map<const Vorn::Statistics*, Fastest> fastest;
+    auto gather = [&] {
+        sampled.clear();
+        for (auto* s : scene.FindObjectsOfType<Vorn::Statistics>()) sampled.emplace_back(s);
+    };
+    gather();
     while (engine::Time::time() - start < limit && !engine::Application::quitRequested()) {
         engine.RunFrame();
         KeepPlayerOnAi(scene);
+        for (const auto& ref : sampled) {
+            const Vorn::Statistics* s = ref.get();
+            const auto* vehicle = s ? s->GetComponent<VehicleController>() : nullptr;
+            if (!vehicle) continue;
+            Fastest& f = fastest[s];
+            f.any = std::max(f.any, vehicle->DisplaySpeed());
+            // What the bike does on its own: not while nitro lifts its top speed.
+            const auto* bike = s->GetComponent<Motorbike_Controller>();
+            if (!bike || !(bike->usingNitro || bike->topSpeed > bike->topspeedCache))
+                f.own = std::max(f.own, vehicle->DisplaySpeed());
+        }
         if (engine::Time::frameCount() % 30 != 0) continue;
+        gather();
         auto racers = scene.FindObjectsOfType<Vorn::Statistics>();
         if (onLap)
             for (int done = std::min(LeaderLaps(racers), laps); lapsReported < done;)
@@ -232,6 +257,14 @@ RaceSimResult RaceSimulation::Run(engine::Engine& engine, const RaceSimSettings&
         r.finished = s->finishedRace;
         r.knockedOut = s->knockedOut;
         r.player = s->gameObject()->tag == "Player";
+        if (auto it = fastest.find(s); it != fastest.end()) {
+            r.topSpeed = it->second.any;
+            r.topSpeedWithoutNitro = it->second.own;
+        }
+        if (const auto* bike = s->GetComponent<Motorbike_Controller>())
+            r.vehicleTopSpeed = bike->topspeedCache;
+        else if (const auto* vehicle = s->GetComponent<VehicleController>())
+            r.vehicleTopSpeed = vehicle->DisplayTopSpeed();
         if (auto* drift = s->GetComponent<DriftPointController>(); drift && drift->enabled())
             r.driftPoints = drift->totalDriftPoints;
         result.finished += r.finished ? 1 : 0;

@@ -33,7 +33,10 @@ struct RacerResult {
     bool finished = false;
     bool knockedOut = false;
     bool player = false;
-    float driftPoints = 0;  // banked drift points (cars score them)
+    float driftPoints = 0;           // banked drift points (cars score them)
+    float topSpeed = 0;              // fastest it went, its vehicle's display unit
+    float topSpeedWithoutNitro = 0;  // fastest it went while not burning nitro
+    float vehicleTopSpeed = 0;       // its vehicle's own top speed without nitro, display unit
 };
 
 struct RaceSimResult {

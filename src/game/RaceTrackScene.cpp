@@ -47,6 +47,7 @@ constexpr float kEdgeWallHeight = 60;     // m above the highest ground
 constexpr float kEdgeWallDepth = 20;      // m the walls reach below the lowest ground
 constexpr float kEdgeWallThickness = 20;  // m
 constexpr float kBelowGround = 10;        // m under the lowest ground that count as fallen out
+constexpr float kBrakeBoxLength = 8;      // m of road each brake-zone box covers
 
 std::shared_ptr<engine::Material> Lit(std::shared_ptr<engine::Texture> texture,
                                       engine::Color color = engine::Color(1, 1, 1, 1)) {
@@ -217,15 +218,19 @@ void AddRouteFurniture(Scene& scene, engine::Transform* root, const TrackDescrip
     }
     parts.checkpoints = checkpoints->transform();
 
-    // Brake zones as chains of short boxes that follow the bend.
+    // Brake zones as chains of short boxes that follow the bend, from where the AI's speed plan
+    // first asks for less than top speed to where it lets go again; each box asks for the slowest
+    // speed of the plan along it, so the chain is the braking curve into the bend and the bend's
+    // own speed through it.
     GameObject* brakes = scene.CreateGameObject("Brake Zones", root);
-    for (size_t z = 0; z < plan.brakeZones.size(); ++z) {
-        const TrackZone& zone = plan.brakeZones[z];
-        for (float d = zone.start; d < zone.end; d += 16) {
-            float len = std::min(16.0f, zone.end - d);
+    for (size_t z = 0; z < plan.aiZones.size(); ++z) {
+        const TrackZone& zone = plan.aiZones[z];
+        for (float d = zone.start; d < zone.end; d += kBrakeBoxLength) {
+            float len = std::min(kBrakeBoxLength, zone.end - d);
             GameObject* b = Gate(scene, "Brake Zone " + std::to_string(z + 1), brakes->transform(), curve,
                                  d + len / 2, track.roadWidth + 6, len);
-            b->AddComponent<Brakezone>()->targetSpeed = zone.speed;  // m/s here; converted when racers exist
+            // m/s here; converted when racers exist
+            b->AddComponent<Brakezone>()->targetSpeed = plan.AiSpeedBetween(curve, d, d + len);
         }
     }
     parts.brakeZones = brakes->transform();

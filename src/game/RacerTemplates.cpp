@@ -6,6 +6,7 @@
 #include "control/OpponentControl.h"
 #include "control/PlayerControl.h"
 #include "drift/DriftPointController.h"
+#include "game/AiRiderTuning.h"
 #include "garage/BikeCustomisation.h"
 #include "platform/assets/Resources.h"
 #include "progress/ProgressTracker.h"
@@ -28,6 +29,11 @@ std::vector<std::string> RacerCarNames() {
 
 std::vector<std::string> RacerNamesLike(const std::string& vehicle) {
     return FindCarVariant(vehicle) ? RacerCarNames() : RacerBikeNames();
+}
+
+void TuneAiRider(OpponentControl& ai) {
+    ai.sensorHeight = kSensorHeight;
+    if (!ai.GetComponent<AiRiderTuning>()) ai.gameObject()->AddComponent<AiRiderTuning>();
 }
 
 std::string DefaultRacerFor(bool car) {
@@ -67,13 +73,13 @@ const bool g_registered = [] {
                                                 AddRacerRecord(root, bike.name);
                                                 AddPlayerParts(root);
                                             });
-        engine::Resources::RegisterTemplate(
-            kOpponentFolder + v.name, [name = v.name](engine::GameObject& root) {
-                const BikeVariant& bike = *FindBikeVariant(name);
-                BuildMotorbike(root, bike);
-                AddRacerRecord(root, bike.name);
-                root.AddComponent<OpponentControl>()->sensorHeight = kSensorHeight;
-            });
+        engine::Resources::RegisterTemplate(kOpponentFolder + v.name,
+                                            [name = v.name](engine::GameObject& root) {
+                                                const BikeVariant& bike = *FindBikeVariant(name);
+                                                BuildMotorbike(root, bike);
+                                                AddRacerRecord(root, bike.name);
+                                                TuneAiRider(*root.AddComponent<OpponentControl>());
+                                            });
     }
     // Cars score drifts; their AI driver's sensors sit at bonnet height.
     for (const CarVariant& v : CarVariants()) {
@@ -84,13 +90,13 @@ const bool g_registered = [] {
                                                 root.AddComponent<DriftPointController>();
                                                 AddPlayerParts(root);
                                             });
-        engine::Resources::RegisterTemplate(
-            kOpponentFolder + v.name, [name = v.name](engine::GameObject& root) {
-                BuildCar(root, *FindCarVariant(name));
-                AddRacerRecord(root, name);
-                root.AddComponent<DriftPointController>();
-                root.AddComponent<OpponentControl>()->sensorHeight = kSensorHeight;
-            });
+        engine::Resources::RegisterTemplate(kOpponentFolder + v.name,
+                                            [name = v.name](engine::GameObject& root) {
+                                                BuildCar(root, *FindCarVariant(name));
+                                                AddRacerRecord(root, name);
+                                                root.AddComponent<DriftPointController>();
+                                                TuneAiRider(*root.AddComponent<OpponentControl>());
+                                            });
     }
     return true;
 }();

@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+class OpponentControl;
+
 namespace game {
 
 inline constexpr const char* kPlayerRacerFolder = "Racers/";
@@ -14,6 +16,11 @@ inline constexpr const char* kOpponentFolder = "Opponents/";
 // Height of the AI rider's sensor rays above the bike's origin: body height, so they see other bikes
 // and pass over the road on crests.
 inline constexpr float kSensorHeight = 0.8f;
+
+// The AI rider's scene settings on the game's tracks: its sensor height, and the settings of
+// settings/airiders.json for the difficulty it is handed (game/AiRiderTuning.h). Every AI rider,
+// the opponents' and the player's bike when the AI rides it, gets them.
+void TuneAiRider(OpponentControl& ai);
 
 // The bike names, in the order of the garage (the first is the default bike).
 std::vector<std::string> RacerBikeNames();

@@ -11,12 +11,11 @@ void TrackPlan::Build(const TrackCurve& curve, float grip) {
     const auto& s = curve.samples();
     const int n = static_cast<int>(s.size());
     const float ds = curve.spacing();
-    const float g = 9.81f;
 
     cornerSpeed.assign(n, topSpeed);
     for (int i = 0; i < n; ++i) {
         float k = std::abs(s[i].curvature);
-        if (k > 1e-5f) cornerSpeed[i] = std::min(topSpeed, std::sqrt(grip * g / k));
+        if (k > 1e-5f) cornerSpeed[i] = std::min(topSpeed, CornerSpeed(k, grip));
     }
     // Braking backwards from every corner; two passes settle the wrap at the start line.
     rideSpeed = cornerSpeed;
@@ -82,6 +81,7 @@ void TrackPlan::Build(const TrackCurve& curve, float grip) {
     }
 
     PlaceCheckpoints(curve);
+    PlanAiSpeed(curve);
 
     // Cameras at the tightest point of every kerbed corner, then more between them wherever two
     // stand further apart than `cameraSpacing`, evenly, so a replay sees every part of the lap from
@@ -111,6 +111,50 @@ void TrackPlan::Build(const TrackCurve& curve, float grip) {
     waypoints.clear();
     int count = std::max(8, static_cast<int>(std::round(curve.length() / waypointSpacing)));
     for (int w = 0; w < count; ++w) waypoints.push_back(curve.length() * w / count);
+}
+
+void TrackPlan::PlanAiSpeed(const TrackCurve& curve) {
+    const auto& s = curve.samples();
+    const int n = static_cast<int>(cornerSpeed.size());
+    const float ds = curve.spacing();
+    aiSpeed = cornerSpeed;
+    for (int pass = 0; pass < 2; ++pass)
+        for (int i = n - 1; i >= 0; --i) {
+            float next = aiSpeed[(i + 1) % n];
+            aiSpeed[i] = std::min(aiSpeed[i], std::sqrt(next * next + 2 * aiBraking * ds));
+        }
+    aiZones.clear();
+    auto slow = [&](int i) { return aiSpeed[((i % n) + n) % n] < topSpeed * aiZoneShare; };
+    int first = 0;
+    while (first < n && slow(first)) ++first;
+    if (first >= n) {
+        if (n > 0) aiZones.push_back({0, curve.length(), 0});
+        return;
+    }
+    for (int k = 0; k < n; ++k) {
+        const int i = first + k;
+        if (!slow(i) || slow(i - 1)) continue;
+        int j = i;
+        while (slow(j + 1) && j + 1 < first + n) ++j;
+        aiZones.push_back({s[i % n].distance, s[i % n].distance + (j - i + 1) * ds, 0});
+    }
+}
+
+float TrackPlan::AiSpeedBetween(const TrackCurve& curve, float from, float to) const {
+    const float ds = curve.spacing();
+    const int n = static_cast<int>(aiSpeed.size());
+    if (n == 0 || !(ds > 0)) return topSpeed;
+    float slowest = topSpeed;
+    for (float d = from; d <= to; d += ds) {
+        int i = static_cast<int>(std::floor(d / ds)) % n;
+        if (i < 0) i += n;
+        slowest = std::min(slowest, aiSpeed[static_cast<size_t>(i)]);
+    }
+    return slowest;
+}
+
+float TrackPlan::CornerSpeed(float curvature, float grip) {
+    return std::sqrt(grip * 9.81f / curvature);
 }
 
 float TrackPlan::RideTime(const TrackCurve& curve, float from, float to) const {

@@ -36,10 +36,18 @@ struct TrackPlan {
     float mediumPace = 0.68f;
     float checkpointAllowance = 1.06f;
     float timeTrialRunUp = 160;  // metres before the line where a time trial starts rolling
+    // The AI's speed plan: the speed a rider may carry at each point, braking into the bends at
+    // `aiBraking` (two thirds of what a bike's brakes give, so a rider who brakes late still
+    // makes it), written into the brake zones that cover every stretch slower than `aiZoneShare`
+    // of top speed, approach, bend and exit.
+    float aiBraking = 20;       // m/s^2
+    float aiZoneShare = 0.97f;  // of topSpeed
 
     std::vector<float> cornerSpeed;  // per sample: the speed the curvature allows
     std::vector<float> rideSpeed;    // per sample: with braking before corners taken into account
     std::vector<TrackZone> brakeZones;
+    std::vector<float> aiSpeed;      // per sample: the AI's speed plan (m/s)
+    std::vector<TrackZone> aiZones;  // stretches the AI's speed plan keeps below top speed
     std::vector<TrackZone> nitroZones;
     std::vector<TrackZone> kerbs;        // corners whose radius is under 200 m
     std::vector<float> checkpoints;      // time checkpoints: distances, the last one before the line
@@ -49,6 +57,8 @@ struct TrackPlan {
     std::vector<float> waypoints;        // distances of the route nodes
 
     void Build(const TrackCurve& curve, float grip);
+    // The speed (m/s) a bend of this curvature (1/m, above 0) allows at this grip (share of g).
+    static float CornerSpeed(float curvature, float grip);
     // Grid slot `index` (0 = pole), staggered left/right, following the road back from the line.
     GridSlot Slot(const TrackCurve& curve, int index) const;
     // Where a time trial starts: `timeTrialRunUp` back from the line, in the middle of the road.
@@ -56,9 +66,12 @@ struct TrackPlan {
     // Seconds the plan's ride from `from` to `to` takes at full ride speed (distances along the lap,
     // `to` may wrap past the line).
     float RideTime(const TrackCurve& curve, float from, float to) const;
+    // The slowest speed of the AI's plan from `from` to `to` (distances along the lap; wraps).
+    float AiSpeedBetween(const TrackCurve& curve, float from, float to) const;
 
   private:
     void PlaceCheckpoints(const TrackCurve& curve);
+    void PlanAiSpeed(const TrackCurve& curve);
 };
 
 }  // namespace game

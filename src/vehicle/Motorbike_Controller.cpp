@@ -113,9 +113,9 @@ void Motorbike_Controller::SetupRigidbody() {
     if (!body) return;
     body->SetCenterOfMass(centerOfMass);
     body->SetConstraints(engine::RigidbodyConstraints::FreezeRotationZ);
-    body->SetDrag(0.01f);
-    body->SetAngularDrag(0);
-    body->SetMaxAngularVelocity(2);
+    body->SetDrag(kBodyDrag);
+    body->SetAngularDrag(kBodyAngularDrag);
+    body->SetMaxAngularVelocity(kMaxAngularVelocity);
 }
 
 void Motorbike_Controller::SetupWheels() {
@@ -129,7 +129,7 @@ void Motorbike_Controller::SetupWheels() {
         wheelsComponent.push_back(w);
     }
     for (auto& w : wheelsComponent)
-        if (Wheels* wheel = w.get()) wheel->SetupWheelCollider(150, 60000, 4500);
+        if (Wheels* wheel = w.get()) wheel->SetupWheelCollider(kWheelMass, kWheelSpring, kWheelDamper);
 }
 
 void Motorbike_Controller::SetupGears() {
@@ -138,7 +138,7 @@ void Motorbike_Controller::SetupGears() {
     for (int i = 0; i < n; ++i)
         gearSpeeds[static_cast<size_t>(i)] =
             topSpeed * static_cast<float>(i) / static_cast<float>(numberOfGears);
-    if (n > 0) gearSpeeds.back() = topSpeed + 60;
+    if (n > 0) gearSpeeds.back() = topSpeed + kTopGearCeiling;
     currentGear = 1;
 }
 
@@ -147,14 +147,14 @@ void Motorbike_Controller::SetupAudio() {
         source->clip = engineSound;
         source->loop = true;
         source->spatialBlend = 1;
-        source->minDistance = 3;
+        source->minDistance = kSoundMinDistance;
         source->Play();
     }
     if (auto* source = nitroAudioSource.get()) {
         source->clip = nitroSound;
         source->loop = true;
         source->spatialBlend = 1;
-        source->minDistance = 3;
+        source->minDistance = kSoundMinDistance;
         source->Stop();
     }
 }
@@ -220,8 +220,9 @@ void Motorbike_Controller::EngineSound() {
                         ? gearSpeeds[static_cast<size_t>(currentGear)]
                         : 0.0f;
     float targetPitch = gearTop > 0 ? currentSpeed / gearTop + 1 : 1;
-    source->SetPitch(engine::Mathf::MoveTowards(source->pitch(), targetPitch, 0.05f));
-    source->SetVolume(engine::Mathf::MoveTowards(source->volume(), std::fabs(motorInput) + 0.75f, 0.05f));
+    source->SetPitch(engine::Mathf::MoveTowards(source->pitch(), targetPitch, kEnginePitchStep));
+    source->SetVolume(engine::Mathf::MoveTowards(source->volume(), std::fabs(motorInput) + kEngineIdleVolume,
+                                                 kEngineVolumeStep));
 }
 
 void Motorbike_Controller::WheelSpin() {
@@ -234,7 +235,7 @@ void Motorbike_Controller::WheelSpin() {
         if (Wheels* w = wheelsComponent[i].get())
             w->shouldEmit = std::fabs(hit.forwardSlip) >= forwardSlipLimit ||
                             std::fabs(hit.sidewaysSlip) >= sidewaySlipLimit;
-        if (drift) drift->SetDrifting(std::fabs(hit.sidewaysSlip) >= 0.2f);
+        if (drift) drift->SetDrifting(std::fabs(hit.sidewaysSlip) >= kDriftSlip);
     }
 }
 
@@ -283,17 +284,17 @@ void Motorbike_Controller::Ride() {
     if (currentSpeed <= speedLimit)
         rear->motorTorque = reversing ? -(engineTorque * brakeInput) : engineTorque * motorInput;
 
-    currentSteerAngle =
-        Lerp(maxSteerAngle, maxSteerAngle * 0.5f, topSpeed > 0 ? currentSpeed / (topSpeed * 3) : 0.0f);
+    currentSteerAngle = Lerp(maxSteerAngle, maxSteerAngle * kFastSteerShare,
+                             topSpeed > 0 ? currentSpeed / (topSpeed * kSteerFadeSpeeds) : 0.0f);
     front->steerAngle = Clamp(currentSteerAngle * steerInput, -maxSteerAngle, maxSteerAngle);
 
     Brake();
     SteerHelper();
     Traction();
 
-    if (brakeInput > 0 && velocityDir.z <= 0.01f) {
+    if (brakeInput > 0 && velocityDir.z <= kStandingSpeed) {
         reversing = true;
-        speedLimit = 10;
+        speedLimit = kReverseSpeedLimit;
     } else {
         reversing = false;
         speedLimit = topSpeed;
@@ -324,9 +325,9 @@ void Motorbike_Controller::Brake() {
         rear->brakeTorque = 0;
         front->brakeTorque = 0;
     }
-    if (motorInput == 0 && brakeInput == 0 && body->velocity().magnitude() > 1) {
-        Vector3 along = velocityDir.z >= 0.01f ? -transform()->forward() : transform()->forward();
-        body->AddForce(along * 250.0f, ForceMode::Force);
+    if (motorInput == 0 && brakeInput == 0 && body->velocity().magnitude() > kCoastingMinSpeed) {
+        Vector3 along = velocityDir.z >= kStandingSpeed ? -transform()->forward() : transform()->forward();
+        body->AddForce(along * kCoastingDrag, ForceMode::Force);
     }
     // The lights show whenever the rider asks for the brake, reversing included: a bike backing
     // up shows its lights too.
@@ -343,7 +344,7 @@ void Motorbike_Controller::SteerHelper() {
         if (hit.normal == Vector3{}) return;
     }
     float yaw = transform()->eulerAngles().y;
-    if (std::fabs(currentRotation - yaw) < 10) {
+    if (std::fabs(currentRotation - yaw) < kSteerHelperMaxYawStep) {
         Quaternion turn = Quaternion::AngleAxis((yaw - currentRotation) * steerHelper, Vector3::up());
         rigid->SetVelocity(turn * rigid->velocity());
     }
@@ -360,7 +361,7 @@ void Motorbike_Controller::Traction() {
 void Motorbike_Controller::Slipstream() {
     // The pull needs speed and throttle whatever the ray finds, and a racer close enough to be hit;
     // testing those first spares most bikes their ray cast in most steps.
-    if (!(currentSpeed > 40 && motorInput > 0)) return;
+    if (!(currentSpeed > kSlipstreamMinSpeed && motorInput > 0)) return;
     if (!RacerWithinReach()) return;
     Vector3 origin = transform()->position() + Vector3::up() * slipstreamRayHeight;
     engine::RaycastHit hit;
@@ -382,15 +383,14 @@ bool Motorbike_Controller::RacerWithinReach() {
     // then; between gatherings destroyed ones simply read empty.
     const float now = engine::Time::time();
     if (now >= nextRacerScan_) {
-        nextRacerScan_ = now + 1.0f;
+        nextRacerScan_ = now + kRacerScanPeriod;
         racerRoots_.clear();
         const engine::Transform* self = transform()->root();
         for (engine::Component* c : scene()->behaviours())
             if (c && c->transform()->root() != self && dynamic_cast<const SlipstreamRacer*>(c))
                 racerRoots_.push_back(c->transform()->root());
     }
-    // A racer's colliders reach a few metres from its root.
-    const float reach = slipstreamRayLength + 5.0f;
+    const float reach = slipstreamRayLength + kRacerReach;
     const Vector3 here = transform()->position();
     for (const auto& root : racerRoots_)
         if (const engine::Transform* t = root.get();
@@ -408,8 +408,8 @@ void Motorbike_Controller::Nitro() {
         rigid->AddForce(transform()->forward() * nitroStrength, ForceMode::Acceleration);
         if (source) {
             if (!source->isPlaying()) source->Play();
-            source->SetVolume(Lerp(source->volume(), 1.0f, 2 * dt));
-            source->SetPitch(Lerp(source->pitch(), 1.5f, 2 * dt));
+            source->SetVolume(Lerp(source->volume(), 1.0f, kNitroSoundRate * dt));
+            source->SetPitch(Lerp(source->pitch(), kNitroPitch, kNitroSoundRate * dt));
         }
         if (engine::GameObject* group = nitroGroup.get())
             for (engine::Transform* child : group->transform()->children())
@@ -417,8 +417,8 @@ void Motorbike_Controller::Nitro() {
         return;
     }
     if (source) {
-        source->SetVolume(Lerp(source->volume(), 0.0f, 2 * dt));
-        source->SetPitch(Lerp(source->pitch(), 1.0f, 2 * dt));
+        source->SetVolume(Lerp(source->volume(), 0.0f, kNitroSoundRate * dt));
+        source->SetPitch(Lerp(source->pitch(), 1.0f, kNitroSoundRate * dt));
     }
     topSpeed = topspeedCache;
     if (usingNitro) return;
@@ -462,14 +462,14 @@ void Motorbike_Controller::LeanChassis() {
 // ---- collisions ----
 
 void Motorbike_Controller::OnCollisionEnter(const engine::Collision& collision) {
-    if (collision.relativeVelocity.magnitude() < 5) return;
-    float volume = engine::Mathf::InverseLerp(5, 100, currentSpeed);
+    if (collision.relativeVelocity.magnitude() < kCrashMinImpact) return;
+    float volume = engine::Mathf::InverseLerp(kCrashQuietSpeed, kCrashLoudSpeed, currentSpeed);
     if (crashSounds.empty()) return;
     auto* player = scene()->FindObjectOfType<VehicleClipPlayer>();
     if (!player) return;
     for (const auto& contact : collision.contacts) {
         const auto& clip =
             crashSounds[static_cast<size_t>(engine::Random::Range(0, static_cast<int>(crashSounds.size())))];
-        player->PlayClip(clip, contact.point, volume, 1);
+        player->PlayClip(clip, contact.point, volume, kCrashMinDistance);
     }
 }

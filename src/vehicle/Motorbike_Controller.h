@@ -24,6 +24,47 @@ class Motorbike_Controller : public engine::Component, public VehicleController 
   public:
     enum class SpeedUnit { MPH = 0, KPH = 1 };
 
+    // Set-up of the body and the wheels.
+    static constexpr float kBodyDrag = 0.01f;
+    static constexpr float kBodyAngularDrag = 0;
+    static constexpr float kMaxAngularVelocity = 2;  // rad/s: a bike spun harder is held to this
+    static constexpr float kWheelMass = 150;         // kg
+    static constexpr float kWheelSpring = 60000;     // N/m
+    static constexpr float kWheelDamper = 4500;      // N s/m
+    // The last gear's table entry: a ceiling this far above the top speed that no ride reaches.
+    static constexpr float kTopGearCeiling = 60;   // display unit
+    static constexpr float kSoundMinDistance = 3;  // m, engine and nitro loops
+    // Engine sound: steps per frame towards the target pitch and volume; the volume at a closed
+    // throttle.
+    static constexpr float kEnginePitchStep = 0.05f;
+    static constexpr float kEngineVolumeStep = 0.05f;
+    static constexpr float kEngineIdleVolume = 0.75f;
+    // Sideways slip of a wheel from which a drift counts.
+    static constexpr float kDriftSlip = 0.2f;
+    // Riding: the steering range shrinks towards this share of the maximum as the speed rises to
+    // kSteerFadeSpeeds times the top speed (at top speed it is five sixths of the maximum).
+    static constexpr float kFastSteerShare = 0.5f;
+    static constexpr float kSteerFadeSpeeds = 3;
+    static constexpr float kReverseSpeedLimit = 10;  // display unit
+    static constexpr float kStandingSpeed = 0.01f;   // m/s forward at or below which the brake reverses
+    // Coasting (no throttle, no brake): a drag against the motion above a crawl.
+    static constexpr float kCoastingDrag = 250;    // N
+    static constexpr float kCoastingMinSpeed = 1;  // m/s
+    // The steer helper ignores a yaw change of this many degrees or more in one step (a wrap past 0).
+    static constexpr float kSteerHelperMaxYawStep = 10;
+    static constexpr float kSlipstreamMinSpeed = 40;  // display unit
+    static constexpr float kRacerScanPeriod = 1;      // s between gatherings of the other racers
+    static constexpr float kRacerReach = 5;           // m a racer's colliders reach from its root
+    // Nitro loop: the pitch while burning and the rate at which volume and pitch follow.
+    static constexpr float kNitroPitch = 1.5f;
+    static constexpr float kNitroSoundRate = 2;  // 1/s
+    // Crash sounds: silent below kCrashMinImpact; loudness grows with the speed between the two
+    // speeds given; the clip's minimum distance.
+    static constexpr float kCrashMinImpact = 5;    // m/s relative
+    static constexpr float kCrashQuietSpeed = 5;   // display unit
+    static constexpr float kCrashLoudSpeed = 100;  // display unit
+    static constexpr float kCrashMinDistance = 1;  // m
+
     SpeedUnit _speedUnit = SpeedUnit::MPH;               // unit of every stored speed
     engine::Ref<engine::Transform> frontWheelTransform;  // visible models
     engine::Ref<engine::Transform> rearWheelTransform;

@@ -108,6 +108,47 @@ TEST(ShippedTrack, BrakeZonesLeadIntoSlowCornersAndNitroSitsOnStraights) {
     EXPECT_GE(plan.cameraPoints.size(), 6u);
 }
 
+TEST(ShippedTrack, TheAiSpeedPlanBrakesAtItsRateIntoEveryBendAndItsZonesCoverEverySlowStretch) {
+    TrackDescription d = Shipped();
+    TrackCurve curve(d, 2.0f);
+    TrackPlan plan;
+    plan.Build(curve, d.grip);
+    const size_t n = plan.aiSpeed.size();
+    ASSERT_EQ(n, curve.samples().size());
+    const float ds = curve.spacing();
+    for (size_t i = 0; i < n; ++i) {
+        ASSERT_LE(plan.aiSpeed[i], plan.cornerSpeed[i] + 1e-3f) << "at sample " << i;
+        // Never asks for more braking than its rate from one sample to the next.
+        const float next = plan.aiSpeed[(i + 1) % n];
+        ASSERT_LE(plan.aiSpeed[i] * plan.aiSpeed[i] - next * next, 2 * plan.aiBraking * ds + 1e-2f) << i;
+    }
+    // The AI may ride faster than the braking plan of the checkpoints assumes.
+    float faster = 0;
+    for (size_t i = 0; i < n; ++i) faster = std::max(faster, plan.aiSpeed[i] - plan.rideSpeed[i]);
+    EXPECT_GT(faster, 5.0f);
+    ASSERT_GE(plan.aiZones.size(), 3u);
+    auto covered = [&](float distance) {
+        // A stretch may run on past the line into the next lap.
+        for (const auto& z : plan.aiZones)
+            for (float d : {distance, distance + curve.length()})
+                if (d > z.start - ds / 2 && d < z.end - ds / 2) return true;
+        return false;
+    };
+    for (size_t i = 0; i < n; ++i) {
+        const bool slow = plan.aiSpeed[i] < plan.topSpeed * plan.aiZoneShare;
+        EXPECT_EQ(covered(curve.samples()[i].distance), slow) << "at " << curve.samples()[i].distance;
+    }
+    // A stretch asks for its slowest point; between two stretches the plan asks for no slowing.
+    for (size_t k = 0; k < plan.aiZones.size(); ++k) {
+        const game::TrackZone& z = plan.aiZones[k];
+        EXPECT_LT(plan.AiSpeedBetween(curve, z.start, z.end), plan.topSpeed * plan.aiZoneShare);
+        const float nextStart = k + 1 < plan.aiZones.size() ? plan.aiZones[k + 1].start : curve.length();
+        if (nextStart - z.end > 4 * ds)
+            EXPECT_GE(plan.AiSpeedBetween(curve, z.end + ds, nextStart - ds),
+                      plan.topSpeed * plan.aiZoneShare);
+    }
+}
+
 TEST(ShippedTrack, HundredGridSlotsSitOnTheRoadApart) {
     TrackDescription d = Shipped();
     TrackCurve curve(d, 2.0f);

@@ -61,14 +61,17 @@ void ExpectRiddenWell(const Outcome& o, const std::string& difficulty) {
     for (const auto& r : o.result.standings) {
         EXPECT_TRUE(r.finished) << difficulty << ": " << r.name;
         EXPECT_FALSE(r.knockedOut) << difficulty << ": " << r.name;
-        EXPECT_LE(r.respawns, 2) << difficulty << ": " << r.name;
+        EXPECT_EQ(r.respawns, 0) << difficulty << ": " << r.name;
+        EXPECT_GE(r.topSpeed, 0.95f * r.vehicleTopSpeed)
+            << difficulty << ": " << r.name << " on the straights";
         EXPECT_GT(r.bestLap, 0.0f) << difficulty << ": " << r.name;
     }
 }
 
-// Eight AI riders at each difficulty all finish three laps, none needing more than two respawns,
-// and the hard riders are faster than the easy ones. The grid's bikes are drawn at random, so the
-// times are compared bike model by bike model: a grid with more fast bikes says nothing of the riders.
+// Eight AI riders at each difficulty all finish three laps cleanly, without a respawn, each up to
+// its bike's top speed on the straights, and the hard riders are faster than the easy ones. The grid's bikes
+// are drawn at random, so the times are compared bike model by bike model: a grid with more fast bikes says
+// nothing of the riders.
 TEST(AiRaceTest, EveryDifficultyFinishesThreeLapsAndHardIsFasterThanEasy) {
     Outcome easy = RunRace("Easy", 7);
     ExpectRiddenWell(easy, "Easy");
