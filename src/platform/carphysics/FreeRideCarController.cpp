@@ -22,6 +22,7 @@ void FreeRideCarController::Reflect(engine::Reflector& r) {
     Field(r, "brakeInput", brakeInput);
     Field(r, "steerInput", steerInput);
     Field(r, "handbrakeInput", handbrakeInput);
+    Field(r, "towHitch", towHitch);
     Field(r, "fuelTankCapacity", fuelTankCapacity);
     Field(r, "fuelTank", fuelTank);
     Field(r, "fuelConsumptionRate", fuelConsumptionRate);

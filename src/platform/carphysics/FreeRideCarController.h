@@ -8,11 +8,12 @@
 
 #include "platform/carphysics/CarDriftReport.h"
 #include "platform/carphysics/CarPhysics.h"
+#include "platform/carphysics/VehicleControl.h"
 #include "platform/core/Core.h"
 #include "platform/physics/Rigidbody.h"
 #include "platform/physics/WheelCollider.h"
 
-class FreeRideCarController : public engine::Component {
+class FreeRideCarController : public carphysics::VehicleControl {
     ENGINE_COMPONENT(FreeRideCarController)
   public:
     carphysics::CarSettings car;
@@ -25,8 +26,7 @@ class FreeRideCarController : public engine::Component {
 
     // ---- inputs ----
     bool canControl = true;
-    float throttleInput = 0;   // 0..1
-    float brakeInput = 0;      // 0..1, also the reverse throttle when stopped
+    // throttleInput, brakeInput: see VehicleControl
     float steerInput = 0;      // -1..1
     float handbrakeInput = 0;  // 0..1
 
@@ -45,7 +45,11 @@ class FreeRideCarController : public engine::Component {
 
     // Adds fuel up to the capacity (negative amounts are ignored) and restarts an engine that ran
     // dry; returns the litres taken.
-    float AddFuel(float litres);
+    float AddFuel(float litres) override;
+    float FuelAmount() const override { return fuelTank; }
+    engine::Rigidbody* VehicleBody() const override {
+        return rigid ? rigid.get() : GetComponent<engine::Rigidbody>();
+    }
     // Drives with preset `index` from now on (outside the list: the selected preset).
     void SetBehaviour(int index);
 

@@ -1,0 +1,199 @@
+#include "world/WorldTriggers.h"
+
+#include <array>
+
+#include "platform/render/TextMesh.h"
+#include "platform/store/Preferences.h"
+#include "world/DelayedSpawns.h"
+#include "world/WorldProps.h"
+
+ENGINE_REGISTER_COMPONENT(world::WorldNotice)
+
+using engine::GameObject;
+using engine::TextAnchor;
+using engine::Vector3;
+
+namespace world {
+
+namespace {
+
+// Where the triggers stand in the free-ride map.
+struct Sites {
+    struct Gate {
+        Vector3 centre, size;
+        float heading;
+    };
+    std::array<Gate, 2> tollGates{{{{-400, 0, 800}, {16, 4, 4}, 90}, {{800, 0, -400}, {16, 4, 4}, 0}}};
+    Vector3 fuelPumps{774, 0, 300}, fuelPumpsSize{14, 4, 30};
+    Vector3 trailerParking{270, 0, -885};
+    float trailerHeading = 0;
+    Vector3 trailerDestination{-540, 0, 520}, trailerDestinationSize{50, 6, 56};
+    Vector3 cargoPickup{510, 0, 550};
+    Vector3 cargoDrop{-500, 0, -495}, cargoDropSize{24, 4, 24};
+    Vector3 harbourParking{450, 0, -880};
+    Vector3 garageSign{-300, 6.5f, 27.8f};
+    float garageSignHeading = 180;
+};
+
+// The plate panel: the plate text and the garage name typed and saved.
+void BuildPlatePanel(const WorldTriggerSetup& s, garajad& name, garajad& sign) {
+    menu::MenuWidgets& w = s.widgets;
+    GameObject* panel = w.Placed("PlatePanel", s.canvas, {0.5f, 0.5f}, {0, 0}, {560, 300});
+    w.Plate(panel);
+    w.Label("PlateTitle", panel, {0.5f, 1}, {0, -30}, {500, 40}, 28, TextAnchor::MiddleCenter, "NUMBER PLATE");
+    engine::InputField* plateField =
+        w.InputField("PlateInput", panel, {0.5f, 1}, {-70, -95}, {340, 56}, static_cast<int>(kPlateLetters));
+    engine::Button* savePlate = w.Button("PlateSave", panel, {0.5f, 1}, {185, -95}, {130, 56}, "SAVE", 24);
+    w.Label("GarageTitle", panel, {0.5f, 1}, {0, -150}, {500, 34}, 22, TextAnchor::MiddleCenter, "GARAGE NAME",
+            menu::kDimTextColor);
+    engine::InputField* nameField = w.InputField("GarageInput", panel, {0.5f, 1}, {-70, -205}, {340, 56},
+                                                 static_cast<int>(kGarageNameLetters));
+    engine::Button* saveName = w.Button("GarageSave", panel, {0.5f, 1}, {185, -205}, {130, 56}, "SAVE", 24);
+    engine::Button* close = w.Button("PlateClose", panel, {0.5f, 0}, {0, 20}, {160, 44}, "CLOSE", 22);
+    auto* plate = panel->AddComponent<plakasistem>();
+    plate->yazi = plateField;
+    name.yazi = nameField;
+    sign.yazi = nameField;
+    engine::Ref<plakasistem> plateRef(plate);
+    engine::Ref<garajad> nameRef(&name);
+    engine::Ref<GameObject> panelRef(panel);
+    savePlate->onClick.AddListener([plateRef] {
+        if (plakasistem* p = plateRef.get()) p->SaveUsername();
+    });
+    saveName->onClick.AddListener([nameRef] {
+        if (garajad* g = nameRef.get()) g->SaveUsername();
+    });
+    close->onClick.AddListener([panelRef] {
+        if (GameObject* p = panelRef.get()) p->SetActive(false);
+    });
+    panel->SetActive(false);
+    engine::Button* open = w.Button("PlateButton", s.canvas, {0, 1}, {90, -140}, {150, 44}, "PLATE", 22);
+    open->onClick.AddListener([panelRef, plateField = engine::Ref<engine::InputField>(plateField),
+                               nameField = engine::Ref<engine::InputField>(nameField)] {
+        GameObject* p = panelRef.get();
+        if (!p) return;
+        p->SetActive(!p->activeSelf());
+        // The fields open with what is stored.
+        if (engine::InputField* f = plateField.get())
+            f->SetTextWithoutNotify(PlateText(engine::Preferences::GetString(kPlateKey), kPlateLetters));
+        if (engine::InputField* f = nameField.get())
+            f->SetTextWithoutNotify(PlateText(engine::Preferences::GetString(kGarageNameKey), kGarageNameLetters));
+    });
+}
+
+}  // namespace
+
+void WorldNotice::Show(const std::string& text) {
+    engine::Text* t = label.get();
+    if (!t) return;
+    t->text = text;
+    t->gameObject()->SetActive(true);
+    engine::Ref<engine::Text> shown(t);
+    Invoke(
+        "WorldNoticeHide",
+        [shown, text] {
+            if (engine::Text* l = shown.get(); l && l->text == text) l->gameObject()->SetActive(false);
+        },
+        seconds);
+}
+
+void PlaceWorldTriggers(const WorldTriggerSetup& s) {
+    engine::Scene& scene = s.scene;
+    const Sites sites;
+    GameObject* root = scene.CreateGameObject("WorldTriggers");
+    auto* notice = root->AddComponent<WorldNotice>();
+    notice->label = s.widgets.Label("WorldNotice", s.canvas, {0.5f, 0.5f}, {0, 170}, {900, 60}, 40,
+                                    TextAnchor::MiddleCenter, "", menu::kAccentColor);
+    notice->label->gameObject()->SetActive(false);
+    engine::Ref<WorldNotice> news(notice);
+
+    int n = 0;
+    for (const Sites::Gate& g : sites.tollGates)
+        BuildTollGate(scene, "TollGate" + std::to_string(++n), g.centre, g.size, g.heading, s.wallet);
+
+    // The station sells up to 100 litres at once: the car's tank takes them.
+    s.car.fuelTankCapacity = 100;
+    Zarn_FuelStation* station = BuildFuelStation(scene, sites.fuelPumps, sites.fuelPumpsSize, 0, nullptr);
+    BuildFuelMenu(s.widgets, s.canvas, *station);
+
+    // The trailer waits in one of the lorry park's bays, drawn at random a moment after the start.
+    Trailer* trailer = BuildTrailer(scene, "Trailer", sites.trailerParking, sites.trailerHeading);
+    GameObject* park = scene.CreateGameObject("TrailerParkBays");
+    auto* delayed = park->AddComponent<geciktirpark>();
+    for (float dx : {-20.0f, 0.0f, 20.0f}) {
+        GameObject* bay = scene.CreateGameObject("TrailerBay", park->transform());
+        bay->transform()->SetPosition(sites.trailerParking + Vector3(dx, 0, -10));
+        delayed->Spawnyerler.emplace_back(bay->transform());
+    }
+    delayed->Vehicle = trailer->transform();
+    GameObject* parkSign = scene.CreateGameObject("TrailerParkSign");
+    auto* signText = parkSign->AddComponent<engine::TextMesh>();
+    signText->text = "TRAILER PARK";
+    signText->characterSize = 2.5f;
+    signText->anchor = TextAnchor::MiddleCenter;
+    signText->color = menu::kAccentColor;
+    parkSign->transform()->SetPosition(sites.trailerParking + Vector3(0, 4, 14));
+    parkSign->SetActive(false);
+    delayed->parkyer = parkSign;
+    AddTowBall(s.car);
+
+    FlashLight* light = AddFlashLight(*s.car.gameObject());
+    sistem* delivery = BuildDestination(scene, sites.trailerDestination, sites.trailerDestinationSize, 0);
+    engine::Ref<FlashLight> lightRef(light);
+    engine::Ref<engine::GameObject> destination(delivery->hedefyeri);
+    delivery->onDestination = [lightRef, destination, news] {
+        if (FlashLight* l = lightRef.get(); l && destination) {
+            l->tTarget = destination->transform();
+            l->isActive = true;
+        }
+        if (WorldNotice* w = news.get()) w->Show("TRAILER COUPLED: TAKE IT TO THE DEPOT");
+    };
+
+    // Rocks at the quarry, three of them wanted at the building site.
+    for (int i = 0; i < 6; ++i)
+        BuildCargoPiece(scene, "Rock" + std::to_string(i + 1),
+                        sites.cargoPickup + Vector3(static_cast<float>(i % 3) * 4 - 4, 0, static_cast<float>(i / 3) * 4));
+    kargo* drop = BuildCargoDrop(scene, sites.cargoDrop, sites.cargoDropSize, 0, 3);
+    drop->finishx = [news] {
+        if (WorldNotice* w = news.get()) w->Show("CARGO DELIVERED");
+    };
+
+    // A tour of the town, from the avenue north of the start round the outer streets.
+    const std::vector<CheckpointPlace> tour = {{{3, 0, 40}, 0},    {{3, 0, 130}, 0},     {{90, 0, 180}, 90},
+                                               {{180, 0, 90}, 180}, {{180, 0, -90}, 180}, {{90, 0, -180}, 270},
+                                               {{3, 0, -110}, 0}};
+    CheckpointManager* checkpoints = BuildCheckpointChain(scene, tour, 11);
+    checkpoints->onLastCheckpoint = [news] {
+        if (WorldNotice* w = news.get()) w->Show("TOWN TOUR COMPLETE");
+    };
+
+    // A car that pulls into the harbour car park a moment after the start.
+    GameObject* parked = scene.CreateGameObject("ParkedCarTemplate");
+    BuildParkedCar(scene, *parked);
+    parked->SetActive(false);
+    auto* arrival = root->AddComponent<gecikme>();
+    arrival->Vehicle.emplace_back(parked);
+    for (float dx : {-30.0f, -10.0f, 10.0f, 30.0f}) {
+        GameObject* bay = scene.CreateGameObject("HarbourBay", root->transform());
+        bay->transform()->SetPosition(sites.harbourParking + Vector3(dx, 0, 0));
+        arrival->Spawnyerler.emplace_back(bay->transform());
+    }
+
+    // The plate on the car, the garage name on it and over the garage's door.
+    garajad* plateName = AddNumberPlate(*s.car.gameObject(), {0, 0.62f, -2.12f});
+    GameObject* signObject = scene.CreateGameObject("GarageSign");
+    // The sign faces the avenue: its text reads looking the other way.
+    signObject->transform()->SetPositionAndRotation(
+        sites.garageSign, engine::Quaternion::Euler(0, sites.garageSignHeading + 180, 0));
+    auto* signMesh = signObject->AddComponent<engine::TextMesh>();
+    signMesh->characterSize = 1.6f;
+    signMesh->anchor = TextAnchor::MiddleCenter;
+    signMesh->alignment = engine::TextAlignment::Center;
+    auto* signName = signObject->AddComponent<garajad>();
+    signName->plaka = signMesh;
+    plateName->asd = s.widgets.Label("GarageName", s.canvas, {0, 1}, {170, -190}, {300, 30}, 20,
+                                     TextAnchor::MiddleLeft, "", menu::kDimTextColor);
+    BuildPlatePanel(s, *plateName, *signName);
+}
+
+}  // namespace world
