@@ -58,11 +58,12 @@ void DriftManager::Reflect(engine::Reflector& r) {
 
 void DriftManager::Start() {
     if (totalMoneyKey.empty()) totalMoneyKey = garage::kWalletKey;
-    lastSaved_ = Preferences::GetInt(totalMoneyKey);
-    Preferences::SetInt(kTotalScoresKey, lastSaved_);
-    ShowText(para.get(), std::to_string(lastSaved_));
+    const int32_t balance = Preferences::GetInt(totalMoneyKey);
+    unsaved_ = 0;
+    Preferences::SetInt(kTotalScoresKey, balance);
+    ShowText(para.get(), std::to_string(balance));
     if (roadDetection) StartCoroutine(GroundRoutine(), "DriftGround");
-    totalDriftScore = static_cast<float>(lastSaved_);
+    totalDriftScore = static_cast<float>(balance);
     if (healthSlider) healthSlider->SetMaxValue(maxHealth);
     StartCoroutine(SaveRoutine(), "DriftSave");
     const bool heat = driftMode == DriftMode::Power || driftMode == DriftMode::DelayPower;
@@ -113,7 +114,9 @@ void DriftManager::Score() {
 
 void DriftManager::Bank() {
     if (!saved) {
-        totalDriftScore += driftScore * driftFactor;
+        const double banked = static_cast<double>(driftScore) * driftFactor;
+        unsaved_ += banked;
+        totalDriftScore += static_cast<float>(banked);
         driftScore = 0;
         saved = true;
         ShowText(totalDriftScoreText.get(),
@@ -212,14 +215,16 @@ engine::Routine DriftManager::FactorRoutine() {
 
 void DriftManager::Save() {
     // Only what was banked since the last save goes to the wallet, onto the balance as it stands
-    // now: tolls, fuel and gifts paid meanwhile stay paid.
-    const auto banked = static_cast<int64_t>(std::floor(totalDriftScore)) - lastSaved_;
-    const int32_t balance = garage::SaturatingAdd(Preferences::GetInt(totalMoneyKey), banked);
+    // now: tolls, fuel and gifts paid meanwhile stay paid. The banked money is counted apart from
+    // the float total, which cannot hold a large balance to the unit; the fraction of a point
+    // waits for the next save.
+    const double whole = std::floor(unsaved_);
+    unsaved_ -= whole;
+    const int32_t balance = garage::SaturatingAdd(Preferences::GetInt(totalMoneyKey), static_cast<int64_t>(whole));
     Preferences::SetInt(kTotalScoresKey, balance);
     ShowText(para.get(), std::to_string(balance));
     Preferences::SetInt(totalMoneyKey, balance);
-    totalDriftScore += static_cast<float>(balance - lastSaved_ - banked);
-    lastSaved_ = balance;
+    totalDriftScore = static_cast<float>(balance + unsaved_);
 }
 
 engine::Routine DriftManager::SaveRoutine() {

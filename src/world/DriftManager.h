@@ -77,7 +77,7 @@ class DriftManager : public engine::Component, public carphysics::CarDriftReceiv
     bool PanelShown() const;
     float HeatValue() const;
 
-    int32_t lastSaved_ = 0;  // the balance the last save (or the start) left in the wallet
+    double unsaved_ = 0;  // drift money banked since the last save, not yet in the wallet
     engine::RoutineHandle factor_{};
 };
 

@@ -2,6 +2,7 @@
 // delay, road detection, walls, and the wallet saves that must not lose other payments.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <string>
 
 #include "garage/Wallet.h"
@@ -187,6 +188,26 @@ TEST_F(DriftManagerTest, SavesAddTheBankedDriftToTheWalletWithoutLosingOtherPaym
     Preferences::SetInt(garage::kWalletKey, expected + 150);
     eng.RunSeconds(3.1f);
     EXPECT_EQ(Preferences::GetInt(garage::kWalletKey), expected + 150);
+}
+
+TEST_F(DriftManagerTest, LargeBalancesKeepEveryUnitThroughTheSaves) {
+    // A float holds whole numbers exactly only up to 16,777,216: the wallet must not drift by the
+    // rounding of a total kept as a float, neither at the start nor when others pay meanwhile.
+    Open(DriftMode::Normal, 50'000'001);
+    eng.RunSeconds(3.1f);
+    EXPECT_EQ(Preferences::GetInt(garage::kWalletKey), 50'000'001);
+    Preferences::SetInt(garage::kWalletKey, 50'000'001 + 150'003);  // a gift meanwhile
+    Slide(100, 100);
+    Slide(70, 100, false);
+    // 100 points; the drift ends a second after the slide, at 2.7 s, with the factor at 3.
+    const int drift = 300;
+    eng.RunSeconds(3.1f);
+    EXPECT_EQ(Preferences::GetInt(garage::kWalletKey), 50'000'001 + 150'003 + drift);
+    const int after = Preferences::GetInt(garage::kWalletKey);
+    for (int i = 0; i < 3; ++i) {
+        eng.RunSeconds(3.1f);
+        EXPECT_EQ(Preferences::GetInt(garage::kWalletKey), after);
+    }
 }
 
 TEST_F(DriftManagerTest, RoadDetectionScoresOnlyAboveRoad) {
