@@ -220,7 +220,8 @@ void DriftManager::Save() {
     // waits for the next save.
     const double whole = std::floor(unsaved_);
     unsaved_ -= whole;
-    const int32_t balance = garage::SaturatingAdd(Preferences::GetInt(totalMoneyKey), static_cast<int64_t>(whole));
+    const int32_t balance =
+        garage::SaturatingAdd(Preferences::GetInt(totalMoneyKey), static_cast<int64_t>(whole));
     Preferences::SetInt(kTotalScoresKey, balance);
     ShowText(para.get(), std::to_string(balance));
     Preferences::SetInt(totalMoneyKey, balance);

@@ -23,11 +23,17 @@ void FreeRideDriver::Update() {
     }
     FreeRideCarController* c = car.get();
     if (!c) return;
-    auto key = [](KeyCode a, KeyCode b) { return Input::GetKey(a) || Input::GetKey(b) ? 1.0f : 0.0f; };
+    // Letters typed into a text field (the number plate) are not driving.
+    const engine::GameObject* selected = engine::EventSystem::currentSelectedGameObject();
+    const engine::InputField* field = selected ? selected->GetComponent<engine::InputField>() : nullptr;
+    const bool typing = field && field->isFocused();
+    auto key = [typing](KeyCode a, KeyCode b) {
+        return !typing && (Input::GetKey(a) || Input::GetKey(b)) ? 1.0f : 0.0f;
+    };
     c->throttleInput = key(KeyCode::UpArrow, KeyCode::W);
     c->brakeInput = key(KeyCode::DownArrow, KeyCode::S);
     c->steerInput = key(KeyCode::RightArrow, KeyCode::D) - key(KeyCode::LeftArrow, KeyCode::A);
-    c->handbrakeInput = Input::GetKey(KeyCode::Space) ? 1.0f : 0.0f;
+    c->handbrakeInput = !typing && Input::GetKey(KeyCode::Space) ? 1.0f : 0.0f;
     if (engine::Text* t = speedLabel.get())
         t->text = std::to_string(static_cast<int>(std::round(c->speed))) + " km/h";
     if (engine::Text* t = fuelLabel.get())

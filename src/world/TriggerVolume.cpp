@@ -37,11 +37,13 @@ bool Occupants::Exit(const engine::Collider& collider) {
 }
 
 bool Occupants::Inside(const engine::GameObject& owner) const {
-    return std::any_of(counts_.begin(), counts_.end(), [&](const auto& e) { return e.first.get() == &owner; });
+    return std::any_of(counts_.begin(), counts_.end(),
+                       [&](const auto& e) { return e.first.get() == &owner; });
 }
 
 bool Occupants::Empty() const {
-    return std::none_of(counts_.begin(), counts_.end(), [](const auto& e) { return e.first.get() != nullptr; });
+    return std::none_of(counts_.begin(), counts_.end(),
+                        [](const auto& e) { return e.first.get() != nullptr; });
 }
 
 }  // namespace world

@@ -29,8 +29,8 @@ std::shared_ptr<engine::Material> Paint(Color c, const char* shader = "Standard"
 }
 
 // A drawn box (`solid`: with a collider) at `at` in its parent's frame.
-GameObject* Box(engine::Scene& scene, const std::string& name, engine::Transform* parent, Vector3 at, Vector3 size,
-                const std::shared_ptr<engine::Material>& material, bool solid = false) {
+GameObject* Box(engine::Scene& scene, const std::string& name, engine::Transform* parent, Vector3 at,
+                Vector3 size, const std::shared_ptr<engine::Material>& material, bool solid = false) {
     GameObject* go = scene.CreateGameObject(name, parent);
     go->transform()->SetLocalPosition(at);
     if (solid) go->AddComponent<engine::BoxCollider>()->size = size;
@@ -79,8 +79,28 @@ engine::TextMesh* Sign(engine::Scene& scene, const std::string& name, engine::Tr
 
 }  // namespace
 
-GameObject* TriggerBox(engine::Scene& scene, const std::string& name, Vector3 centre, Vector3 size, float heading,
-                       engine::Transform* parent) {
+GameObject* SignBoard(engine::Scene& scene, const std::string& name, engine::Transform* parent, Vector3 at,
+                      float heading, const std::string& text, float size, Color textColor, Color boardColor,
+                      bool posts) {
+    GameObject* sign = scene.CreateGameObject(name, parent);
+    sign->transform()->SetLocalPosition(at);
+    sign->transform()->SetLocalRotation(Quaternion::Euler(0, heading, 0));
+    // The default font's letters stand 1.3 characterSize high and about 0.75 of that wide.
+    const float letter = 1.3f * size;
+    const Vector3 board{letter * (0.75f * static_cast<float>(text.size()) + 0.8f), letter * 1.5f, 0.2f};
+    Box(scene, "Board", sign->transform(), {}, board, Paint(boardColor));
+    if (posts)
+        for (float side : {-1.0f, 1.0f})
+            Box(scene, side < 0 ? "PostLeft" : "PostRight", sign->transform(),
+                {side * board.x * 0.4f, -at.y / 2, 0}, {0.15f, at.y, 0.15f},
+                Paint(Color{0.35f, 0.35f, 0.37f, 1}));
+    Sign(scene, "Front", sign->transform(), {0, 0, -0.12f}, 0, text, size, textColor);
+    Sign(scene, "Back", sign->transform(), {0, 0, 0.12f}, 180, text, size, textColor);
+    return sign;
+}
+
+GameObject* TriggerBox(engine::Scene& scene, const std::string& name, Vector3 centre, Vector3 size,
+                       float heading, engine::Transform* parent) {
     GameObject* go = Root(scene, name, centre, heading, parent);
     auto* box = go->AddComponent<engine::BoxCollider>();
     box->isTrigger = true;
@@ -105,10 +125,8 @@ sensorhgs* BuildTollGate(engine::Scene& scene, const std::string& name, Vector3 
             {0.5f, height, 0.5f}, stripe);
     }
     Box(scene, "Canopy", gate->transform(), {0, height, 0}, {2 * half + 1, 0.5f, 4}, concrete);
-    Sign(scene, "TollSignSouth", gate->transform(), {0, height, -2.05f}, 0, "TOLL 150 $", 2.2f,
-         Color{0.1f, 0.1f, 0.12f, 1});
-    Sign(scene, "TollSignNorth", gate->transform(), {0, height, 2.05f}, 180, "TOLL 150 $", 2.2f,
-         Color{0.1f, 0.1f, 0.12f, 1});
+    SignBoard(scene, "TollSign", gate->transform(), {0, height + 1.3f, 0}, 0, "TOLL 150 $", 0.9f,
+              Color{0.1f, 0.1f, 0.12f, 1}, Color{0.95f, 0.7f, 0.1f, 1}, false);
     return sensor;
 }
 
@@ -120,8 +138,8 @@ Zarn_FuelStation* BuildFuelStation(engine::Scene& scene, Vector3 centre, Vector3
     station->cash = Sound(*pumps, engine::SoundSynth::CoinBlip());
     if (fuelMenu) fuelMenu->SetActive(false);
     GroundFrame(scene, pumps->transform(), size, Color{0.95f, 0.95f, 0.95f, 1});
-    Sign(scene, "FuelSign", pumps->transform(), {0, 5.5f, -size.z / 2}, 0, "FUEL", 3,
-         Color{0.95f, 0.3f, 0.1f, 1});
+    SignBoard(scene, "FuelSign", pumps->transform(), {size.x / 2 + 2, 6, -size.z / 2}, 0, "FUEL", 1.5f,
+              Color::white(), Color{0.9f, 0.25f, 0.1f, 1});
     return station;
 }
 
@@ -156,7 +174,8 @@ kargo* BuildCargoDrop(engine::Scene& scene, Vector3 centre, Vector3 size, float 
     auto* drop = bay->AddComponent<kargo>();
     drop->kargosayisi = pieces;
     GroundFrame(scene, bay->transform(), size, Color{1.0f, 0.78f, 0.15f, 1});
-    Sign(scene, "CargoSign", bay->transform(), {0, 4, size.z / 2}, 180, "CARGO", 2.5f, Color{1, 0.78f, 0.15f, 1});
+    SignBoard(scene, "CargoSign", bay->transform(), {0, 4, size.z / 2}, 180, "CARGO", 1.2f,
+              Color{0.1f, 0.1f, 0.12f, 1}, Color{1, 0.78f, 0.15f, 1});
     return drop;
 }
 
@@ -166,7 +185,8 @@ GameObject* BuildCargoPiece(engine::Scene& scene, const std::string& name, Vecto
     rock->transform()->SetPosition(at + Vector3(0, size / 2, 0));
     rock->AddComponent<engine::Rigidbody>()->SetMass(120);
     rock->AddComponent<engine::BoxCollider>()->size = Vector3(size, size, size);
-    rock->AddComponent<engine::MeshFilter>()->sharedMesh = engine::MeshGenerator::Box(Vector3(size, size, size));
+    rock->AddComponent<engine::MeshFilter>()->sharedMesh =
+        engine::MeshGenerator::Box(Vector3(size, size, size));
     rock->AddComponent<engine::MeshRenderer>()->SetSharedMaterial(Paint(Color{0.52f, 0.47f, 0.42f, 1}));
     return rock;
 }
@@ -185,7 +205,8 @@ Trailer* BuildTrailer(engine::Scene& scene, const std::string& name, Vector3 at,
     auto red = Paint(Color{0.75f, 0.16f, 0.12f, 1});
     auto dark = Paint(Color{0.1f, 0.1f, 0.11f, 1});
     Box(scene, "BedShell", root->transform(), {0, 0.85f, 0}, {1.9f, 0.5f, 3.6f}, red);
-    Box(scene, "Load", root->transform(), {0, 1.45f, -0.2f}, {1.6f, 0.7f, 2.6f}, Paint(Color{0.45f, 0.34f, 0.2f, 1}));
+    Box(scene, "Load", root->transform(), {0, 1.45f, -0.2f}, {1.6f, 0.7f, 2.6f},
+        Paint(Color{0.45f, 0.34f, 0.2f, 1}));
     Box(scene, "Drawbar", root->transform(), {0, 0.55f, 2.45f}, {0.14f, 0.12f, 1.3f}, dark);
     for (float side : {-1.0f, 1.0f}) {
         GameObject* w = scene.CreateGameObject(side < 0 ? "WheelLeft" : "WheelRight", root->transform());
@@ -221,7 +242,8 @@ GameObject* AddTowBall(carphysics::VehicleControl& vehicle) {
     box->isTrigger = true;
     box->size = {0.3f, 0.3f, 0.3f};
     ball->AddComponent<baglama>();
-    Box(scene, "TowBallMesh", ball->transform(), {}, {0.12f, 0.12f, 0.3f}, Paint(Color{0.1f, 0.1f, 0.11f, 1}));
+    Box(scene, "TowBallMesh", ball->transform(), {}, {0.12f, 0.12f, 0.3f},
+        Paint(Color{0.1f, 0.1f, 0.11f, 1}));
     return ball;
 }
 
@@ -232,7 +254,8 @@ sistem* BuildDestination(engine::Scene& scene, Vector3 centre, Vector3 size, flo
     GroundFrame(scene, place->transform(), size, Color{0.2f, 0.9f, 0.3f, 1});
     auto green = Paint(Color{0.2f, 0.9f, 0.3f, 1}, "Unlit/Color");
     Box(scene, "Beacon", place->transform(), {0, 6, 0}, {0.6f, 12, 0.6f}, green);
-    Sign(scene, "DestinationSign", place->transform(), {0, 13, 0}, 180, "DELIVER HERE", 3, Color{0.2f, 0.9f, 0.3f, 1});
+    SignBoard(scene, "DestinationSign", place->transform(), {0, 13, 0}, 0, "DELIVER HERE", 1.5f,
+              Color::white(), Color{0.15f, 0.6f, 0.25f, 1});
     place->SetActive(false);
     system->hedefyeri = place;
     return system;
@@ -271,13 +294,15 @@ CheckpointManager* BuildCheckpointChain(engine::Scene& scene, const std::vector<
             Box(scene, side < 0 ? "PoleLeft" : "PoleRight", gate->transform(), {side * width / 2, 2.5f, 0},
                 {0.4f, 5, 0.4f}, cyan);
         Box(scene, "Banner", gate->transform(), {0, 5, 0}, {width + 0.4f, 0.5f, 0.3f}, cyan);
-        Sign(scene, "Number", gate->transform(), {0, 6, -0.3f}, 0, std::to_string(n), 2.5f, Color{0.15f, 0.8f, 1, 1});
+        Sign(scene, "Number", gate->transform(), {0, 6, -0.3f}, 0, std::to_string(n), 2.5f,
+             Color{0.15f, 0.8f, 1, 1});
         manager->checkpoints.emplace_back(gate);
     }
     return manager;
 }
 
-finishai* BuildFinishLine(engine::Scene& scene, Vector3 centre, float width, float heading, float revealDistance) {
+finishai* BuildFinishLine(engine::Scene& scene, Vector3 centre, float width, float heading,
+                          float revealDistance) {
     GameObject* root = Root(scene, "FinishLine", centre, heading);
     GameObject* banner = scene.CreateGameObject("FinishBanner", root->transform());
     auto chequer = Paint(Color::white(), "Unlit/Color");
@@ -286,7 +311,8 @@ finishai* BuildFinishLine(engine::Scene& scene, Vector3 centre, float width, flo
         Box(scene, side < 0 ? "PostLeft" : "PostRight", banner->transform(), {side * width / 2, 3, 0},
             {0.4f, 6, 0.4f}, dark);
     Box(scene, "Banner", banner->transform(), {0, 6, 0}, {width, 1, 0.3f}, chequer);
-    Sign(scene, "FinishText", banner->transform(), {0, 6, -0.2f}, 0, "FINISH", 2.4f, Color{0.08f, 0.08f, 0.08f, 1});
+    Sign(scene, "FinishText", banner->transform(), {0, 6, -0.2f}, 0, "FINISH", 2.4f,
+         Color{0.08f, 0.08f, 0.08f, 1});
     Box(scene, "Line", banner->transform(), {0, 0.05f, 0}, {width, 0.02f, 0.8f}, chequer);
     banner->SetActive(false);
     GameObject* reveal =
@@ -314,10 +340,13 @@ garajad* AddNumberPlate(GameObject& vehicle, Vector3 rear) {
     // Read from behind the car, looking along its forward: the plate keeps the car's axes.
     Box(scene, "PlateBoard", plate->transform(), {0, 0, 0.01f}, {0.56f, 0.16f, 0.01f},
         Paint(Color{0.96f, 0.96f, 0.92f, 1}, "Unlit/Color"));
-    engine::TextMesh* number =
-        Sign(scene, "PlateText", plate->transform(), {0, 0.01f, 0}, 0, "", 0.085f, Color{0.05f, 0.05f, 0.1f, 1});
+    engine::TextMesh* number = Sign(scene, "PlateText", plate->transform(), {0, 0.01f, 0}, 0, "", 0.085f,
+                                    Color{0.05f, 0.05f, 0.1f, 1});
+    // The garage's name on the plate's frame, a dark strip under the board.
+    Box(scene, "PlateFrame", plate->transform(), {0, -0.105f, 0.01f}, {0.56f, 0.05f, 0.01f},
+        Paint(Color{0.08f, 0.08f, 0.09f, 1}, "Unlit/Color"));
     engine::TextMesh* garage =
-        Sign(scene, "GarageText", plate->transform(), {0, -0.1f, 0}, 0, "", 0.04f, Color::white());
+        Sign(scene, "GarageText", plate->transform(), {0, -0.105f, 0}, 0, "", 0.03f, Color::white());
     plate->AddComponent<plakacek>()->plaka = number;
     auto* name = plate->AddComponent<garajad>();
     name->plaka = garage;

@@ -30,6 +30,12 @@ namespace world {
 engine::GameObject* TriggerBox(engine::Scene& scene, const std::string& name, engine::Vector3 centre,
                                engine::Vector3 size, float heading, engine::Transform* parent = nullptr);
 
+// A board with `text` on both faces, each reading the right way round from its side; with `posts`
+// it stands on two posts down to its parent's ground.
+engine::GameObject* SignBoard(engine::Scene& scene, const std::string& name, engine::Transform* parent,
+                              engine::Vector3 at, float heading, const std::string& text, float size,
+                              engine::Color textColor, engine::Color boardColor, bool posts = true);
+
 // A toll gate across a road: the sensor (its x across the road), two booths and a canopy.
 sensorhgs* BuildTollGate(engine::Scene& scene, const std::string& name, engine::Vector3 centre,
                          engine::Vector3 sensorSize, float heading, T_Money* wallet);
@@ -38,7 +44,8 @@ sensorhgs* BuildTollGate(engine::Scene& scene, const std::string& name, engine::
 Zarn_FuelStation* BuildFuelStation(engine::Scene& scene, engine::Vector3 centre, engine::Vector3 size,
                                    float heading, engine::GameObject* fuelMenu);
 // The fuel menu on `canvas`, its buttons bound to `station` (set the station's fuelmenu to it).
-engine::GameObject* BuildFuelMenu(menu::MenuWidgets& w, engine::GameObject* canvas, Zarn_FuelStation& station);
+engine::GameObject* BuildFuelMenu(menu::MenuWidgets& w, engine::GameObject* canvas,
+                                  Zarn_FuelStation& station);
 
 // A cargo bay, marked on the ground, counting `pieces` cargo pieces.
 kargo* BuildCargoDrop(engine::Scene& scene, engine::Vector3 centre, engine::Vector3 size, float heading,

@@ -9,6 +9,7 @@
 
 ENGINE_REGISTER_COMPONENT(world::WorldNotice)
 
+using engine::Color;
 using engine::GameObject;
 using engine::TextAnchor;
 using engine::Vector3;
@@ -40,12 +41,13 @@ void BuildPlatePanel(const WorldTriggerSetup& s, garajad& name, garajad& sign) {
     menu::MenuWidgets& w = s.widgets;
     GameObject* panel = w.Placed("PlatePanel", s.canvas, {0.5f, 0.5f}, {0, 0}, {560, 300});
     w.Plate(panel);
-    w.Label("PlateTitle", panel, {0.5f, 1}, {0, -30}, {500, 40}, 28, TextAnchor::MiddleCenter, "NUMBER PLATE");
+    w.Label("PlateTitle", panel, {0.5f, 1}, {0, -30}, {500, 40}, 28, TextAnchor::MiddleCenter,
+            "NUMBER PLATE");
     engine::InputField* plateField =
         w.InputField("PlateInput", panel, {0.5f, 1}, {-70, -95}, {340, 56}, static_cast<int>(kPlateLetters));
     engine::Button* savePlate = w.Button("PlateSave", panel, {0.5f, 1}, {185, -95}, {130, 56}, "SAVE", 24);
-    w.Label("GarageTitle", panel, {0.5f, 1}, {0, -150}, {500, 34}, 22, TextAnchor::MiddleCenter, "GARAGE NAME",
-            menu::kDimTextColor);
+    w.Label("GarageTitle", panel, {0.5f, 1}, {0, -150}, {500, 34}, 22, TextAnchor::MiddleCenter,
+            "GARAGE NAME", menu::kDimTextColor);
     engine::InputField* nameField = w.InputField("GarageInput", panel, {0.5f, 1}, {-70, -205}, {340, 56},
                                                  static_cast<int>(kGarageNameLetters));
     engine::Button* saveName = w.Button("GarageSave", panel, {0.5f, 1}, {185, -205}, {130, 56}, "SAVE", 24);
@@ -77,7 +79,8 @@ void BuildPlatePanel(const WorldTriggerSetup& s, garajad& name, garajad& sign) {
         if (engine::InputField* f = plateField.get())
             f->SetTextWithoutNotify(PlateText(engine::Preferences::GetString(kPlateKey), kPlateLetters));
         if (engine::InputField* f = nameField.get())
-            f->SetTextWithoutNotify(PlateText(engine::Preferences::GetString(kGarageNameKey), kGarageNameLetters));
+            f->SetTextWithoutNotify(
+                PlateText(engine::Preferences::GetString(kGarageNameKey), kGarageNameLetters));
     });
 }
 
@@ -126,13 +129,9 @@ void PlaceWorldTriggers(const WorldTriggerSetup& s) {
         delayed->Spawnyerler.emplace_back(bay->transform());
     }
     delayed->Vehicle = trailer->transform();
-    GameObject* parkSign = scene.CreateGameObject("TrailerParkSign");
-    auto* signText = parkSign->AddComponent<engine::TextMesh>();
-    signText->text = "TRAILER PARK";
-    signText->characterSize = 2.5f;
-    signText->anchor = TextAnchor::MiddleCenter;
-    signText->color = menu::kAccentColor;
-    parkSign->transform()->SetPosition(sites.trailerParking + Vector3(0, 4, 14));
+    GameObject* parkSign =
+        SignBoard(scene, "TrailerParkSign", nullptr, sites.trailerParking + Vector3(0, 4, 14), 0,
+                  "TRAILER PARK", 1.2f, Color{0.1f, 0.1f, 0.12f, 1}, menu::kAccentColor);
     parkSign->SetActive(false);
     delayed->parkyer = parkSign;
     AddTowBall(s.car);
@@ -151,17 +150,18 @@ void PlaceWorldTriggers(const WorldTriggerSetup& s) {
 
     // Rocks at the quarry, three of them wanted at the building site.
     for (int i = 0; i < 6; ++i)
-        BuildCargoPiece(scene, "Rock" + std::to_string(i + 1),
-                        sites.cargoPickup + Vector3(static_cast<float>(i % 3) * 4 - 4, 0, static_cast<float>(i / 3) * 4));
+        BuildCargoPiece(
+            scene, "Rock" + std::to_string(i + 1),
+            sites.cargoPickup + Vector3(static_cast<float>(i % 3) * 4 - 4, 0, static_cast<float>(i / 3) * 4));
     kargo* drop = BuildCargoDrop(scene, sites.cargoDrop, sites.cargoDropSize, 0, 3);
     drop->finishx = [news] {
         if (WorldNotice* w = news.get()) w->Show("CARGO DELIVERED");
     };
 
     // A tour of the town, from the avenue north of the start round the outer streets.
-    const std::vector<CheckpointPlace> tour = {{{3, 0, 40}, 0},    {{3, 0, 130}, 0},     {{90, 0, 180}, 90},
-                                               {{180, 0, 90}, 180}, {{180, 0, -90}, 180}, {{90, 0, -180}, 270},
-                                               {{3, 0, -110}, 0}};
+    const std::vector<CheckpointPlace> tour = {
+        {{3, 0, 40}, 0},      {{3, 0, 130}, 0},     {{90, 0, 180}, 90}, {{180, 0, 90}, 180},
+        {{180, 0, -90}, 180}, {{90, 0, -180}, 270}, {{3, 0, -110}, 0}};
     CheckpointManager* checkpoints = BuildCheckpointChain(scene, tour, 11);
     checkpoints->onLastCheckpoint = [news] {
         if (WorldNotice* w = news.get()) w->Show("TOWN TOUR COMPLETE");

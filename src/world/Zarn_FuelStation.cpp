@@ -34,7 +34,8 @@ void Zarn_FuelStation::OnTriggerExit(engine::Collider& other) {
     auto* vehicle = other.GetComponentInParent<carphysics::VehicleControl>();
     const bool served = vehicle && vehicle == targetVehicle.get();
     if (served) targetVehicle = nullptr;
-    if (engine::GameObject* menu = fuelmenu.get(); menu && (served || inside_.Empty())) menu->SetActive(false);
+    if (engine::GameObject* menu = fuelmenu.get(); menu && (served || inside_.Empty()))
+        menu->SetActive(false);
 }
 
 bool Zarn_FuelStation::Buy(int32_t price, float litres) {

@@ -11,7 +11,7 @@
 class sensorhgs : public engine::Component {
     ENGINE_COMPONENT(sensorhgs)
   public:
-    engine::Ref<T_Money> para;           // the wallet; the scene's first when empty
+    engine::Ref<T_Money> para;             // the wallet; the scene's first when empty
     engine::Ref<engine::AudioSource> ses;  // the beep
 
     void Reflect(engine::Reflector& r) override;

@@ -104,7 +104,8 @@ TEST_F(FreeRideTriggers, ATollTheFuelStationAndATrailerCoupling) {
     }
     EXPECT_GT((trailer->transform()->position() - parked).magnitude(), 30);
     EXPECT_LT(widest, 0.1f) << "after the coupling settled, the hitch held";
-    EXPECT_GT(engine::Vector3::Dot(trailer->transform()->up(), Vector3::up()), 0.95f) << "upright on its wheels";
+    EXPECT_GT(engine::Vector3::Dot(trailer->transform()->up(), Vector3::up()), 0.95f)
+        << "upright on its wheels";
     EXPECT_LT(widestYaw, 20) << "it follows the bend a few degrees behind the car";
 }
 

@@ -7,8 +7,8 @@
 #include <vector>
 
 #include "garage/Wallet.h"
-#include "platform/carphysics/FreeRideCarController.h"
 #include "platform/audio/SoundSynth.h"
+#include "platform/carphysics/FreeRideCarController.h"
 #include "platform/physics/BoxCollider.h"
 #include "platform/physics/Rigidbody.h"
 #include "platform/store/Preferences.h"
@@ -108,11 +108,13 @@ struct FinishRace : WorldTriggers {
         line->finishmenu = finish;
         line->onPlayerFirst = [this] { ++playerFirst; };
         line->onRivalFirst = [this] { ++rivalFirst; };
-        engine::Ref<engine::Component>* driverRefs[] = {&line->bir, &line->iki, &line->uc, &line->dort, &line->bes};
-        engine::Ref<carphysics::VehicleControl>* carRefs[] = {&line->abir, &line->aiki, &line->auc, &line->adort,
-                                                              &line->abes};
+        engine::Ref<engine::Component>* driverRefs[] = {&line->bir, &line->iki, &line->uc, &line->dort,
+                                                        &line->bes};
+        engine::Ref<carphysics::VehicleControl>* carRefs[] = {&line->abir, &line->aiki, &line->auc,
+                                                              &line->adort, &line->abes};
         for (int i = 0; i < 5; ++i) {
-            FreeRideCarController* rival = Vehicle("Rival" + std::to_string(i), "hgs", {-12.0f + 6 * i, 0, -80});
+            FreeRideCarController* rival =
+                Vehicle("Rival" + std::to_string(i), "hgs", {-12.0f + 6 * i, 0, -80});
             rival->throttleInput = 1;
             // Any component that drives stands in for the AI driver.
             drivers.push_back(rival->gameObject()->AddComponent<engine::BoxCollider>());
@@ -168,8 +170,8 @@ TEST_F(WorldTriggers, TheThirdCargoPieceFinishesTheLevelAndAFourthChangesNothing
     std::vector<GameObject*> rocks;
     for (int i = 0; i < 4; ++i) {
         // Dropped from above the bay, one after the other; a rock of two boxes counts once.
-        rocks.push_back(world::BuildCargoPiece(world.scene(), "Rock" + std::to_string(i),
-                                               {-3.0f + 2 * i, 8, 0}));
+        rocks.push_back(
+            world::BuildCargoPiece(world.scene(), "Rock" + std::to_string(i), {-3.0f + 2 * i, 8, 0}));
         GameObject* lump = world.Create("Lump", rocks.back()->transform());
         lump->transform()->SetLocalPosition({0, 0.5f, 0});
         lump->AddComponent<engine::BoxCollider>()->size = {0.5f, 0.5f, 0.5f};
@@ -269,7 +271,8 @@ TEST_F(WorldTriggers, APlateTypedAndSavedShowsNextFrameAndAfterARestartCutToAPla
     world::AddNumberPlate(*again, {0, 0.6f, -2});
     world.Frame();
     EXPECT_EQ(world.At("Car/NumberPlate/PlateText")->GetComponent<engine::TextMesh>()->text, "06 ÇĞ 1453");
-    EXPECT_EQ(world.At("Car/NumberPlate/GarageText")->GetComponent<engine::TextMesh>()->text, "Leanline Motorsof th");
+    EXPECT_EQ(world.At("Car/NumberPlate/GarageText")->GetComponent<engine::TextMesh>()->text,
+              "Leanline Motorsof th");
     Preferences::Close();
 }
 
@@ -277,8 +280,8 @@ TEST_F(WorldTriggers, TheCheckpointChainShowsOnlyTheNextAndNothingAfterTheLast) 
     FreeRideCarController* car = Vehicle("Player", "Player", {0, 0, -10});
     car->gameObject()->tag = "Player";
     FlashLight* light = world::AddFlashLight(*car->gameObject());
-    CheckpointManager* chain = world::BuildCheckpointChain(
-        world.scene(), {{{0, 0, 0}, 0}, {{0, 0, 30}, 0}, {{0, 0, 60}, 0}}, 10);
+    CheckpointManager* chain =
+        world::BuildCheckpointChain(world.scene(), {{{0, 0, 0}, 0}, {{0, 0, 30}, 0}, {{0, 0, 60}, 0}}, 10);
     int done = 0;
     chain->onLastCheckpoint = [&] { ++done; };
     world.Frames(3);
@@ -301,7 +304,8 @@ TEST_F(WorldTriggers, TheCheckpointChainShowsOnlyTheNextAndNothingAfterTheLast) 
     Glide(car, 7, 12);
     EXPECT_EQ(chain->currentCheckpoint, 3);
     EXPECT_TRUE(shown().empty());
-    EXPECT_EQ(light->tTarget.get(), chain->checkpoints[2]->transform()) << "the indicator keeps its last target";
+    EXPECT_EQ(light->tTarget.get(), chain->checkpoints[2]->transform())
+        << "the indicator keeps its last target";
     EXPECT_EQ(done, 1);
 }
 

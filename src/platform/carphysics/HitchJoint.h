@@ -26,9 +26,9 @@ class HitchJoint {
     engine::Vector3 WorldAnchorA(const engine::Rigidbody& a) const;
     engine::Vector3 WorldAnchorB(const engine::Rigidbody& b) const;
 
-    float stiffness = 0.3f;  // 0..1: share of the gap closed each step
-    float maxCloseSpeed = 3; // m/s: the fastest the anchors are pulled together (a coupling that
-                             // starts half a metre apart settles in a fraction of a second, no jolt)
+    float stiffness = 0.3f;   // 0..1: share of the gap closed each step
+    float maxCloseSpeed = 3;  // m/s: the fastest the anchors are pulled together (a coupling that
+                              // starts half a metre apart settles in a fraction of a second, no jolt)
 
   private:
     engine::Vector3 anchorA_, anchorB_;

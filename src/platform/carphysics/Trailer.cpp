@@ -25,7 +25,8 @@ void Trailer::Reflect(engine::Reflector& r) {
 void Trailer::Start() {
     if (!rigid) rigid = GetComponent<engine::Rigidbody>();
     if (!attachPoint) attachPoint = GetComponentInChildren<TrailerAttachPoint>(true);
-    if (engine::Rigidbody* body = rigid.get(); body && !coupled() && holdWhileParked) body->SetKinematic(true);
+    if (engine::Rigidbody* body = rigid.get(); body && !coupled() && holdWhileParked)
+        body->SetKinematic(true);
 }
 
 bool Trailer::Attach(VehicleControl& vehicle) {
@@ -36,7 +37,8 @@ bool Trailer::Attach(VehicleControl& vehicle) {
     engine::Rigidbody* tow = vehicle.VehicleBody();
     TrailerAttachPoint* point = attachPoint.get();
     if (!own || !tow || !point || tow == own) return false;
-    const engine::Vector3 ownAnchor = own->rotation().Inverse() * (point->transform()->position() - own->position());
+    const engine::Vector3 ownAnchor =
+        own->rotation().Inverse() * (point->transform()->position() - own->position());
     joint.Connect(vehicle.towHitch, ownAnchor);
     own->SetKinematic(false);
     own->WakeUp();
@@ -63,6 +65,7 @@ void Trailer::FixedUpdate() {
 
 bool Trailer::OnMessage(const std::string& message, const std::any& argument) {
     if (message != kAttachMessage) return false;
-    if (const auto* vehicle = std::any_cast<VehicleControl*>(&argument); vehicle && *vehicle) Attach(**vehicle);
+    if (const auto* vehicle = std::any_cast<VehicleControl*>(&argument); vehicle && *vehicle)
+        Attach(**vehicle);
     return true;
 }

@@ -23,10 +23,10 @@ class Trailer : public engine::Component {
   public:
     static constexpr const char* kAttachMessage = "AttachTrailer";
 
-    engine::Ref<TrailerAttachPoint> attachPoint;  // a child at the coupling; found at start if empty
-    engine::Ref<engine::Rigidbody> rigid;         // this object's body, taken at start
-    engine::Ref<carphysics::VehicleControl> towedBy;          // the vehicle pulling it, empty while parked
-    bool holdWhileParked = true;                  // parked, the body is held still
+    engine::Ref<TrailerAttachPoint> attachPoint;      // a child at the coupling; found at start if empty
+    engine::Ref<engine::Rigidbody> rigid;             // this object's body, taken at start
+    engine::Ref<carphysics::VehicleControl> towedBy;  // the vehicle pulling it, empty while parked
+    bool holdWhileParked = true;                      // parked, the body is held still
     carphysics::HitchJoint joint;
 
     // Couples to `vehicle`: false when already coupled, or when a body or the attach point is missing.

@@ -11,8 +11,8 @@ namespace carphysics {
 
 class VehicleControl : public engine::Component {
   public:
-    float throttleInput = 0;                   // 0..1
-    float brakeInput = 0;                      // 0..1, also the reverse throttle when stopped
+    float throttleInput = 0;                    // 0..1
+    float brakeInput = 0;                       // 0..1, also the reverse throttle when stopped
     engine::Vector3 towHitch{0, 0.45f, -2.3f};  // m, the tow ball in the vehicle's own frame
 
     // Adds fuel up to the tank's capacity (negative amounts are ignored); returns the litres taken.

@@ -60,7 +60,8 @@ TEST_F(TrailerTest, AttachTrailerCouplesOnceSavesTheFlagAndTheHitchHolds) {
     EXPECT_TRUE(trailer->rigid->isKinematic()) << "parked, it stands still";
     EXPECT_FALSE(Preferences::HasKey(TrailerAttachPoint::kCoupledKey));
 
-    trailer->gameObject()->SendMessage(Trailer::kAttachMessage, static_cast<carphysics::VehicleControl*>(car));
+    trailer->gameObject()->SendMessage(Trailer::kAttachMessage,
+                                       static_cast<carphysics::VehicleControl*>(car));
     ASSERT_TRUE(trailer->coupled());
     EXPECT_EQ(trailer->towedBy.get(), car);
     EXPECT_FALSE(trailer->rigid->isKinematic());
@@ -91,7 +92,8 @@ TEST_F(TrailerTest, AMessageWithoutAVehicleChangesNothing) {
     Trailer* trailer = MakeTrailer({0, 1, 0});
     world.Frames(2);
     trailer->gameObject()->SendMessage(Trailer::kAttachMessage);
-    trailer->gameObject()->SendMessage(Trailer::kAttachMessage, static_cast<carphysics::VehicleControl*>(nullptr));
+    trailer->gameObject()->SendMessage(Trailer::kAttachMessage,
+                                       static_cast<carphysics::VehicleControl*>(nullptr));
     EXPECT_FALSE(trailer->coupled());
     EXPECT_TRUE(trailer->rigid->isKinematic());
     EXPECT_FALSE(Preferences::HasKey(TrailerAttachPoint::kCoupledKey));
