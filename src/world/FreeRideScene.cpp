@@ -173,7 +173,7 @@ void BuildFreeRideScene(engine::Scene& scene) {
         w.Label("Speed", canvas, {1, 0}, {-150, 50}, {260, 60}, 40, TextAnchor::MiddleRight, "0 km/h");
     driver->fuelLabel =
         w.Label("Fuel", canvas, {1, 0}, {-150, 100}, {260, 40}, 24, TextAnchor::MiddleRight, "");
-    PlaceWorldTriggers({scene, *car, wallet, w, canvas});
+    PlaceWorldTriggers({scene, map, *car, wallet, w, canvas});
     w.Label("Keys", canvas, {0, 0}, {260, 30}, {500, 30}, 18, TextAnchor::MiddleLeft,
             "ARROWS drive  SPACE handbrake  ESC menu");
 }

@@ -109,24 +109,31 @@ GameObject* TriggerBox(engine::Scene& scene, const std::string& name, Vector3 ce
     return go;
 }
 
-sensorhgs* BuildTollGate(engine::Scene& scene, const std::string& name, Vector3 centre, Vector3 sensorSize,
-                         float heading, T_Money* wallet) {
+sensorhgs* AddTollSensor(engine::Scene& scene, const std::string& name, Vector3 centre, Vector3 sensorSize,
+                         float heading, T_Money* wallet, float signHeight) {
     GameObject* gate = TriggerBox(scene, name, centre, sensorSize, heading);
     auto* sensor = gate->AddComponent<sensorhgs>();
     sensor->para = wallet;
     sensor->ses = Sound(*gate, engine::SoundSynth::CoinBlip());
+    SignBoard(scene, "TollSign", gate->transform(), {0, signHeight, 0}, 0, "TOLL 150 $", 0.9f,
+              Color{0.1f, 0.1f, 0.12f, 1}, Color{0.95f, 0.7f, 0.1f, 1}, false);
+    return sensor;
+}
+
+sensorhgs* BuildTollGate(engine::Scene& scene, const std::string& name, Vector3 centre, Vector3 sensorSize,
+                         float heading, T_Money* wallet) {
     const float half = sensorSize.x / 2 + 1.5f, height = 5.5f;
+    sensorhgs* sensor = AddTollSensor(scene, name, centre, sensorSize, heading, wallet, height + 1.3f);
+    engine::Transform* gate = sensor->transform();
     auto concrete = Paint(Color{0.78f, 0.78f, 0.76f, 1});
     auto stripe = Paint(Color{0.95f, 0.7f, 0.1f, 1});
     for (float side : {-1.0f, 1.0f}) {
-        Box(scene, side < 0 ? "BoothLeft" : "BoothRight", gate->transform(), {side * half, 1.4f, 0},
-            {2.2f, 2.8f, 3.2f}, concrete, true);
-        Box(scene, side < 0 ? "PostLeft" : "PostRight", gate->transform(), {side * half, height / 2, 0},
-            {0.5f, height, 0.5f}, stripe);
+        Box(scene, side < 0 ? "BoothLeft" : "BoothRight", gate, {side * half, 1.4f, 0}, {2.2f, 2.8f, 3.2f},
+            concrete, true);
+        Box(scene, side < 0 ? "PostLeft" : "PostRight", gate, {side * half, height / 2, 0}, {0.5f, height, 0.5f},
+            stripe);
     }
-    Box(scene, "Canopy", gate->transform(), {0, height, 0}, {2 * half + 1, 0.5f, 4}, concrete);
-    SignBoard(scene, "TollSign", gate->transform(), {0, height + 1.3f, 0}, 0, "TOLL 150 $", 0.9f,
-              Color{0.1f, 0.1f, 0.12f, 1}, Color{0.95f, 0.7f, 0.1f, 1}, false);
+    Box(scene, "Canopy", gate, {0, height, 0}, {2 * half + 1, 0.5f, 4}, concrete);
     return sensor;
 }
 

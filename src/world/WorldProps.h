@@ -36,7 +36,10 @@ engine::GameObject* SignBoard(engine::Scene& scene, const std::string& name, eng
                               engine::Vector3 at, float heading, const std::string& text, float size,
                               engine::Color textColor, engine::Color boardColor, bool posts = true);
 
-// A toll gate across a road: the sensor (its x across the road), two booths and a canopy.
+// A toll sensor across a road (its x across the road) with its beep and its sign `signHeight` up.
+sensorhgs* AddTollSensor(engine::Scene& scene, const std::string& name, engine::Vector3 centre,
+                         engine::Vector3 sensorSize, float heading, T_Money* wallet, float signHeight = 6.8f);
+// A toll gate across a road: the sensor, two booths and a canopy.
 sensorhgs* BuildTollGate(engine::Scene& scene, const std::string& name, engine::Vector3 centre,
                          engine::Vector3 sensorSize, float heading, T_Money* wallet);
 

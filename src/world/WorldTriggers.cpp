@@ -18,24 +18,6 @@ namespace world {
 
 namespace {
 
-// Where the triggers stand in the free-ride map.
-struct Sites {
-    struct Gate {
-        Vector3 centre, size;
-        float heading;
-    };
-    std::array<Gate, 2> tollGates{{{{-400, 0, 800}, {16, 4, 4}, 90}, {{800, 0, -400}, {16, 4, 4}, 0}}};
-    Vector3 fuelPumps{774, 0, 300}, fuelPumpsSize{14, 4, 30};
-    Vector3 trailerParking{270, 0, -885};
-    float trailerHeading = 0;
-    Vector3 trailerDestination{-540, 0, 520}, trailerDestinationSize{50, 6, 56};
-    Vector3 cargoPickup{510, 0, 550};
-    Vector3 cargoDrop{-500, 0, -495}, cargoDropSize{24, 4, 24};
-    Vector3 harbourParking{450, 0, -880};
-    Vector3 garageSign{-300, 6.5f, 27.8f};
-    float garageSignHeading = 180;
-};
-
 // The plate panel: the plate text and the garage name typed and saved.
 void BuildPlatePanel(const WorldTriggerSetup& s, garajad& name, garajad& sign) {
     menu::MenuWidgets& w = s.widgets;
@@ -102,7 +84,7 @@ void WorldNotice::Show(const std::string& text) {
 
 void PlaceWorldTriggers(const WorldTriggerSetup& s) {
     engine::Scene& scene = s.scene;
-    const Sites sites;
+    const FreeRideMap& map = s.map;
     GameObject* root = scene.CreateGameObject("WorldTriggers");
     auto* notice = root->AddComponent<WorldNotice>();
     notice->label = s.widgets.Label("WorldNotice", s.canvas, {0.5f, 0.5f}, {0, 170}, {900, 60}, 40,
@@ -110,34 +92,39 @@ void PlaceWorldTriggers(const WorldTriggerSetup& s) {
     notice->label->gameObject()->SetActive(false);
     engine::Ref<WorldNotice> news(notice);
 
+    // The gates' booths and canopies are the map's; the sensors and their signs are ours.
     int n = 0;
-    for (const Sites::Gate& g : sites.tollGates)
-        BuildTollGate(scene, "TollGate" + std::to_string(++n), g.centre, g.size, g.heading, s.wallet);
+    for (const MapTollGate& g : map.tollGates)
+        AddTollSensor(scene, "TollSensor" + std::to_string(++n), g.sensor.centre, g.sensor.size, g.sensor.heading,
+                      s.wallet, 7.9f);
 
     // The station sells up to 100 litres at once: the car's tank takes them.
     s.car.fuelTankCapacity = 100;
-    Zarn_FuelStation* station = BuildFuelStation(scene, sites.fuelPumps, sites.fuelPumpsSize, 0, nullptr);
+    Zarn_FuelStation* station =
+        BuildFuelStation(scene, map.fuelPumps.centre, map.fuelPumps.size, map.fuelPumps.heading, nullptr);
     BuildFuelMenu(s.widgets, s.canvas, *station);
 
     // The trailer waits in one of the lorry park's bays, drawn at random a moment after the start.
-    Trailer* trailer = BuildTrailer(scene, "Trailer", sites.trailerParking, sites.trailerHeading);
+    Trailer* trailer = BuildTrailer(scene, "Trailer", map.trailerStart.position, map.trailerStart.heading);
     GameObject* park = scene.CreateGameObject("TrailerParkBays");
     auto* delayed = park->AddComponent<geciktirpark>();
     for (float dx : {-20.0f, 0.0f, 20.0f}) {
         GameObject* bay = scene.CreateGameObject("TrailerBay", park->transform());
-        bay->transform()->SetPosition(sites.trailerParking + Vector3(dx, 0, -10));
+        bay->transform()->SetPositionAndRotation(map.trailerStart.position + Vector3(dx, 0, 0),
+                                                 engine::Quaternion::Euler(0, map.trailerStart.heading, 0));
         delayed->Spawnyerler.emplace_back(bay->transform());
     }
     delayed->Vehicle = trailer->transform();
-    GameObject* parkSign =
-        SignBoard(scene, "TrailerParkSign", nullptr, sites.trailerParking + Vector3(0, 4, 14), 0,
-                  "TRAILER PARK", 1.2f, Color{0.1f, 0.1f, 0.12f, 1}, menu::kAccentColor);
+    const MapArea& lorryPark = map.trailerParking;
+    GameObject* parkSign = SignBoard(scene, "TrailerParkSign", nullptr,
+                                     lorryPark.centre + Vector3(0, 4, lorryPark.size.z / 2 - 2), 0, "TRAILER PARK", 1.2f, Color{0.1f, 0.1f, 0.12f, 1}, menu::kAccentColor);
     parkSign->SetActive(false);
     delayed->parkyer = parkSign;
     AddTowBall(s.car);
 
     FlashLight* light = AddFlashLight(*s.car.gameObject());
-    sistem* delivery = BuildDestination(scene, sites.trailerDestination, sites.trailerDestinationSize, 0);
+    const MapArea& depot = map.trailerDestination;
+    sistem* delivery = BuildDestination(scene, depot.centre, depot.size, depot.heading);
     engine::Ref<FlashLight> lightRef(light);
     engine::Ref<engine::GameObject> destination(delivery->hedefyeri);
     delivery->onDestination = [lightRef, destination, news] {
@@ -152,8 +139,8 @@ void PlaceWorldTriggers(const WorldTriggerSetup& s) {
     for (int i = 0; i < 6; ++i)
         BuildCargoPiece(
             scene, "Rock" + std::to_string(i + 1),
-            sites.cargoPickup + Vector3(static_cast<float>(i % 3) * 4 - 4, 0, static_cast<float>(i / 3) * 4));
-    kargo* drop = BuildCargoDrop(scene, sites.cargoDrop, sites.cargoDropSize, 0, 3);
+            map.cargoPickup.centre + Vector3(static_cast<float>(i % 3) * 4 - 4, 0, static_cast<float>(i / 3) * 4));
+    kargo* drop = BuildCargoDrop(scene, map.cargoDrop.centre, map.cargoDrop.size, map.cargoDrop.heading, 3);
     drop->finishx = [news] {
         if (WorldNotice* w = news.get()) w->Show("CARGO DELIVERED");
     };
@@ -167,15 +154,18 @@ void PlaceWorldTriggers(const WorldTriggerSetup& s) {
         if (WorldNotice* w = news.get()) w->Show("TOWN TOUR COMPLETE");
     };
 
-    // A car that pulls into the harbour car park a moment after the start.
+    // A car that turns up in a bay of the harbour car park a moment after the start.
     GameObject* parked = scene.CreateGameObject("ParkedCarTemplate");
     BuildParkedCar(scene, *parked);
     parked->SetActive(false);
     auto* arrival = root->AddComponent<gecikme>();
     arrival->Vehicle.emplace_back(parked);
-    for (float dx : {-30.0f, -10.0f, 10.0f, 30.0f}) {
+    const MapArea& carPark = map.harbourParking;
+    for (int bayIndex : {3, 8, 12, 17}) {
+        // The car park's bays are 5 m wide in two rows; these are in the southern row, nose north.
+        const float x = carPark.centre.x - carPark.size.x / 2 + (static_cast<float>(bayIndex) + 0.5f) * 5;
         GameObject* bay = scene.CreateGameObject("HarbourBay", root->transform());
-        bay->transform()->SetPosition(sites.harbourParking + Vector3(dx, 0, 0));
+        bay->transform()->SetPosition({x, 0, carPark.centre.z - carPark.size.z / 4});
         arrival->Spawnyerler.emplace_back(bay->transform());
     }
 
@@ -183,8 +173,8 @@ void PlaceWorldTriggers(const WorldTriggerSetup& s) {
     garajad* plateName = AddNumberPlate(*s.car.gameObject(), {0, 0.62f, -2.12f});
     GameObject* signObject = scene.CreateGameObject("GarageSign");
     // The sign faces the avenue: its text reads looking the other way.
-    signObject->transform()->SetPositionAndRotation(
-        sites.garageSign, engine::Quaternion::Euler(0, sites.garageSignHeading + 180, 0));
+    signObject->transform()->SetPositionAndRotation(map.garageSign.position,
+                                                    engine::Quaternion::Euler(0, map.garageSign.heading + 180, 0));
     auto* signMesh = signObject->AddComponent<engine::TextMesh>();
     signMesh->characterSize = 1.6f;
     signMesh->anchor = TextAnchor::MiddleCenter;

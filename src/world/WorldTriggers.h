@@ -9,6 +9,7 @@
 #include "menu/MenuWidgets.h"
 #include "platform/carphysics/FreeRideCarController.h"
 #include "platform/core/Core.h"
+#include "world/FreeRideMap.h"
 
 namespace world {
 
@@ -24,6 +25,7 @@ class WorldNotice : public engine::Component {
 
 struct WorldTriggerSetup {
     engine::Scene& scene;
+    const FreeRideMap& map;
     FreeRideCarController& car;
     T_Money* wallet = nullptr;
     menu::MenuWidgets& widgets;

@@ -26,10 +26,16 @@ struct FreeRideMapTest : ::testing::Test {
     }
     void TearDown() override { engine::Preferences::DeleteAll(); }
 
-    // The tag of the first thing a ray from high above `at` meets, or "" when it meets nothing.
+    // The tag of the first fixed thing a ray from high above `at` meets, or "" when it meets
+    // nothing. What moves (the trailer, cargo) only stands on the ground: the ray goes on past it.
     static std::string TopAt(Vector3 at) {
         engine::RaycastHit hit;
-        if (!engine::Physics::Raycast({at.x, 40, at.z}, Vector3(0, -1, 0), hit, 80)) return "";
+        Vector3 from{at.x, 40, at.z};
+        for (int i = 0; i < 8; ++i) {
+            if (!engine::Physics::Raycast(from, Vector3(0, -1, 0), hit, from.y + 40)) return "";
+            if (!hit.rigidbody()) break;
+            from.y = hit.point.y - 0.01f;
+        }
         engine::GameObject* go = hit.gameObject();
         return go ? go->tag : "";
     }
