@@ -130,8 +130,8 @@ sensorhgs* BuildTollGate(engine::Scene& scene, const std::string& name, Vector3 
     for (float side : {-1.0f, 1.0f}) {
         Box(scene, side < 0 ? "BoothLeft" : "BoothRight", gate, {side * half, 1.4f, 0}, {2.2f, 2.8f, 3.2f},
             concrete, true);
-        Box(scene, side < 0 ? "PostLeft" : "PostRight", gate, {side * half, height / 2, 0}, {0.5f, height, 0.5f},
-            stripe);
+        Box(scene, side < 0 ? "PostLeft" : "PostRight", gate, {side * half, height / 2, 0},
+            {0.5f, height, 0.5f}, stripe);
     }
     Box(scene, "Canopy", gate, {0, height, 0}, {2 * half + 1, 0.5f, 4}, concrete);
     return sensor;

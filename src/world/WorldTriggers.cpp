@@ -95,8 +95,8 @@ void PlaceWorldTriggers(const WorldTriggerSetup& s) {
     // The gates' booths and canopies are the map's; the sensors and their signs are ours.
     int n = 0;
     for (const MapTollGate& g : map.tollGates)
-        AddTollSensor(scene, "TollSensor" + std::to_string(++n), g.sensor.centre, g.sensor.size, g.sensor.heading,
-                      s.wallet, 7.9f);
+        AddTollSensor(scene, "TollSensor" + std::to_string(++n), g.sensor.centre, g.sensor.size,
+                      g.sensor.heading, s.wallet, 7.9f);
 
     // The station sells up to 100 litres at once: the car's tank takes them.
     s.car.fuelTankCapacity = 100;
@@ -117,7 +117,8 @@ void PlaceWorldTriggers(const WorldTriggerSetup& s) {
     delayed->Vehicle = trailer->transform();
     const MapArea& lorryPark = map.trailerParking;
     GameObject* parkSign = SignBoard(scene, "TrailerParkSign", nullptr,
-                                     lorryPark.centre + Vector3(0, 4, lorryPark.size.z / 2 - 2), 0, "TRAILER PARK", 1.2f, Color{0.1f, 0.1f, 0.12f, 1}, menu::kAccentColor);
+                                     lorryPark.centre + Vector3(0, 4, lorryPark.size.z / 2 - 2), 0,
+                                     "TRAILER PARK", 1.2f, Color{0.1f, 0.1f, 0.12f, 1}, menu::kAccentColor);
     parkSign->SetActive(false);
     delayed->parkyer = parkSign;
     AddTowBall(s.car);
@@ -137,9 +138,9 @@ void PlaceWorldTriggers(const WorldTriggerSetup& s) {
 
     // Rocks at the quarry, three of them wanted at the building site.
     for (int i = 0; i < 6; ++i)
-        BuildCargoPiece(
-            scene, "Rock" + std::to_string(i + 1),
-            map.cargoPickup.centre + Vector3(static_cast<float>(i % 3) * 4 - 4, 0, static_cast<float>(i / 3) * 4));
+        BuildCargoPiece(scene, "Rock" + std::to_string(i + 1),
+                        map.cargoPickup.centre +
+                            Vector3(static_cast<float>(i % 3) * 4 - 4, 0, static_cast<float>(i / 3) * 4));
     kargo* drop = BuildCargoDrop(scene, map.cargoDrop.centre, map.cargoDrop.size, map.cargoDrop.heading, 3);
     drop->finishx = [news] {
         if (WorldNotice* w = news.get()) w->Show("CARGO DELIVERED");
@@ -173,12 +174,13 @@ void PlaceWorldTriggers(const WorldTriggerSetup& s) {
     garajad* plateName = AddNumberPlate(*s.car.gameObject(), {0, 0.62f, -2.12f});
     GameObject* signObject = scene.CreateGameObject("GarageSign");
     // The sign faces the avenue: its text reads looking the other way.
-    signObject->transform()->SetPositionAndRotation(map.garageSign.position,
-                                                    engine::Quaternion::Euler(0, map.garageSign.heading + 180, 0));
+    signObject->transform()->SetPositionAndRotation(
+        map.garageSign.position, engine::Quaternion::Euler(0, map.garageSign.heading + 180, 0));
     auto* signMesh = signObject->AddComponent<engine::TextMesh>();
     signMesh->characterSize = 1.6f;
     signMesh->anchor = TextAnchor::MiddleCenter;
     signMesh->alignment = engine::TextAlignment::Center;
+    signMesh->color = Color{0.12f, 0.12f, 0.14f, 1};  // on the map's white board
     auto* signName = signObject->AddComponent<garajad>();
     signName->plaka = signMesh;
     plateName->asd = s.widgets.Label("GarageName", s.canvas, {0, 1}, {170, -190}, {300, 30}, 20,
