@@ -182,6 +182,8 @@ class AnimationSystem : public SceneSystem {
   public:
     explicit AnimationSystem(Scene& scene) : scene_(scene) {}
     void OnAnimate() override {
+        // Poses are only ever seen.
+        if (!Application::hasPresentation()) return;
         float dt = Time::deltaTime();
         for (Animator* a : scene_.FindObjectsOfType<Animator>())
             if (a->isActiveAndEnabled()) a->Evaluate(dt);

@@ -23,6 +23,17 @@ std::shared_ptr<AudioClip> Mono(std::string_view name, std::vector<float> sample
                                 1, samples);
 }
 
+// A clip whose samples are rendered on first use: a run on the silent device never pays for them.
+std::shared_ptr<AudioClip> LazyMono(std::string_view name, int frames, float peak,
+                                    std::function<std::vector<float>()> render) {
+    return AudioClip::Deferred(std::string(SoundSynth::kPrefix) + std::string(name), SoundSynth::kSampleRate,
+                               1, frames, [render = std::move(render), peak] {
+                                   std::vector<float> samples = render();
+                                   D::Master(samples, 1.2f, peak);
+                                   return samples;
+                               });
+}
+
 // A looping noise bed: the filters run over the loop twice and only the second pass is kept, so
 // their state at the end matches the start and the loop joins without a step.
 std::vector<float> LoopedNoise(int frames, uint32_t seed, const std::function<float(float, int)>& shape) {
@@ -70,43 +81,47 @@ std::shared_ptr<AudioClip> SoundSynth::EngineLoop() {
     const float cycleHz = kEngineLoopRpm / 60.0f / 2.0f;  // 25 Hz at 3000 rpm
     const int cycles = 25;
     const int frames = Frames(cycles / cycleHz);
-    std::vector<float> out(static_cast<size_t>(frames));
-    D::Noise noise(0xE46u);
-    const float cycleFrames = frames / float(cycles);
-    const int pulseFrames = Frames(0.03f);
-    for (int c = 0; c < cycles; ++c) {
-        for (float offset : {0.0f, 0.375f}) {
-            int start = static_cast<int>(std::lround((c + offset) * cycleFrames));
-            float strength = 0.85f + 0.15f * noise.Next();
-            D::OnePole tone(2200.0f, kRate);
-            for (int i = 0; i < pulseFrames; ++i) {
-                float t = i / kRate;
-                float body = D::Sine(95.0f * t) * std::exp(-t / 0.012f);
-                float bark = 0.6f * D::Sine(310.0f * t) * std::exp(-t / 0.004f);
-                float puff = 0.5f * noise.Next() * std::exp(-t / 0.002f);
-                float v = tone.Low(strength * (body + bark + puff));
-                D::AddWrapped(out, 1, start + i, 0, v);
+    return LazyMono("engine_loop", frames, 0.8f, [=] {
+        std::vector<float> out(static_cast<size_t>(frames));
+        D::Noise noise(0xE46u);
+        const float cycleFrames = frames / float(cycles);
+        const int pulseFrames = Frames(0.03f);
+        for (int c = 0; c < cycles; ++c) {
+            for (float offset : {0.0f, 0.375f}) {
+                int start = static_cast<int>(std::lround((c + offset) * cycleFrames));
+                float strength = 0.85f + 0.15f * noise.Next();
+                D::OnePole tone(2200.0f, kRate);
+                for (int i = 0; i < pulseFrames; ++i) {
+                    float t = i / kRate;
+                    float body = D::Sine(95.0f * t) * std::exp(-t / 0.012f);
+                    float bark = 0.6f * D::Sine(310.0f * t) * std::exp(-t / 0.004f);
+                    float puff = 0.5f * noise.Next() * std::exp(-t / 0.002f);
+                    float v = tone.Low(strength * (body + bark + puff));
+                    D::AddWrapped(out, 1, start + i, 0, v);
+                }
             }
         }
-    }
-    // Intake roar under the pulses, correlated with the firing rate.
-    for (int i = 0; i < frames; ++i) {
-        float t = i / kRate;
-        out[static_cast<size_t>(i)] += 0.12f * D::Sine(cycleHz * 2 * t) + 0.06f * D::Saw(cycleHz * 4 * t);
-    }
-    return Mono("engine_loop", std::move(out), 0.8f);
+        // Intake roar under the pulses, correlated with the firing rate.
+        for (int i = 0; i < frames; ++i) {
+            float t = i / kRate;
+            out[static_cast<size_t>(i)] += 0.12f * D::Sine(cycleHz * 2 * t) + 0.06f * D::Saw(cycleHz * 4 * t);
+        }
+        return out;
+    });
 }
 
 std::shared_ptr<AudioClip> SoundSynth::NitroHiss() {
     const int frames = Frames(2.0f);
-    D::BandPass band(4500.0f, 0.7f, kRate);
-    D::OnePole air(9000.0f, kRate);
-    auto out = LoopedNoise(frames, 0x417u, [&](float w, int i) {
-        float t = i / kRate;
-        float swell = 0.85f + 0.15f * D::Sine(1.5f * t);  // 3 whole cycles in the loop
-        return swell * (band.Process(w) + 0.3f * air.Low(w));
+    return LazyMono("nitro_hiss", frames, 0.7f, [=] {
+        D::BandPass band(4500.0f, 0.7f, kRate);
+        D::OnePole air(9000.0f, kRate);
+        auto out = LoopedNoise(frames, 0x417u, [&](float w, int i) {
+            float t = i / kRate;
+            float swell = 0.85f + 0.15f * D::Sine(1.5f * t);  // 3 whole cycles in the loop
+            return swell * (band.Process(w) + 0.3f * air.Low(w));
+        });
+        return out;
     });
-    return Mono("nitro_hiss", std::move(out), 0.7f);
 }
 
 std::shared_ptr<AudioClip> SoundSynth::TyreSkid() {
@@ -114,37 +129,41 @@ std::shared_ptr<AudioClip> SoundSynth::TyreSkid() {
     // whole numbers of cycles per loop, so the loop ends where it began.
     const float seconds = 2.0f;
     const int frames = Frames(seconds);
-    D::BandPass band(1800.0f, 2.0f, kRate);
-    std::vector<float> phase(3, 0.0f);
-    const float base[3] = {980.0f, 1240.0f, 1630.0f};
-    auto out = LoopedNoise(frames, 0x5C1Du, [&](float w, int i) {
-        float t = i / kRate;
-        float v = 0.4f * band.Process(w);
-        for (int k = 0; k < 3; ++k) {
-            float hz =
-                base[k] * (1.0f + 0.03f * D::Sine((k + 2) * t / seconds) + 0.01f * D::Sine(7 * t / seconds));
-            float& ph = phase[static_cast<size_t>(k)];
-            ph += hz / kRate;
-            ph -= std::floor(ph);  // a large float phase loses the fraction that carries the pitch
-            v += (0.5f / (k + 1)) * D::Sine(ph);
-        }
-        return v * (0.8f + 0.2f * D::Sine(5 * t / seconds));
+    return LazyMono("tyre_skid", frames, 0.7f, [=] {
+        D::BandPass band(1800.0f, 2.0f, kRate);
+        std::vector<float> phase(3, 0.0f);
+        const float base[3] = {980.0f, 1240.0f, 1630.0f};
+        auto out = LoopedNoise(frames, 0x5C1Du, [&](float w, int i) {
+            float t = i / kRate;
+            float v = 0.4f * band.Process(w);
+            for (int k = 0; k < 3; ++k) {
+                float hz = base[k] *
+                           (1.0f + 0.03f * D::Sine((k + 2) * t / seconds) + 0.01f * D::Sine(7 * t / seconds));
+                float& ph = phase[static_cast<size_t>(k)];
+                ph += hz / kRate;
+                ph -= std::floor(ph);  // a large float phase loses the fraction that carries the pitch
+                v += (0.5f / (k + 1)) * D::Sine(ph);
+            }
+            return v * (0.8f + 0.2f * D::Sine(5 * t / seconds));
+        });
+        return out;
     });
-    return Mono("tyre_skid", std::move(out), 0.7f);
 }
 
 std::shared_ptr<AudioClip> SoundSynth::OffRoadRumble() {
     // Low rumble of tyres on dirt with the crackle of gravel thrown against the bike.
     const int frames = Frames(2.0f);
-    D::OnePole low1(180.0f, kRate), low2(120.0f, kRate);
-    D::BandPass grit(2500.0f, 1.5f, kRate);
-    D::Noise sparse(0x6A7Eu);
-    auto out = LoopedNoise(frames, 0x0FF5u, [&](float w, int i) {
-        float rumble = 3.0f * low2.Low(low1.Low(w));
-        float click = (sparse.NextU() % 900u == 0u) ? sparse.Next() * 4.0f : 0.0f;
-        return rumble + 0.5f * grit.Process(click + 0.05f * w);
+    return LazyMono("offroad_rumble", frames, 0.75f, [=] {
+        D::OnePole low1(180.0f, kRate), low2(120.0f, kRate);
+        D::BandPass grit(2500.0f, 1.5f, kRate);
+        D::Noise sparse(0x6A7Eu);
+        auto out = LoopedNoise(frames, 0x0FF5u, [&](float w, int i) {
+            float rumble = 3.0f * low2.Low(low1.Low(w));
+            float click = (sparse.NextU() % 900u == 0u) ? sparse.Next() * 4.0f : 0.0f;
+            return rumble + 0.5f * grit.Process(click + 0.05f * w);
+        });
+        return out;
     });
-    return Mono("offroad_rumble", std::move(out), 0.75f);
 }
 
 std::shared_ptr<AudioClip> SoundSynth::CrashThump(int variant) {
@@ -238,29 +257,31 @@ std::shared_ptr<AudioClip> SoundSynth::AmbientLoop() {
     // are placed circularly, so the loop has no seam.
     const float seconds = 8.0f;
     const int frames = Frames(seconds);
-    D::OnePole l1(400.0f, kRate), l2(250.0f, kRate);
-    auto out = LoopedNoise(frames, 0xA3Bu, [&](float w, int i) {
-        float t = i / kRate;
-        float gust = 0.55f + 0.3f * D::Sine(t / seconds) + 0.15f * D::Sine(3 * t / seconds + 0.2f);
-        return 2.5f * gust * l2.Low(l1.Low(w));
-    });
-    D::Noise birds(0xB1Du);
-    for (int chirp = 0; chirp < 6; ++chirp) {
-        int start = birds.Index(frames);
-        float base = birds.Uniform(2600.0f, 4200.0f);
-        int notes = 2 + birds.Index(3);
-        for (int k = 0; k < notes; ++k) {
-            float phase = 0;
-            int len = Frames(0.07f);
-            for (int i = 0; i < len; ++i) {
-                float t = i / kRate;
-                phase += base * (1.0f + 0.25f * t / 0.07f) / kRate;
-                D::AddWrapped(out, 1, start + k * Frames(0.1f) + i, 0,
-                              0.08f * D::Sine(phase) * D::Envelope(t, 0.07f, 0.01f, 0.0f, 0.03f));
+    return LazyMono("ambient_loop", frames, 0.5f, [=] {
+        D::OnePole l1(400.0f, kRate), l2(250.0f, kRate);
+        auto out = LoopedNoise(frames, 0xA3Bu, [&](float w, int i) {
+            float t = i / kRate;
+            float gust = 0.55f + 0.3f * D::Sine(t / seconds) + 0.15f * D::Sine(3 * t / seconds + 0.2f);
+            return 2.5f * gust * l2.Low(l1.Low(w));
+        });
+        D::Noise birds(0xB1Du);
+        for (int chirp = 0; chirp < 6; ++chirp) {
+            int start = birds.Index(frames);
+            float base = birds.Uniform(2600.0f, 4200.0f);
+            int notes = 2 + birds.Index(3);
+            for (int k = 0; k < notes; ++k) {
+                float phase = 0;
+                int len = Frames(0.07f);
+                for (int i = 0; i < len; ++i) {
+                    float t = i / kRate;
+                    phase += base * (1.0f + 0.25f * t / 0.07f) / kRate;
+                    D::AddWrapped(out, 1, start + k * Frames(0.1f) + i, 0,
+                                  0.08f * D::Sine(phase) * D::Envelope(t, 0.07f, 0.01f, 0.0f, 0.03f));
+                }
             }
         }
-    }
-    return Mono("ambient_loop", std::move(out), 0.5f);
+        return out;
+    });
 }
 
 std::vector<std::string> SoundSynth::Names() {

@@ -16,6 +16,7 @@ bool g_quit = false;
 // Set by a scene source that has the scene being loaded but could not build it.
 bool g_sceneBroken = false;
 bool g_headless = true;
+bool g_presentation = true;
 int g_screenW = 1280, g_screenH = 720;
 
 std::vector<SceneManager::Builder>& Sources() {
@@ -27,6 +28,7 @@ std::vector<SceneManager::Builder>& Sources() {
 Engine::Engine(EngineOptions options) : options_(options) {
     g_current = this;
     g_headless = options_.headless;
+    g_presentation = options_.presentation;
     g_quit = false;
     Time::Reset();
     Time::state().fixedDeltaTime = options_.fixedDelta;
@@ -226,6 +228,9 @@ void Application::ClearQuit() {
 }
 bool Application::isHeadless() {
     return g_headless;
+}
+bool Application::hasPresentation() {
+    return g_presentation;
 }
 
 bool Application::OpenURL(const std::string& url) {
