@@ -52,7 +52,8 @@ int RunRaceSimulation(const RunOptions& o) {
     settings.timeLimit = o.seconds;
 
     // One physics step a frame: the simulation needs no frames in between.
-    engine::Engine eng(engine::EngineOptions{.headless = true, .presentation = false, .headlessDelta = 0.04f});
+    engine::Engine eng(
+        engine::EngineOptions{.headless = true, .headlessDelta = 0.04f, .presentation = false});
     std::string error;
     double setUp0 = CpuSeconds();
     if (!game::RaceSimulation::SetUp(eng, settings, error)) {

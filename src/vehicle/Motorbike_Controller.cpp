@@ -386,8 +386,9 @@ bool Motorbike_Controller::RacerWithinReach() {
         nextRacerScan_ = now + kRacerScanPeriod;
         racerRoots_.clear();
         const engine::Transform* self = transform()->root();
-        for (engine::Component* c : scene()->behaviours())
-            if (c && c->transform()->root() != self && dynamic_cast<const SlipstreamRacer*>(c))
+        // The scene keeps its racers in a list of their own: no walk over every component.
+        for (SlipstreamRacer* r : scene()->FindObjectsOfType<SlipstreamRacer>(true))
+            if (auto* c = dynamic_cast<engine::Component*>(r); c && c->transform()->root() != self)
                 racerRoots_.push_back(c->transform()->root());
     }
     const float reach = slipstreamRayLength + kRacerReach;

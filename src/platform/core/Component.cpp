@@ -16,10 +16,6 @@ const char* Component::TypeName() const {
     return ComponentRegistry::NameOf(std::type_index(typeid(*this)));
 }
 
-Transform* Component::transform() const {
-    return gameObject_ ? gameObject_->transform() : nullptr;
-}
-
 const std::string& Component::name() const {
     static const std::string empty;
     return gameObject_ ? gameObject_->name : empty;

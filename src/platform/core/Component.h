@@ -85,7 +85,8 @@ class Component : public Object {
     const char* TypeName() const;
 
     GameObject* gameObject() const { return gameObject_; }
-    Transform* transform() const;
+    // Defined with GameObject (GameObject.h): inline, as it is asked for everywhere, all the time.
+    inline Transform* transform() const;
     const std::string& name() const;
     const std::string& tag() const;
     bool CompareTag(const std::string& t) const;

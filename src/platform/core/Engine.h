@@ -20,12 +20,12 @@ namespace engine {
 
 struct EngineOptions {
     bool headless = true;
-    // Someone watches and listens. A simulation nobody sees turns this off, and then the work that
-    // only a screen or a speaker needs is skipped: animation, sound and visual effects.
-    bool presentation = true;
     float headlessDelta = 1.0f / 60.0f;  // frame delta of headless runs (s)
     float fixedDelta = 0.02f;            // physics step (s)
     float maximumDelta = 0.1f;           // cap on one frame's scaled delta (s); at most 5 fixed steps
+    // Someone watches and listens. A simulation nobody sees turns this off, and then the work that
+    // only a screen or a speaker needs is skipped: animation, sound and visual effects.
+    bool presentation = true;
 };
 
 class Engine {

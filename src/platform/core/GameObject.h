@@ -150,6 +150,10 @@ template <class T>
 std::vector<T*> Component::GetComponents() const {
     return gameObject_->GetComponents<T>();
 }
+inline Transform* Component::transform() const {
+    return gameObject_ ? gameObject_->transform() : nullptr;
+}
+
 template <class T>
 T* Component::GetComponentInChildren(bool includeInactive) const {
     return gameObject_->GetComponentInChildren<T>(includeInactive);

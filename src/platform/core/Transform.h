@@ -96,3 +96,7 @@ class Transform final : public Component {
 };
 
 }  // namespace engine
+
+// Component::transform() is defined inline with GameObject: whoever can use a Transform can ask a
+// component for its own.
+#include "platform/core/GameObject.h"

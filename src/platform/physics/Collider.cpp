@@ -1,7 +1,5 @@
 #include "platform/physics/Collider.h"
 
-#include <functional>
-
 #include "platform/core/GameObject.h"
 #include "platform/core/Scene.h"
 #include "platform/physics/PhysicsSystem.h"
@@ -63,15 +61,13 @@ void Collider::OnDisable() {
 size_t Collider::ShapeKey() const {
     ShapeDesc d;
     if (!DescribeShape(d)) return 0;
-    size_t h = static_cast<size_t>(d.kind) + 1;
-    auto mix = [&h](size_t v) { h ^= v + 0x9e3779b97f4a7c15ull + (h << 6) + (h >> 2); };
-    auto f = [&](float v) { mix(std::hash<float>{}(v)); };
-    f(d.halfExtents.x), f(d.halfExtents.y), f(d.halfExtents.z), f(d.radius), f(d.height);
-    mix(static_cast<size_t>(d.direction));
-    mix(std::hash<const void*>{}(d.mesh.get()));
-    if (d.mesh) mix(static_cast<size_t>(d.mesh->version));
-    mix(d.convex ? 1 : 2);
-    return h;
+    ShapeKeyMix h(static_cast<size_t>(d.kind) + 1);
+    h.Add(d.halfExtents.x), h.Add(d.halfExtents.y), h.Add(d.halfExtents.z), h.Add(d.radius), h.Add(d.height);
+    h.Add(static_cast<size_t>(d.direction));
+    h.Add(d.mesh.get());
+    if (d.mesh) h.Add(static_cast<size_t>(d.mesh->version));
+    h.Add(static_cast<size_t>(d.convex ? 1 : 2));
+    return h.value;
 }
 
 }  // namespace engine

@@ -5,6 +5,8 @@
 // Settings are plain fields; a change is taken up at the next physics step (or ray cast).
 #pragma once
 
+#include <bit>
+#include <cstdint>
 #include <memory>
 
 #include "platform/core/Component.h"
@@ -16,6 +18,16 @@ namespace engine {
 
 class Rigidbody;
 struct ShapeDesc;
+
+// Folds the values a shape is built from into one key. Compared for every collider every step, so
+// plain bit mixing rather than a library hash.
+struct ShapeKeyMix {
+    size_t value;
+    explicit ShapeKeyMix(size_t seed) : value(seed) {}
+    void Add(size_t v) { value ^= v + 0x9e3779b97f4a7c15ull + (value << 6) + (value >> 2); }
+    void Add(float v) { Add(static_cast<size_t>(std::bit_cast<uint32_t>(v))); }
+    void Add(const void* p) { Add(reinterpret_cast<size_t>(p)); }
+};
 class PhysicsSystem;
 
 class Collider : public Component {

@@ -32,4 +32,15 @@ bool MeshCollider::DescribeShape(ShapeDesc& out) const {
     return true;
 }
 
+size_t MeshCollider::ShapeKey() const {
+    // The same key whatever the kind of shape the mesh makes, without copying the mesh's handle.
+    const TriangleMeshData* m = sharedMesh.get();
+    if (!m || m->vertices.empty()) return 0;
+    ShapeKeyMix h(static_cast<size_t>(ShapeDesc::Kind::TriangleMesh) + 1);
+    h.Add(static_cast<const void*>(m));
+    h.Add(static_cast<size_t>(m->version));
+    h.Add(static_cast<size_t>(convex ? 1 : 2));
+    return h.value;
+}
+
 }  // namespace engine

@@ -24,6 +24,7 @@ class MeshCollider : public Collider {
 
     void Reflect(Reflector& r) override;
     bool DescribeShape(ShapeDesc& out) const override;
+    size_t ShapeKey() const override;
 };
 
 }  // namespace engine

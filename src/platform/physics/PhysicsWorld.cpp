@@ -273,6 +273,15 @@ void PhysicsWorld::Impl::CappedWorld::integrateTransforms(btScalar timeStep) {
     btDiscreteDynamicsWorld::integrateTransforms(timeStep);
 }
 
+void PhysicsWorld::Impl::CappedWorld::updateAabbs() {
+    for (int i = 0; i < m_collisionObjects.size(); ++i) {
+        btCollisionObject* o = m_collisionObjects[i];
+        bool fixed = o->getInternalType() == btCollisionObject::CO_COLLISION_OBJECT && o->isStaticObject() &&
+                     !o->isKinematicObject();
+        if (!fixed && (m_forceUpdateAllAabbs || o->isActive())) updateSingleAabb(o);
+    }
+}
+
 void PhysicsWorld::Impl::SyncTriggers(BodyRec& b) {
     if (b.triggers.empty()) return;
     btTransform objectPose =

@@ -90,6 +90,9 @@ struct PhysicsWorld::Impl {
                     btCollisionConfiguration* c)
             : btDiscreteDynamicsWorld(d, b, s, c), owner(impl) {}
         void integrateTransforms(btScalar timeStep) override;
+        // Static geometry never moves by itself: it gets its bounds when it is added or moved
+        // (SetColliderPose), not every step.
+        void updateAabbs() override;
     };
     void ForgetPairsOf(ColliderId c);
 
