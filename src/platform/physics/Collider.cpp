@@ -37,9 +37,15 @@ const std::shared_ptr<PhysicMaterial>& Collider::activeMaterial() const {
 
 Rigidbody* Collider::attachedRigidbody() const {
     if (!gameObject()) return nullptr;
-    for (Transform* t = transform(); t; t = t->parent())
+    for (Transform* t = transform(); t; t = t->parent()) {
+        // Asked for every wheel every step: the object's remembered first body answers unless it
+        // is switched off (then a later enabled one may count).
+        Rigidbody* first = t->gameObject()->GetComponent<Rigidbody>();
+        if (!first) continue;
+        if (first->enabled()) return first;
         for (Rigidbody* rb : t->gameObject()->GetComponents<Rigidbody>())
             if (rb->enabled()) return rb;
+    }
     return nullptr;
 }
 

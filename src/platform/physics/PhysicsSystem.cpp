@@ -230,9 +230,10 @@ void PhysicsSystem::SyncColliders() {
         bool rebuild = !l.collider || body != l.body || key != l.shapeKey || c->isTrigger != l.trigger ||
                        (rb && layer != l.layer && c->isTrigger);
         uint64_t version = ChainVersion(t, rb ? rb->transform() : nullptr);
+        const bool moved = rebuild || version != l.version;
         Vector3 pos = l.position, scale = l.scale;
         Quaternion rot = l.rotation;
-        if (rebuild || version != l.version) {
+        if (moved) {
             scale = t->lossyScale();
             Vector3 worldPos = t->TransformPoint(c->center);
             Quaternion worldRot = t->rotation();
@@ -280,7 +281,7 @@ void PhysicsSystem::SyncColliders() {
             l.dirty = false;
             continue;
         }
-        if (!Near(pos, l.position) || !Near(rot, l.rotation)) {
+        if (moved && (!Near(pos, l.position) || !Near(rot, l.rotation))) {
             world_->SetColliderPose(l.collider, pos, rot);
             l.position = pos;
             l.rotation = rot;
