@@ -14,6 +14,8 @@ using engine::KeyCode;
 
 void FreeRideDriver::Start() {
     if (!car) car = GetComponent<FreeRideCarController>();
+    if (!traffic) traffic = scene()->FindObjectOfType<TrafficManager>();
+    if (!cameras) cameras = scene()->FindObjectOfType<CameraManager>();
 }
 
 void FreeRideDriver::Update() {
@@ -21,6 +23,9 @@ void FreeRideDriver::Update() {
         engine::SceneManager::LoadScene(menu::kMainMenuScene);
         return;
     }
+    if (TrafficManager* t = traffic.get(); t && Input::GetKeyDown(KeyCode::T))
+        t->SetDriversEnabled(!t->driversEnabled());
+    if (CameraManager* m = cameras.get(); m && Input::GetKeyDown(KeyCode::C)) m->NextCam();
     FreeRideCarController* c = car.get();
     if (!c) return;
     // Letters typed into a text field (the number plate) are not driving.

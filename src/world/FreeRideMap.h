@@ -71,6 +71,10 @@ struct FreeRideMap {
     // The trailer stands nose to the north, so the car backs onto its hitch from the yard's north
     // side.
     MapPose trailerStart{{270, 0.05f, -895}, 0};
+    // The lorry park is a trailer-camera volume: the first time the player drives in, the object
+    // of this name (an empty one the scene makes) and everything below it is shown, so the
+    // checkpoints of the trailer run belong under it.
+    static constexpr const char* kTrailerCheckpointsObject = "TrailerCheckpoints";
     // Where a coupled trailer is taken: the depot in the north-west, by the third country road.
     MapArea trailerDestination{{-540, 0, 520}, {50, 6, 56}, 0};
 

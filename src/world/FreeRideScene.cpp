@@ -18,9 +18,12 @@
 #include "platform/render/Shader.h"
 #include "world/DriftCollision.h"
 #include "world/DriftManager.h"
+#include "world/FreeRideCameras.h"
+#include "world/FreeRideCar.h"
 #include "world/FreeRideDriver.h"
 #include "world/FreeRideLandmarks.h"
 #include "world/FreeRideMap.h"
+#include "world/FreeRideTraffic.h"
 #include "world/WorldBlocks.h"
 #include "world/WorldTriggers.h"
 
@@ -82,43 +85,6 @@ void BuildLand(engine::Scene& scene) {
         }
 }
 
-FreeRideCarController* BuildCar(engine::Scene& scene, Vector3 at) {
-    GameObject* root = scene.CreateGameObject("FreeRideCar");
-    root->tag = "Player";
-    root->transform()->SetPosition(at);
-    root->AddComponent<engine::Rigidbody>()->SetMass(1250);
-    GameObject* hull = scene.CreateGameObject("Collider", root->transform());
-    hull->transform()->SetLocalPosition({0, 0.8f, 0});
-    hull->AddComponent<engine::BoxCollider>()->size = {1.75f, 0.7f, 4.1f};
-    GameObject* chassis = scene.CreateGameObject("chassis", root->transform());
-    auto paint = Lit(Color{0.1f, 0.45f, 0.85f, 1});
-    Block(scene, "Body", chassis->transform(), {0, 0.7f, 0}, {1.8f, 0.5f, 4.2f}, paint, false);
-    Block(scene, "Cabin", chassis->transform(), {0, 1.17f, -0.25f}, {1.5f, 0.45f, 2.0f},
-          Lit(Color{0.12f, 0.16f, 0.2f, 1}), false);
-    Block(scene, "Roof", chassis->transform(), {0, 1.42f, -0.3f}, {1.45f, 0.06f, 1.7f}, paint, false);
-    auto* car = root->AddComponent<FreeRideCarController>();
-    const Vector3 mounts[4] = {
-        {-0.8f, 0.55f, 1.3f}, {0.8f, 0.55f, 1.3f}, {-0.8f, 0.55f, -1.3f}, {0.8f, 0.55f, -1.3f}};
-    auto tyre = Lit(Color{0.06f, 0.06f, 0.07f, 1});
-    for (int i = 0; i < 4; ++i) {
-        GameObject* w = scene.CreateGameObject("Wheel" + std::to_string(i), root->transform());
-        w->transform()->SetLocalPosition(mounts[i]);
-        auto* wc = w->AddComponent<engine::WheelCollider>();
-        wc->radius = 0.34f;
-        wc->suspensionDistance = 0.22f;
-        wc->mass = 25;
-        wc->suspensionSpring = engine::JointSpring{35000, 3800, 0.5f};
-        wc->forwardFriction = engine::WheelFrictionCurve{0.4f, 1.6f, 0.8f, 1.2f, 1.0f};
-        wc->sidewaysFriction = engine::WheelFrictionCurve{0.2f, 1.5f, 0.5f, 1.2f, 1.0f};
-        car->wheelColliders.emplace_back(wc);
-        Block(scene, "Tyre" + std::to_string(i), chassis->transform(), mounts[i] - Vector3(0, 0.21f, 0),
-              {0.26f, 0.68f, 0.68f}, tyre, false);
-    }
-    car->centerOfMass = {0, 0.38f, 0.05f};
-    root->AddComponent<DriftCollision>();
-    return car;
-}
-
 }  // namespace
 
 void BuildFreeRideScene(engine::Scene& scene) {
@@ -131,15 +97,15 @@ void BuildFreeRideScene(engine::Scene& scene) {
     BuildLand(scene);
     BuildFreeRideLandmarks(scene, map);
 
-    FreeRideCarController* car = BuildCar(scene, map.playerStart.position);
+    FreeRideCarController* car =
+        BuildFreeRideCar(scene, "FreeRideCar", map.playerStart, Color{0.1f, 0.45f, 0.85f, 1});
+    car->gameObject()->tag = "Player";
+    car->gameObject()->AddComponent<DriftCollision>();
+    TrafficManager* traffic = FreeRideTraffic::Build(scene, map, car->GetComponent<engine::Rigidbody>(),
+                                                     FreeRideTraffic::carsOnLoad);
     scene.CreateGameObject("Handling")->AddComponent<driftkontrol>();
 
-    GameObject* cam = scene.CreateGameObject("MainCamera");
-    cam->tag = "MainCamera";
-    cam->transform()->SetPosition({4, 3, -48});
-    cam->AddComponent<engine::Camera>()->fieldOfView = 60;
-    cam->AddComponent<engine::AudioListener>();
-    cam->AddComponent<FreeRideChaseCamera>()->target = car->transform();
+    CameraManager* cameras = BuildFreeRideCameras(scene, car->transform(), map);
 
     menu::MenuWidgets w{scene};
     GameObject* canvas = w.Canvas("FreeRideCanvas");
@@ -169,13 +135,19 @@ void BuildFreeRideScene(engine::Scene& scene) {
     drift->para = w.Label("Balance", canvas, {0, 1}, {170, -85}, {300, 40}, 22, TextAnchor::MiddleLeft, "");
 
     auto* driver = car->gameObject()->AddComponent<FreeRideDriver>();
+    driver->traffic = traffic;
+    driver->cameras = cameras;
+    w.Button("CameraButton", canvas, {1, 0.5f}, {-80, 0}, {120, 70}, "CAM", 26)
+        ->onClick.AddListener([ref = engine::Ref<CameraManager>(cameras)] {
+            if (CameraManager* m = ref.get()) m->NextCam();
+        });
     driver->speedLabel =
         w.Label("Speed", canvas, {1, 0}, {-150, 50}, {260, 60}, 40, TextAnchor::MiddleRight, "0 km/h");
     driver->fuelLabel =
         w.Label("Fuel", canvas, {1, 0}, {-150, 100}, {260, 40}, 24, TextAnchor::MiddleRight, "");
     PlaceWorldTriggers({scene, map, *car, wallet, w, canvas});
     w.Label("Keys", canvas, {0, 0}, {260, 30}, {500, 30}, 18, TextAnchor::MiddleLeft,
-            "ARROWS drive  SPACE handbrake  ESC menu");
+            "ARROWS drive  SPACE handbrake  C camera  T traffic  ESC menu");
 }
 
 namespace {

@@ -9,8 +9,11 @@
 #include "support/HeadlessWorld.h"
 #include "world/FreeRideMap.h"
 #include "world/FreeRideScene.h"
+#include "world/FreeRideTraffic.h"
 
 namespace {
+
+const int kTrafficCars = world::FreeRideTraffic::carsOnLoad;
 
 using engine::Vector3;
 using world::FreeRideMap;
@@ -21,10 +24,15 @@ struct FreeRideMapTest : ::testing::Test {
 
     void SetUp() override {
         engine::Preferences::DeleteAll();
+        // Without traffic: these look at the ground and the player's car alone.
+        world::FreeRideTraffic::carsOnLoad = 0;
         ASSERT_TRUE(world.LoadScene(world::kFreeRideScene));
         world.Frames(2);
     }
-    void TearDown() override { engine::Preferences::DeleteAll(); }
+    void TearDown() override {
+        world::FreeRideTraffic::carsOnLoad = kTrafficCars;
+        engine::Preferences::DeleteAll();
+    }
 
     // The tag of the first fixed thing a ray from high above `at` meets, or "" when it meets
     // nothing. What moves (the trailer, cargo) only stands on the ground: the ray goes on past it.

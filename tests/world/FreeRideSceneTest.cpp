@@ -9,8 +9,11 @@
 #include "support/HeadlessWorld.h"
 #include "world/DriftManager.h"
 #include "world/FreeRideScene.h"
+#include "world/FreeRideTraffic.h"
 
 namespace {
+
+const int kTrafficCars = world::FreeRideTraffic::carsOnLoad;
 
 struct FreeRideSceneTest : ::testing::Test {
     testing_support::HeadlessWorld world;
@@ -19,6 +22,8 @@ struct FreeRideSceneTest : ::testing::Test {
 
     void SetUp() override {
         engine::Preferences::DeleteAll();
+        // Without traffic: these look at the ground and the player's car alone.
+        world::FreeRideTraffic::carsOnLoad = 0;
         ASSERT_TRUE(world.LoadScene(world::kFreeRideScene));
         engine::GameObject* player = world.scene().FindWithTag("Player");
         ASSERT_NE(player, nullptr);
@@ -28,7 +33,10 @@ struct FreeRideSceneTest : ::testing::Test {
         ASSERT_NE(drift, nullptr);
         world.Frames(30);
     }
-    void TearDown() override { engine::Preferences::DeleteAll(); }
+    void TearDown() override {
+        world::FreeRideTraffic::carsOnLoad = kTrafficCars;
+        engine::Preferences::DeleteAll();
+    }
     engine::Vector3 At() const { return car->transform()->position(); }
 };
 

@@ -23,12 +23,14 @@ void FreeRideCarController::Reflect(engine::Reflector& r) {
     Field(r, "steerInput", steerInput);
     Field(r, "handbrakeInput", handbrakeInput);
     Field(r, "towHitch", towHitch);
+    Field(r, "brakeReverses", brakeReverses);
     Field(r, "fuelTankCapacity", fuelTankCapacity);
     Field(r, "fuelTank", fuelTank);
     Field(r, "fuelConsumptionRate", fuelConsumptionRate);
     Field(r, "engineRunning", engineRunning);
     Field(r, "speed", speed);
     Field(r, "driftSlip", driftSlip);
+    Field(r, "reportsDrifts", reportsDrifts);
     Field(r, "sliding", sliding);
 }
 
@@ -49,6 +51,7 @@ void FreeRideCarController::Start() {
     fuelTank = Clamp(fuelTank, 0.0f, fuelTankCapacity);
     engineRunning = fuelTank > 0;
     drift_ = nullptr;
+    if (!reportsDrifts) return;
     for (engine::Component* c : scene()->behaviours())
         if (auto* receiver = dynamic_cast<carphysics::CarDriftReceiver*>(c)) {
             drift_ = receiver;
@@ -95,6 +98,11 @@ void FreeRideCarController::FixedUpdate() {
     const float dt = engine::Time::deltaTime();
     carphysics::CarInputs in{Clamp01(throttleInput), Clamp01(brakeInput), Clamp(steerInput, -1.0f, 1.0f),
                              Clamp01(handbrakeInput)};
+    if (!brakeReverses && engine::Vector3::Dot(body->velocity(), transform()->forward()) < 0.5f &&
+        in.brake > 0) {
+        in.handbrake = std::max(in.handbrake, in.brake);
+        in.brake = 0;
+    }
     // A dead engine gives no drive, forward or back; the brakes and the steering still work.
     if (!engineRunning) {
         in.throttle = 0;

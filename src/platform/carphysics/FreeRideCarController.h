@@ -27,6 +27,9 @@ class FreeRideCarController : public carphysics::VehicleControl {
     // ---- inputs ----
     bool canControl = true;
     // throttleInput, brakeInput: see VehicleControl
+    // Whether the brake backs the car up from a standstill. A car whose AI driver is switched off
+    // has it off, so a brake put on it holds the car where it stopped.
+    bool brakeReverses = true;
     float steerInput = 0;      // -1..1
     float handbrakeInput = 0;  // 0..1
 
@@ -37,8 +40,9 @@ class FreeRideCarController : public carphysics::VehicleControl {
     bool engineRunning = true;
 
     // ---- read-outs ----
-    float speed = 0;          // km/h
-    float driftSlip = 0.25f;  // |sideways slip| of the rear right tyre above which the car slides
+    float speed = 0;            // km/h
+    float driftSlip = 0.25f;    // |sideways slip| of the rear right tyre above which the car slides
+    bool reportsDrifts = true;  // the player's car tells the scene's drift scorer; traffic does not
     bool sliding = false;
     float rearRightSidewaysSlip = 0;
     const carphysics::CarState& state() const { return state_; }

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "TestCar.h"
 #include "platform/carphysics/DrivingBehaviour.h"
 #include "platform/carphysics/FreeRideCarController.h"
 #include "platform/physics/BoxCollider.h"
@@ -54,29 +55,8 @@ class FreeRideCar : public ::testing::Test {
         ground->transform()->SetPosition({0, -0.5f, 0});
         ground->AddComponent<engine::BoxCollider>()->size = {2000, 1, 2000};
         if (withLog) log = world->Create("Drift")->AddComponent<DriftLog>();
-        GameObject* root = world->Create("Car");
-        root->transform()->SetPosition({0, 0.35f, -400});
-        body = root->AddComponent<engine::Rigidbody>();
-        body->SetMass(1250);
-        GameObject* hull = world->Create("Collider", root->transform());
-        hull->transform()->SetLocalPosition({0, 0.8f, 0});
-        hull->AddComponent<engine::BoxCollider>()->size = {1.75f, 0.7f, 4.1f};
-        car = root->AddComponent<FreeRideCarController>();
-        const Vector3 mounts[4] = {
-            {-0.8f, 0.55f, 1.3f}, {0.8f, 0.55f, 1.3f}, {-0.8f, 0.55f, -1.3f}, {0.8f, 0.55f, -1.3f}};
-        for (const Vector3& at : mounts) {
-            GameObject* w = world->Create("Wheel", root->transform());
-            w->transform()->SetLocalPosition(at);
-            auto* wc = w->AddComponent<engine::WheelCollider>();
-            wc->radius = 0.34f;
-            wc->suspensionDistance = 0.22f;
-            wc->mass = 25;
-            wc->suspensionSpring = engine::JointSpring{35000, 3800, 0.5f};
-            wc->forwardFriction = engine::WheelFrictionCurve{0.4f, 1.6f * grip, 0.8f, 1.2f * grip, 1.0f};
-            wc->sidewaysFriction = engine::WheelFrictionCurve{0.2f, 1.5f * grip, 0.5f, 1.2f * grip, 1.0f};
-            car->wheelColliders.emplace_back(wc);
-        }
-        car->centerOfMass = {0, 0.38f, 0.05f};
+        car = carphysics_test::BuildTestCar(*world, "Car", {0, 0.35f, -400}, 0, grip);
+        body = car->GetComponent<engine::Rigidbody>();
         car->behaviourIndex = preset;
         world->Frames(30);
     }
