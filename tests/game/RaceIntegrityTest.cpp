@@ -5,10 +5,12 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdio>
 #include <map>
 
 #include "game/RaceTrackScene.h"
 #include "platform/assets/Resources.h"
+#include "platform/audio/AudioSource.h"
 #include "platform/input/Input.h"
 #include "platform/input/InputFeed.h"
 #include "platform/input/InputScript.h"
@@ -147,6 +149,8 @@ TEST_F(ShippedTrack, HoldingOnlyTheThrottleEndsOnTheRunOffNeverPastABarrierOrRan
     game::NearestOnTrack n = g.nearest->Find(p.x, p.z, 400);
     EXPECT_GT(fastest, 40.0f) << "it did ride";
     EXPECT_GT(n.distance, g.track.roadWidth / 2) << "holding the throttle alone kept it on the road";
+    // By then the whole field has ridden past it.
+    EXPECT_EQ(player->GetComponent<Vorn::Statistics>()->rank, static_cast<int>(racers.size()));
     RecordProperty("closestToBarrier", std::to_string(worstPast));
     RecordProperty("lowestAboveRoad", std::to_string(lowest));
 }
@@ -197,10 +201,18 @@ TEST_P(BarrierHits, TheBarrierHoldsAGlancingHitSlidesAndLosesSpeedAHeadOnHitStop
 
     float worstPast = -1e9f, slowest = top, speedAtWall = -1;
     const float reachesWall = run / top;
+    // The crash sounds the hit plays, each through a one-shot source at a contact point.
+    float loudestCrash = 0;
+    auto crashSounding = [&] {
+        for (const engine::AudioSource* a : world.scene().FindObjectsOfType<engine::AudioSource>())
+            for (const auto& clip : bike->crashSounds)
+                if (a->clip == clip && a->isPlaying()) loudestCrash = std::max(loudestCrash, a->volume());
+    };
     for (int frame = 0; frame < 50 * 3; ++frame) {
         bike->motorInput = 1;
         bike->usingNitro = true;
         world.Frame();
+        crashSounding();
         Vector3 p = player->transform()->position();
         worstPast = std::max(worstPast, g.PastBarrier(p));
         ASSERT_LT(g.PastBarrier(p), 0.0f) << "through the barrier after " << frame << " steps";
@@ -212,6 +224,13 @@ TEST_P(BarrierHits, TheBarrierHoldsAGlancingHitSlidesAndLosesSpeedAHeadOnHitStop
         }
     }
     ASSERT_GE(speedAtWall, 0);
+    std::printf(
+        "barrier: %s at %.0f degrees%s, %.0f MPH: %.0f MPH 0.3 s after the hit, slowest %.0f MPH, "
+        "closest %.2f m inside the barrier\n",
+        hit.bike, hit.angle, hit.ignoreCollision ? " (IgnoreCollision)" : "", top * bike->SpeedFactor(),
+        speedAtWall * bike->SpeedFactor(), slowest * bike->SpeedFactor(), -worstPast);
+    ASSERT_FALSE(bike->crashSounds.empty());
+    EXPECT_GT(loudestCrash, 0.9f) << "a hit at this speed sounds at nearly full volume";
     if (hit.angle >= 80) {
         EXPECT_LT(slowest, 0.15f * top) << "a head-on hit stops the bike";
     } else {
