@@ -117,6 +117,9 @@ void DriftManager::Bank() {
         const double banked = static_cast<double>(driftScore) * driftFactor;
         unsaved_ += banked;
         totalDriftScore += static_cast<float>(banked);
+        // Into the wallet at once, not at the next save: leaving the world or closing the game
+        // within the 3 seconds must not lose a finished drift.
+        Deposit();
         driftScore = 0;
         saved = true;
         ShowText(totalDriftScoreText.get(),
@@ -213,15 +216,22 @@ engine::Routine DriftManager::FactorRoutine() {
     }
 }
 
-void DriftManager::Save() {
-    // Only what was banked since the last save goes to the wallet, onto the balance as it stands
+int32_t DriftManager::Deposit() {
+    // Only what was banked and not yet paid in goes to the wallet, onto the balance as it stands
     // now: tolls, fuel and gifts paid meanwhile stay paid. The banked money is counted apart from
-    // the float total, which cannot hold a large balance to the unit; the fraction of a point
-    // waits for the next save.
+    // the float total, which cannot hold a large balance to the unit; a fraction of a point waits
+    // for the next drift.
     const double whole = std::floor(unsaved_);
+    const int32_t stored = Preferences::GetInt(totalMoneyKey);
+    if (whole < 1) return stored;
     unsaved_ -= whole;
-    const int32_t balance =
-        garage::SaturatingAdd(Preferences::GetInt(totalMoneyKey), static_cast<int64_t>(whole));
+    const int32_t balance = garage::SaturatingAdd(stored, static_cast<int64_t>(whole));
+    Preferences::SetInt(totalMoneyKey, balance);
+    return balance;
+}
+
+void DriftManager::Save() {
+    const int32_t balance = Deposit();
     Preferences::SetInt(kTotalScoresKey, balance);
     ShowText(para.get(), std::to_string(balance));
     Preferences::SetInt(totalMoneyKey, balance);

@@ -5,9 +5,10 @@
 // add a heat gauge (Power), a start delay (Delay) or both (DelayPower). With road detection on,
 // only slides above ground tagged `roadTag` score.
 //
-// The wallet may change while the scene runs (tolls, fuel, gifts): a save adds what was banked
-// since the last save to the stored balance as it is then, so money paid or charged by other
-// components is never overwritten.
+// The wallet may change while the scene runs (tolls, fuel, gifts): a banked drift is added to the
+// stored balance as it is then, at once, and the 3-second save only mirrors the balance ("TotalScores",
+// the balance label), so money paid or charged by other components is never overwritten and a
+// finished drift is never lost by leaving the world before the next save.
 #pragma once
 
 #include <string>
@@ -69,6 +70,7 @@ class DriftManager : public engine::Component, public carphysics::CarDriftReceiv
     void HeatStep(bool rising);
     void DelayStep();
     void Save();
+    int32_t Deposit();  // pays what was banked into the wallet; returns the balance
     void CheckGround();
     engine::Routine StopRoutine();
     engine::Routine FactorRoutine();

@@ -210,6 +210,17 @@ TEST_F(DriftManagerTest, LargeBalancesKeepEveryUnitThroughTheSaves) {
     }
 }
 
+TEST_F(DriftManagerTest, ABankedDriftIsInTheWalletBeforeTheNextSave) {
+    Open(DriftMode::Normal, 1000);
+    Slide(100, 100);
+    Slide(70, 100, false);  // banked at 2.7 s, before the save at 3 s
+    ASSERT_LT(engine::Time::time(), 3.0f);
+    EXPECT_EQ(Preferences::GetInt(garage::kWalletKey), 1300);
+    // The world is left at once: the drift stays paid.
+    eng.NewScene("MainMenu");
+    EXPECT_EQ(Preferences::GetInt(garage::kWalletKey), 1300);
+}
+
 TEST_F(DriftManagerTest, RoadDetectionScoresOnlyAboveRoad) {
     for (const char* groundTag : {"Road", "Untagged"}) {
         SCOPED_TRACE(groundTag);
