@@ -273,13 +273,15 @@ FlashLight* AddFlashLight(GameObject& vehicle, float roofHeight) {
     auto* light = vehicle.AddComponent<FlashLight>();
     GameObject* arrow = scene.CreateGameObject("DirectionArrow", vehicle.transform());
     arrow->transform()->SetLocalPosition({0, roofHeight, 0});
+    // A chevron tipped up towards the chase camera behind the car, so its point reads from there.
+    GameObject* chevron = scene.CreateGameObject("Chevron", arrow->transform());
+    chevron->transform()->SetLocalRotation(Quaternion::Euler(-25, 0, 0));
     auto amber = Paint(Color{1.0f, 0.78f, 0.15f, 1}, "Unlit/Color");
-    Box(scene, "Shaft", arrow->transform(), {0, 0, -0.15f}, {0.22f, 0.1f, 0.9f}, amber);
-    // The head: two bars meeting at the tip.
+    Box(scene, "Shaft", chevron->transform(), {0, 0, -0.35f}, {0.28f, 0.12f, 1.0f}, amber);
     for (float side : {-1.0f, 1.0f}) {
-        GameObject* bar = Box(scene, side < 0 ? "HeadLeft" : "HeadRight", arrow->transform(),
-                              {side * 0.17f, 0, 0.28f}, {0.2f, 0.1f, 0.6f}, amber);
-        bar->transform()->SetLocalRotation(Quaternion::Euler(0, -side * 40, 0));
+        GameObject* bar = Box(scene, side < 0 ? "HeadLeft" : "HeadRight", chevron->transform(),
+                              {side * 0.26f, 0, 0.22f}, {0.26f, 0.12f, 0.85f}, amber);
+        bar->transform()->SetLocalRotation(Quaternion::Euler(0, -side * 45, 0));
     }
     arrow->SetActive(false);
     light->arrow = arrow;

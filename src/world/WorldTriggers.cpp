@@ -136,12 +136,14 @@ void PlaceWorldTriggers(const WorldTriggerSetup& s) {
         if (WorldNotice* w = news.get()) w->Show("TRAILER COUPLED: TAKE IT TO THE DEPOT");
     };
 
-    // Rocks at the quarry, three of them wanted at the building site.
+    // The quarry's lorry has tipped its rocks beside the building site, clear of the country road
+    // past its open side; three of them are wanted in the bay, pushed in by car.
+    const MapArea& bay = map.cargoDrop;
     for (int i = 0; i < 6; ++i)
         BuildCargoPiece(scene, "Rock" + std::to_string(i + 1),
-                        map.cargoPickup.centre +
-                            Vector3(static_cast<float>(i % 3) * 4 - 4, 0, static_cast<float>(i / 3) * 4));
-    kargo* drop = BuildCargoDrop(scene, map.cargoDrop.centre, map.cargoDrop.size, map.cargoDrop.heading, 3);
+                        bay.centre + Vector3(-bay.size.x / 2 - 8 - static_cast<float>(i % 3) * 4, 0,
+                                             static_cast<float>(i / 3) * 5 - 4));
+    kargo* drop = BuildCargoDrop(scene, bay.centre, bay.size, bay.heading, 3);
     drop->finishx = [news] {
         if (WorldNotice* w = news.get()) w->Show("CARGO DELIVERED");
     };

@@ -1,6 +1,6 @@
 // The free-ride world's triggers, placed by the scene's set-up: the toll gates on the ring highway,
 // the fuel station and its menu, the trailer waiting at the harbour with its destination across the
-// map, the quarry's cargo and the building site's bay, a checkpoint tour of the town with the car's
+// map, rocks to push into the building site's bay, a checkpoint tour of the town with the car's
 // direction indicator, a car that turns up at the harbour car park, and the number plate with the
 // garage name (typed on the plate panel).
 #pragma once

@@ -8,12 +8,15 @@
 #include "garage/Wallet.h"
 #include "platform/carphysics/FreeRideCarController.h"
 #include "platform/carphysics/Trailer.h"
+#include "platform/physics/Physics.h"
 #include "platform/store/Preferences.h"
 #include "platform/widgets/Widgets.h"
 #include "support/HeadlessWorld.h"
+#include "world/CheckpointManager.h"
 #include "world/FlashLight.h"
 #include "world/FreeRideScene.h"
 #include "world/Zarn_FuelStation.h"
+#include "world/kargo.h"
 
 namespace {
 
@@ -107,6 +110,36 @@ TEST_F(FreeRideTriggers, ATollTheFuelStationAndATrailerCoupling) {
     EXPECT_GT(engine::Vector3::Dot(trailer->transform()->up(), Vector3::up()), 0.95f)
         << "upright on its wheels";
     EXPECT_LT(widestYaw, 20) << "it follows the bend a few degrees behind the car";
+}
+
+TEST_F(FreeRideTriggers, TheTownTourStandsOnRoadsAndThreeRocksInTheBayAreDelivered) {
+    auto* tour = world.scene().FindObjectOfType<CheckpointManager>(true);
+    ASSERT_NE(tour, nullptr);
+    ASSERT_GE(tour->checkpoints.size(), 3u);
+    auto* light = car->GetComponent<FlashLight>();
+    EXPECT_TRUE(light->isActive);
+    EXPECT_EQ(light->tTarget.get(), tour->checkpoints[0]->transform());
+    for (auto& gate : tour->checkpoints) {
+        const Vector3 at = gate->transform()->position();
+        engine::RaycastHit hit;
+        ASSERT_TRUE(engine::Physics::Raycast(at + Vector3(0, 30, 0), Vector3(0, -1, 0), hit, 60));
+        EXPECT_EQ(hit.gameObject()->tag, "Road") << gate->name;
+    }
+
+    auto* bay = world.scene().FindObjectOfType<kargo>();
+    ASSERT_NE(bay, nullptr);
+    const Vector3 inside = bay->transform()->position();
+    engine::Text* notice = world.At("FreeRideCanvas/WorldNotice")->GetComponent<engine::Text>();
+    for (int i = 1; i <= 3; ++i) {
+        engine::GameObject* rock = world.At("Rock" + std::to_string(i));
+        ASSERT_NE(rock, nullptr);
+        EXPECT_GT((rock->transform()->position() - inside).magnitude(), 15) << "the rocks start outside";
+        rock->transform()->SetPosition(inside + Vector3(static_cast<float>(i) * 3 - 6, 1, 0));
+        world.Seconds(0.5f);
+    }
+    EXPECT_EQ(bay->sayi, 3);
+    EXPECT_TRUE(notice->gameObject()->activeSelf());
+    EXPECT_EQ(notice->text, "CARGO DELIVERED");
 }
 
 }  // namespace
