@@ -1,5 +1,6 @@
 #include "app/RaceSimRunner.h"
 
+#include <malloc.h>
 #include <sys/resource.h>
 #include <unistd.h>
 
@@ -9,6 +10,7 @@
 
 #include "game/RaceSimulation.h"
 #include "platform/core/Core.h"
+#include "replay/ReplayManager.h"
 #include "telemetry/RaceTelemetry.h"
 #include "telemetry/SvgReport.h"
 
@@ -24,6 +26,25 @@ double ResidentMb() {
         std::fclose(f);
     }
     return static_cast<double>(resident) * static_cast<double>(sysconf(_SC_PAGESIZE)) / (1024.0 * 1024.0);
+}
+
+// Bytes the allocator has handed out and not had back, in MB: the heap's share of the resident
+// memory, without the pages the allocator keeps for reuse.
+double HeapMb() {
+    return static_cast<double>(mallinfo2().uordblks) / (1024.0 * 1024.0);
+}
+
+// What the race's telemetry log holds, in MB: it grows with the race by design (the analysis and
+// the report read every sample), so a long race's figures show it apart.
+double TelemetryMb() {
+    const RaceTelemetry* t = RaceTelemetry::instance.get();
+    return t ? static_cast<double>(t->log().ByteSize()) / (1024.0 * 1024.0) : 0;
+}
+
+// What the replay has recorded, in MB (the simulation records none unless the race asks for it).
+double ReplayMb() {
+    const ReplayManager* r = ReplayManager::instance.get();
+    return r ? static_cast<double>(r->RecordingBytes()) / (1024.0 * 1024.0) : 0;
 }
 
 double PeakMb() {
@@ -73,8 +94,9 @@ int RunRaceSimulation(const RunOptions& o) {
         double cpuLap = now - lapCpu;
         double rateLap = cpuLap > 0 ? lap.racers * (lap.gameTime - lapGame) / cpuLap : 0;
         std::printf(
-            "race-sim: lap %d at %.0f s: objects=%zu memory=%.1f MB peak=%.1f MB racer_s_per_cpu_s=%lld\n",
-            lap.lap, lap.gameTime, lap.objects, ResidentMb(), PeakMb(),
+            "race-sim: lap %d at %.0f s: objects=%zu memory=%.1f MB peak=%.1f MB heap=%.1f MB "
+            "telemetry=%.1f MB replay=%.1f MB racer_s_per_cpu_s=%lld\n",
+            lap.lap, lap.gameTime, lap.objects, ResidentMb(), PeakMb(), HeapMb(), TelemetryMb(), ReplayMb(),
             static_cast<long long>(std::llround(rateLap)));
         std::fflush(stdout);
         lapCpu = now;

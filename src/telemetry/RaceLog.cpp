@@ -46,6 +46,19 @@ int RacerLog::FinalPosition() const {
     return 0;
 }
 
+size_t RaceLog::ByteSize() const {
+    auto text = [](const std::string& t) {
+        return t.capacity() > std::string().capacity() ? t.capacity() + 1 : 0;
+    };
+    size_t bytes = racers.capacity() * sizeof(RacerLog);
+    for (const RacerLog& r : racers) {
+        bytes += text(r.name) + text(r.vehicle);
+        bytes += r.trace.capacity() * sizeof(TracePoint) + r.marks.capacity() * sizeof(RaceMark);
+        for (const RaceMark& m : r.marks) bytes += text(m.detail);
+    }
+    return bytes;
+}
+
 const RacerLog* RaceLog::Player() const {
     for (const RacerLog& r : racers)
         if (r.player) return &r;

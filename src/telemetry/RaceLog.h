@@ -5,6 +5,7 @@
 // recorded or read back from a file.
 #pragma once
 
+#include <cstddef>
 #include <string>
 #include <vector>
 
@@ -58,6 +59,10 @@ struct RaceLog {
 
     const RacerLog* Player() const;
     RacerLog* Find(int id);
+    // Heap bytes the log holds (what its containers have reserved), for the memory figures of
+    // long races: about 20 bytes a racer per sample, 200 a racer-second at ten samples a second,
+    // up to twice that while a trace's storage has just doubled.
+    size_t ByteSize() const;
 };
 
 }  // namespace telemetry
