@@ -109,7 +109,10 @@ TEST(GameRunner, AnEmptyOrUnparsableSceneFileStopsTheRun) {
     const struct {
         const char* name;
         const char* text;
-    } cases[] = {{"Empty", ""}, {"Syntax", "{\"objects\": [ {\"name\": \"A\" ]}"}, {"List", "[1, 2]"}};
+    } cases[] = {{"Empty", ""},
+                 {"Syntax", "{\"objects\": [ {\"name\": \"A\" ]}"},
+                 {"List", "[1, 2]"},
+                 {"Overflow", "{\"objects\": [{\"name\": \"A\", \"position\": [1e999, 0, 0]}]}"}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         assets.Write(std::string("scenes/") + c.name + ".json", c.text);

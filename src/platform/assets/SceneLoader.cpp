@@ -113,6 +113,12 @@ bool Load::Parse(std::string_view text, const std::string& file, Json& out) {
         Error(file, "syntax error at line " + std::to_string(line) + ", column " + std::to_string(column),
               what + "; nothing of this file was loaded");
         return false;
+    } catch (const Json::exception& e) {
+        // A number too large for a double ("1e999") and the like: sound JSON text, but unreadable.
+        std::string what = e.what();
+        if (size_t space = what.find("] "); space != std::string::npos) what = what.substr(space + 2);
+        Error(file, "", what + "; nothing of this file was loaded");
+        return false;
     }
 }
 

@@ -388,6 +388,8 @@ std::string ToText(const Arg& value, std::string_view format) {
     return Lay(FromArg(value, Rounding::Significant), ParseCustom(format));
 }
 
+constexpr int kMaxAlignment = 1000000;
+
 std::string FormatArgs(std::string_view pattern, const Arg* args, std::size_t count) {
     std::string out;
     out.reserve(pattern.size() + 16);
@@ -422,7 +424,8 @@ std::string FormatArgs(std::string_view pattern, const Arg* args, std::size_t co
         if (ok && comma != std::string_view::npos) {
             bool widthOk = false;
             width = Strings::ParseInt(item.substr(comma + 1), &widthOk);
-            ok = widthOk;
+            // As .NET does, an alignment of a million or more is a bad item, not a huge text.
+            ok = widthOk && width > -kMaxAlignment && width < kMaxAlignment;
             item = item.substr(0, comma);
         }
         bool indexOk = false;

@@ -168,6 +168,10 @@ TEST(TextFormat, AFieldWithoutItsArgumentIsKeptAndLogged) {
     LogCapture log;
     EXPECT_EQ(tf::Format("{0} and {1}", 7), "7 and {1}");
     EXPECT_EQ(tf::Format("{x} {0", 7), "{x} {0");
-    EXPECT_EQ(log.Count(LogLevel::Warning), 3);  // one for each field that has no argument
+    // An alignment of a million or more is a bad field too, not a text of that size.
+    EXPECT_EQ(tf::Format("[{0,1000000}]", 7), "[{0,1000000}]");
+    EXPECT_EQ(tf::Format("[{0,-2147483648}]", 7), "[{0,-2147483648}]");
+    EXPECT_EQ(tf::Format("[{0,-999999}]", 7).size(), 1000001u);
+    EXPECT_EQ(log.Count(LogLevel::Warning), 5);  // one for each field that has no argument
     EXPECT_EQ(log.Count(LogLevel::Error), 0);
 }
