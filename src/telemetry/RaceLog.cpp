@@ -53,7 +53,11 @@ size_t RaceLog::ByteSize() const {
     size_t bytes = racers.capacity() * sizeof(RacerLog);
     for (const RacerLog& r : racers) {
         bytes += text(r.name) + text(r.vehicle);
-        bytes += r.trace.capacity() * sizeof(TracePoint) + r.marks.capacity() * sizeof(RaceMark);
+        // A deque's blocks hold as many points as fit in 512 bytes, plus its table of blocks.
+        const size_t perBlock = 512 / sizeof(TracePoint);
+        const size_t blocks = r.trace.size() / perBlock + 1;
+        bytes +=
+            blocks * (perBlock * sizeof(TracePoint) + sizeof(void*)) + r.marks.capacity() * sizeof(RaceMark);
         for (const RaceMark& m : r.marks) bytes += text(m.detail);
     }
     return bytes;

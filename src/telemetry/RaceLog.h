@@ -6,6 +6,7 @@
 #pragma once
 
 #include <cstddef>
+#include <deque>
 #include <string>
 #include <vector>
 
@@ -44,7 +45,9 @@ struct RacerLog {
     std::string name;
     std::string vehicle;
     bool player = false;
-    std::vector<TracePoint> trace;
+    // In blocks, not one array: a long race's traces grow without the copy and the doubled
+    // reservation an array's growth takes (which briefly held twice the log).
+    std::deque<TracePoint> trace;
     std::vector<RaceMark> marks;
 
     // The lap times by lap number (index 0 is lap 1); laps never completed are missing at the end.
@@ -60,8 +63,7 @@ struct RaceLog {
     const RacerLog* Player() const;
     RacerLog* Find(int id);
     // Heap bytes the log holds (what its containers have reserved), for the memory figures of
-    // long races: about 20 bytes a racer per sample, 200 a racer-second at ten samples a second,
-    // up to twice that while a trace's storage has just doubled.
+    // long races: about 20 bytes a racer per sample, 200 a racer-second at ten samples a second.
     size_t ByteSize() const;
 };
 
