@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "car/CarModel.h"
 #include "platform/core/Core.h"
 
 // The test track with the default car on its start line, ready to drive.
@@ -17,6 +18,8 @@ struct CarVariant {
     std::string name;
     engine::Color bodyColor;
     engine::Color accentColor;
+    CarStyle style = CarStyle::Coupe;  // the look
+    engine::Color rimColor{0.7f, 0.7f, 0.72f, 1};
     // Drivetrain and handling settings that differ between cars; the rest keep the controller's
     // defaults.
     float maxEngineTorque = 420;  // N m
@@ -34,5 +37,6 @@ const std::vector<CarVariant>& CarVariants();
 const CarVariant* FindCarVariant(const std::string& name);
 
 // Fills `root` with a complete car: rigid body and controller on the root, body collider, four
-// wheel colliders with their effects, the drawn body, brake lights and the engine sound.
+// wheel colliders with their effects, the drawn car (body, wheels on hubs, lamps) and the engine
+// sound.
 void BuildCar(engine::GameObject& root, const CarVariant& variant);

@@ -24,6 +24,7 @@ void Car_Controller::Reflect(engine::Reflector& r) {
     car.Reflect(r);
     Field(r, "wheelColliders", wheelColliders);
     Field(r, "wheelTransforms", wheelTransforms);
+    Field(r, "wheelHubs", wheelHubs);
     Field(r, "wheelsComponent", wheelsComponent);
     Field(r, "rigid", rigid);
     Field(r, "centerOfMass", centerOfMass);
@@ -134,14 +135,18 @@ void Car_Controller::WheelEffects() {
 }
 
 void Car_Controller::WheelPoses() {
-    for (size_t i = 0; i < wheelColliders.size() && i < wheelTransforms.size(); ++i) {
+    for (size_t i = 0; i < wheelColliders.size(); ++i) {
         const engine::WheelCollider* wc = wheelColliders[i].get();
-        engine::Transform* visual = wheelTransforms[i].get();
-        if (!wc || !visual) continue;
+        engine::Transform* visual = i < wheelTransforms.size() ? wheelTransforms[i].get() : nullptr;
+        if (!wc) continue;
         engine::Vector3 p;
         engine::Quaternion q;
         wc->GetWorldPose(p, q);
-        visual->SetPositionAndRotation(p, q);
+        if (visual) visual->SetPositionAndRotation(p, q);
+        // The hub (the calliper) goes with the wheel and its steering, without the spin.
+        if (engine::Transform* hub = i < wheelHubs.size() ? wheelHubs[i].get() : nullptr)
+            hub->SetPositionAndRotation(
+                p, wc->transform()->rotation() * engine::Quaternion::Euler(0, wc->steerAngle, 0));
     }
 }
 

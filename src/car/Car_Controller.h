@@ -27,6 +27,7 @@ class Car_Controller : public engine::Component, public VehicleController {
     // Wheels in the order front left, front right, rear left, rear right.
     std::vector<engine::Ref<engine::WheelCollider>> wheelColliders;
     std::vector<engine::Ref<engine::Transform>> wheelTransforms;  // drawn wheels, same order
+    std::vector<engine::Ref<engine::Transform>> wheelHubs;        // what steers and rides but does not spin
     std::vector<engine::Ref<Wheels>> wheelsComponent;             // found at set-up
     engine::Ref<engine::Rigidbody> rigid;
     engine::Vector3 centerOfMass;  // car's local frame

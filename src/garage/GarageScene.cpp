@@ -138,7 +138,11 @@ void PlaceBike(engine::Scene& scene, engine::Transform* turntable, const BikeVar
     }
     if (auto* wheels = scene.FindObjectOfType<tekerboya>()) wheels->teker = paint.tyres;
     if (auto* body = bike->GetComponent<engine::Rigidbody>()) body->SetKinematic(true);
-    if (auto* controller = bike->GetComponent<Motorbike_Controller>()) controller->SetEnabled(false);
+    if (auto* controller = bike->GetComponent<Motorbike_Controller>()) {
+        controller->SetEnabled(false);
+        // Nothing burns nitro on the table: the flames stay out.
+        if (GameObject* flames = controller->nitroGroup.get()) flames->SetActive(false);
+    }
     // Nothing carries the bike here, so its wheels keep the places they were built in.
     if (auto* rig = bike->GetComponent<BikeRig>()) rig->SetEnabled(false);
     for (auto* source : bike->GetComponentsInChildren<engine::AudioSource>(true)) source->SetEnabled(false);
@@ -146,8 +150,7 @@ void PlaceBike(engine::Scene& scene, engine::Transform* turntable, const BikeVar
     if (auto* rider = bike->GetComponentInChildren<RiderMotion>(true)) rider->gameObject()->tag = "dikiz";
 }
 
-// A car for looking at: built as for the race, held still and silent. The bike items and paint
-// are the bikes' own, so the paint controls let go of the last bike.
+// A car for looking at: built as for the race, held still and silent.
 void PlaceCar(engine::Scene& scene, engine::Transform* turntable, const CarVariant& variant) {
     for (engine::Transform* old : turntable->children()) engine::DestroyImmediate(old->gameObject());
     GameObject* car = scene.CreateGameObject(variant.name, turntable);
@@ -159,6 +162,25 @@ void PlaceCar(engine::Scene& scene, engine::Transform* turntable, const CarVaria
     if (auto* body = car->GetComponent<engine::Rigidbody>()) body->SetKinematic(true);
     if (auto* controller = car->GetComponent<Car_Controller>()) controller->SetEnabled(false);
     for (auto* source : car->GetComponentsInChildren<engine::AudioSource>(true)) source->SetEnabled(false);
+}
+
+// How the orbit camera frames the table: a car is three times as long as a bike, so it is seen
+// from further off, and the look point sits a little low so the vehicle stands clear of the
+// buttons under it.
+struct Framing {
+    float centreHeight, distance, minDistance, maxDistance;
+};
+constexpr Framing kBikeFraming{0.75f, 5.0f, 3.2f, 7.5f};
+constexpr Framing kCarFraming{0.55f, 9.0f, 6.5f, 12.0f};
+
+void FrameVehicle(engine::Scene& scene, bool car) {
+    auto* orbit = scene.FindObjectOfType<CameraMove>();
+    if (!orbit) return;
+    const Framing& f = car ? kCarFraming : kBikeFraming;
+    orbit->distance = f.distance;
+    orbit->minDistance = f.minDistance;
+    orbit->maxDistance = f.maxDistance;
+    if (engine::Transform* centre = orbit->target.get()) centre->SetPosition({0, f.centreHeight, 0});
 }
 
 int VehicleCount() {
@@ -191,6 +213,8 @@ void GarageVehicles::Show() {
     const bool car = index >= bikes.size();
     const std::string& name = car ? CarVariants()[index - bikes.size()].name : bikes[index].name;
     if (engine::Text* t = nameLabel.get()) t->text = name;
+    if (GameObject* row = riderButtons.get()) row->SetActive(!car);
+    FrameVehicle(*scene(), car);
     if (engine::Transform* table = turntable.get()) {
         if (car)
             PlaceCar(*scene(), table, CarVariants()[index - bikes.size()]);
@@ -209,12 +233,8 @@ void BuildGarageScene(engine::Scene& scene) {
     cam->AddComponent<engine::AudioListener>();
     auto* orbit = cam->AddComponent<CameraMove>();
     GameObject* centre = scene.CreateGameObject("Orbit Centre");
-    centre->transform()->SetPosition({0, 0.9f, 0});
     orbit->target = centre->transform();
     orbit->isGarage = true;
-    orbit->distance = 5;
-    orbit->minDistance = 3.2f;
-    orbit->maxDistance = 7.5f;
     orbit->xSpeed = 10;  // degrees per 50 pixels of finger
     orbit->ySpeed = 5;
     orbit->pinchSpeed = 0.2f;
@@ -267,13 +287,14 @@ void BuildGarageScene(engine::Scene& scene) {
         });
     }
 
-    // Show or hide the rider, to see the whole bike.
+    // Show or hide the rider, to see the whole bike: in the top bar, clear of the bike.
     auto* rider = manager->AddComponent<dikiz>();
     Ref<dikiz> riderRef = rider;
-    GameObject* riderRow = w.Placed("RiderButtons", canvas, {0.5f, 0}, {0, 220}, {460, 56});
+    GameObject* riderRow = w.Placed("RiderButtons", top, {0, 0.5f}, {270, 0}, {250, 56});
+    vehicles->riderButtons = riderRow;
     for (bool show : {true, false}) {
         engine::Button* b = w.Button(show ? "RiderOn" : "RiderOff", riderRow, {show ? 0.25f : 0.75f, 0.5f},
-                                     {0, 0}, {220, 50}, show ? "RIDER ON" : "RIDER OFF", 22);
+                                     {0, 0}, {120, 50}, show ? "RIDER" : "NO RIDER", 18);
         b->onClick.AddListener([riderRef, show] {
             if (dikiz* d = riderRef.get()) show ? d->ac() : d->kapat();
         });
@@ -323,8 +344,11 @@ void BuildGarageScene(engine::Scene& scene) {
     freePaint->boyafree = scene.FindPath("GarageCanvas/PAINTVariants/FreeWheelPaint");
     freePaint->boyaeski = scene.FindPath("GarageCanvas/PAINTVariants/WheelPaint");
     Ref<rewardedcolor> freePaintRef = freePaint;
+    // The offer sits in the paid row, so it goes when the free row has taken the row's place.
+    GameObject* paidRow = freePaint->boyaeski.get();
     engine::Button* paintVideo =
-        w.Button("FreeWheelsVideo", paint, {0.5f, 0.5f}, {0, -120}, {210, 44}, "WATCH: FREE WHEELS", 18);
+        w.Button("FreeWheelsVideo", paidRow ? paidRow : paint, {0.5f, 0.5f}, {0, paidRow ? -90.0f : -120.0f},
+                 {210, 44}, "WATCH: FREE WHEELS", 18);
     paintVideo->onClick.AddListener([freePaintRef] {
         if (rewardedcolor* o = freePaintRef.get()) o->ac();
     });

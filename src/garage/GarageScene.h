@@ -19,6 +19,7 @@ class GarageVehicles : public engine::Component {
   public:
     engine::Ref<engine::Transform> turntable;
     engine::Ref<engine::Text> nameLabel;
+    engine::Ref<engine::GameObject> riderButtons;  // shown for the bikes only
 
     void Start() override;
     void Step(int direction);

@@ -19,12 +19,14 @@
 #include "vehicle/RiderModel.h"
 #include "vehicle/RiderMotion.h"
 #include "vehicle/SkidMarks.h"
+#include "vehicle/VehicleParts.h"
 #include "vehicle/Wheels.h"
 
 using engine::Color;
 using engine::GameObject;
 using engine::Quaternion;
 using engine::Vector3;
+using vehicle_parts::Child;
 
 namespace {
 
@@ -40,30 +42,12 @@ std::shared_ptr<engine::Material> ParticleMaterial(Color c, const char* shader =
     return m;
 }
 
-GameObject* Child(GameObject& parent, const std::string& name, Vector3 localPosition,
-                  Quaternion localRotation = Quaternion::identity()) {
-    GameObject* go = parent.scene()->CreateGameObject(name, parent.transform());
-    go->transform()->SetLocalPosition(localPosition);
-    go->transform()->SetLocalRotation(localRotation);
-    return go;
-}
-
 GameObject* PhysicsWheel(GameObject& root, const std::string& name, float z, const BikeVariant& v) {
-    GameObject* go = Child(root, name, {0, kMountHeight, z});
-    auto* wc = go->AddComponent<engine::WheelCollider>();
-    wc->radius = kWheelRadius;
-    wc->suspensionDistance = kSuspensionTravel;
+    engine::WheelCollider* wc =
+        vehicle_parts::AddWheel(root, name, {0, kMountHeight, z}, kWheelRadius, kSuspensionTravel,
+                                {v.forwardGrip, v.sidewaysGrip, 0.75f});
     wc->forceAppPointDistance = 0;
-    wc->forwardFriction = engine::WheelFrictionCurve{0.4f, v.forwardGrip, 0.8f, v.forwardGrip * 0.75f, 1.0f};
-    wc->sidewaysFriction =
-        engine::WheelFrictionCurve{0.2f, v.sidewaysGrip, 0.5f, v.sidewaysGrip * 0.75f, 1.0f};
-    // The skid sound: its surface picks the clip; silent until the wheel emits.
-    auto* skid = go->AddComponent<engine::AudioSource>();
-    skid->clip = engine::SoundSynth::TyreSkid();
-    skid->playOnAwake = false;
-    skid->SetVolume(0);
-    auto* wheels = go->AddComponent<Wheels>();
-    wheels->wheelCollider = wc;
+    GameObject* go = wc->gameObject();
     auto* trail = go->AddComponent<SkidMarks>();
     trail->CorrespondingCollider = wc;
     trail->skidTemplate = engine::Resources::LoadTemplate(kSkidTrailTemplate);
@@ -210,9 +194,7 @@ void BuildMotorbike(GameObject& root, const BikeVariant& v) {
     motion->crouch = v.style == BikeStyle::Sport ? 0.8f : v.style == BikeStyle::Street ? 0.25f : 0.2f;
     rider.animator->SetLayerWeight(static_cast<int>(RiderLayer::Tuck), motion->crouch);
 
-    GameObject* engineAudio = Child(root, "EngineAudio", {0, 0.6f, 0});
-    auto* engineSource = engineAudio->AddComponent<engine::AudioSource>();
-    engineSource->playOnAwake = false;
+    engine::AudioSource* engineSource = vehicle_parts::AddEngineAudio(root, {0, 0.6f, 0});
     GameObject* nitroAudio = Child(root, "NitroAudio", {0, 0.6f, -0.7f});
     auto* nitroSource = nitroAudio->AddComponent<engine::AudioSource>();
     nitroSource->playOnAwake = false;
@@ -242,8 +224,7 @@ void BuildMotorbike(GameObject& root, const BikeVariant& v) {
     bike->nitroAudioSource = nitroSource;
     bike->engineSound = engine::SoundSynth::EngineLoop();
     bike->nitroSound = engine::SoundSynth::NitroHiss();
-    bike->crashSounds = {engine::SoundSynth::CrashThump(0), engine::SoundSynth::CrashThump(1),
-                         engine::SoundSynth::CrashThump(2)};
+    bike->crashSounds = vehicle_parts::CrashSounds();
 }
 
 namespace {

@@ -9,6 +9,7 @@
 #include "platform/render/MeshGenerator.h"
 #include "platform/render/MeshRenderer.h"
 #include "platform/render/Shader.h"
+#include "vehicle/VehicleParts.h"
 
 using engine::Color;
 using engine::Color32;
@@ -18,6 +19,13 @@ using engine::MeshBuilder;
 using engine::Quaternion;
 using engine::Vector2;
 using engine::Vector3;
+using vehicle_parts::Blob;
+using vehicle_parts::Box;
+using vehicle_parts::Drum;
+using vehicle_parts::kAlongX;
+using vehicle_parts::kAlongZ;
+using vehicle_parts::Pair;
+using vehicle_parts::Ring;
 
 namespace {
 
@@ -43,53 +51,6 @@ const Color32 kTailLamp = C(0.45f, 0.03f, 0.03f);
 const Color32 kSeat = C(0.1f, 0.09f, 0.09f);
 const Color32 kWhite = C(0.92f, 0.92f, 0.9f);
 
-// Shared unit pieces: a box of side 1, a sphere of diameter 1, a cylinder of radius 1 and height 1.
-const engine::Mesh& UnitBox() {
-    static const auto m = engine::MeshGenerator::Box(Vector3::one());
-    return *m;
-}
-const engine::Mesh& UnitSphere() {
-    static const auto m = engine::MeshGenerator::Sphere(0.5f, 10, 6);
-    return *m;
-}
-const engine::Mesh& UnitCylinder() {
-    static const auto m = engine::MeshGenerator::Cylinder(1.0f, 1.0f, 10);
-    return *m;
-}
-
-Matrix4x4 At(Vector3 p, Vector3 size, Quaternion r = Quaternion::identity()) {
-    return Matrix4x4::TRS(p, r, size);
-}
-
-void Box(MeshBuilder& b, Vector3 p, Vector3 size, Color32 c, Quaternion r = Quaternion::identity(),
-         int sub = 0) {
-    b.Add(UnitBox(), At(p, size, r), c, sub);
-}
-void Blob(MeshBuilder& b, Vector3 p, Vector3 size, Color32 c, Quaternion r = Quaternion::identity(),
-          int sub = 0) {
-    b.Add(UnitSphere(), At(p, size, r), c, sub);
-}
-// A cylinder lying along x (axles, lamps seen from the side) or standing along y.
-void Drum(MeshBuilder& b, Vector3 p, float radius, float width, Color32 c, Quaternion r, int sub = 0) {
-    b.Add(UnitCylinder(), At(p, {radius, width, radius}, r), c, sub);
-}
-// A left/right pair mirrored across the bike's centre plane.
-template <class F>
-void Pair(float x, F&& piece) {
-    piece(x);
-    piece(-x);
-}
-
-const Quaternion kAlongX = Quaternion::Euler(0, 0, 90);
-const Quaternion kAlongZ = Quaternion::Euler(90, 0, 0);
-
-// A flat ring (brake disc, sprocket) facing along x, at `x` from the wheel's centre.
-void Ring(MeshBuilder& b, float x, float inner, float outer, float thickness, Color32 c, int segments) {
-    float h = thickness / 2;
-    b.AddLathe({{x - h, inner}, {x - h, outer}, {x + h, outer}, {x + h, inner}, {x - h, inner}}, segments,
-               Matrix4x4::identity(), c);
-}
-
 struct WheelShape {
     float radius;    // outer, m
     float width;     // tread, m
@@ -106,17 +67,7 @@ struct WheelShape {
 std::shared_ptr<engine::Mesh> WheelMesh(const WheelShape& w, const std::string& name) {
     MeshBuilder b;
     const float R = w.radius, r = R - w.sidewall, hw = w.width / 2;
-    // The tyre: a rounded section, shoulders a little inside the tread's edge.
-    std::vector<Vector2> tyre = {{-hw * 0.75f, r},
-                                 {-hw, r + w.sidewall * 0.35f},
-                                 {-hw * 0.95f, r + w.sidewall * 0.7f},
-                                 {-hw * 0.7f, R - 0.012f},
-                                 {0, R},
-                                 {hw * 0.7f, R - 0.012f},
-                                 {hw * 0.95f, r + w.sidewall * 0.7f},
-                                 {hw, r + w.sidewall * 0.35f},
-                                 {hw * 0.75f, r}};
-    b.AddLathe(tyre, 18, Matrix4x4::identity(), kRubber);
+    b.AddLathe(vehicle_parts::TyreSection(R, w.width, w.sidewall), 18, Matrix4x4::identity(), kRubber);
     if (w.knobbly) {
         // Blocks round the tread, staggered left and right.
         for (int i = 0; i < 20; ++i) {

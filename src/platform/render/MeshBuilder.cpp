@@ -81,6 +81,78 @@ void MeshBuilder::AddTube(Vector3 a, Vector3 b, float radius, int segments, Colo
     Add(*cylinder, Matrix4x4::TRS((a + b) * 0.5f, along, {radius, length, radius}), color, submesh);
 }
 
+void MeshBuilder::AddLoft(const std::vector<std::vector<Vector3>>& rings, Color32 color, int submesh) {
+    AddSkin(rings, true, nullptr, color, submesh);
+}
+
+void MeshBuilder::AddStrip(const std::vector<std::vector<Vector3>>& rows, Vector3 inside, Color32 color,
+                           int submesh) {
+    AddSkin(rows, false, &inside, color, submesh);
+}
+
+void MeshBuilder::AddSkin(const std::vector<std::vector<Vector3>>& rings, bool closed, const Vector3* inside,
+                          Color32 color, int submesh) {
+    if (rings.size() < 2) return;
+    const size_t n = rings.front().size();
+    if (n < 2) return;
+    for (const auto& r : rings)
+        if (r.size() != n) return;
+    Mesh piece;
+    std::vector<Vector3> v;
+    std::vector<int> tri;
+    auto centre = [](const std::vector<Vector3>& r) {
+        Vector3 c;
+        for (const Vector3& p : r) c += p;
+        return c / static_cast<float>(r.size());
+    };
+    for (const auto& r : rings) v.insert(v.end(), r.begin(), r.end());
+    // Each quad's winding is chosen so that its face looks away from the middle of its rings.
+    auto face = [&](int a, int b, int c, Vector3 mid) {
+        Vector3 pa = v[static_cast<size_t>(a)], pb = v[static_cast<size_t>(b)],
+                pc = v[static_cast<size_t>(c)];
+        Vector3 f = Vector3::Cross(pb - pa, pc - pa);
+        if (f.sqrMagnitude() < 1e-12f) return;
+        if (Vector3::Dot(f, (pa + pb + pc) / 3.0f - mid) < 0) std::swap(b, c);
+        tri.insert(tri.end(), {a, b, c});
+    };
+    const int ni = static_cast<int>(n);
+    const size_t spans = closed ? n : n - 1;
+    for (size_t r = 0; r + 1 < rings.size(); ++r) {
+        const Vector3 mid = inside ? *inside : (centre(rings[r]) + centre(rings[r + 1])) * 0.5f;
+        for (size_t s = 0; s < spans; ++s) {
+            int a = static_cast<int>(r) * ni + static_cast<int>(s);
+            int b = static_cast<int>(r) * ni + static_cast<int>((s + 1) % n);
+            int c = a + ni, d = b + ni;
+            face(a, b, c, mid);
+            face(b, d, c, mid);
+        }
+    }
+    if (closed) {
+        // Flat caps: their own points, so the ends do not round the sides' shading.
+        for (size_t end : {size_t{0}, rings.size() - 1}) {
+            const auto& r = rings[end];
+            Vector3 c = centre(r);
+            Vector3 outward = c - centre(rings[end == 0 ? 1 : end - 1]);
+            int base = static_cast<int>(v.size());
+            v.insert(v.end(), r.begin(), r.end());
+            v.push_back(c);
+            for (int s = 0; s < ni; ++s) {
+                int a = base + ni, b = base + s, cc = base + (s + 1) % ni;
+                Vector3 pa = v[static_cast<size_t>(a)], pb = v[static_cast<size_t>(b)],
+                        pc = v[static_cast<size_t>(cc)];
+                Vector3 f = Vector3::Cross(pb - pa, pc - pa);
+                if (f.sqrMagnitude() < 1e-12f) continue;
+                if (Vector3::Dot(f, outward) < 0) std::swap(b, cc);
+                tri.insert(tri.end(), {a, b, cc});
+            }
+        }
+    }
+    piece.SetVertices(std::move(v));
+    piece.SetTriangles(std::move(tri));
+    piece.RecalculateNormals();
+    Add(piece, Matrix4x4::identity(), color, submesh);
+}
+
 int MeshBuilder::triangleCount() const {
     size_t n = 0;
     for (const auto& t : triangles_) n += t.size();

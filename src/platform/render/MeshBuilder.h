@@ -27,12 +27,24 @@ class MeshBuilder {
                   int submesh = 0);
     // A round tube from `a` to `b` (capped), in the builder's space.
     void AddTube(Vector3 a, Vector3 b, float radius, int segments, Color32 color, int submesh = 0);
+    // A closed skin through cross-sections (car bodies, cabins): every ring has the same number of
+    // points, consecutive rings are joined point to point, the last point of a ring to its first,
+    // and the end rings are capped flat. Faces look away from the middle of their rings. Two equal
+    // neighbouring points make a crease (the shading does not round it).
+    void AddLoft(const std::vector<std::vector<Vector3>>& rings, Color32 color, int submesh = 0);
+    // The same through open rows of points (a roof panel, a stripe): a strip whose faces look away
+    // from `inside`.
+    void AddStrip(const std::vector<std::vector<Vector3>>& rows, Vector3 inside, Color32 color,
+                  int submesh = 0);
 
     int vertexCount() const { return static_cast<int>(vertices_.size()); }
     int triangleCount() const;
     std::shared_ptr<Mesh> Build(const std::string& name) const;
 
   private:
+    void AddSkin(const std::vector<std::vector<Vector3>>& rings, bool closed, const Vector3* inside,
+                 Color32 color, int submesh);
+
     std::vector<Vector3> vertices_;
     std::vector<Vector3> normals_;
     std::vector<Color32> colors_;

@@ -3,6 +3,7 @@
 #include "menu/MenuFixture.h"
 
 #include "car/CarBuilder.h"
+#include "garage/CameraMove.h"
 #include "garage/DailyGift.h"
 #include "garage/GarageScene.h"
 #include "garage/GiftClock.h"
@@ -11,6 +12,7 @@
 #include "garage/T_Money.h"
 #include "platform/ads/AdNetwork.h"
 #include "vehicle/BikeBuilder.h"
+#include "vehicle/Motorbike_Controller.h"
 #include "vehicle/RiderMotion.h"
 
 namespace {
@@ -89,8 +91,14 @@ TEST_F(GarageWalk, TheChoiceRunsThroughTheBikesThenTheCarsAndWrapsAround) {
     EXPECT_EQ(At("Turntable")->transform()->childCount(), 1);
     eng.RunSeconds(1);
     EXPECT_NEAR(shown->transform()->localPosition().y, 0.1f, 1e-4f) << "held still on the table";
+    EXPECT_FALSE(At("GarageCanvas/TopBar/RiderButtons")->activeInHierarchy()) << "a car has no rider";
+    // A car is framed from further off than a bike.
+    auto* orbit = scene().FindObjectOfType<CameraMove>();
+    ASSERT_NE(orbit, nullptr);
+    EXPECT_GT(orbit->distance, 8.0f);
+    EXPECT_GT(orbit->minDistance, 6.0f);
     Tap("GarageCanvas/Families/PAINTTab");
-    Tap("GarageCanvas/PAINTVariants/Body2");  // nothing of a bike to paint: no fault
+    Tap("GarageCanvas/PAINTVariants/Body2");
 
     // Back past the first bike lands on the last car.
     ASSERT_TRUE(eng.LoadSceneNow("garaj"));
@@ -99,6 +107,9 @@ TEST_F(GarageWalk, TheChoiceRunsThroughTheBikesThenTheCarsAndWrapsAround) {
     for (int i = 0; i <= bikes; ++i) Tap("GarageCanvas/VehicleChooser/PreviousVehicle");
     EXPECT_EQ(Preferences::GetInt("TruckID"), bikes + static_cast<int>(CarVariants().size()) - 1);
     EXPECT_NE(At("Turntable/" + CarVariants().back().name), nullptr);
+    Tap("GarageCanvas/VehicleChooser/NextVehicle");
+    EXPECT_TRUE(At("GarageCanvas/TopBar/RiderButtons")->activeInHierarchy()) << "a bike again";
+    EXPECT_LT(scene().FindObjectOfType<CameraMove>()->maxDistance, 8.0f);
 }
 
 TEST_F(GarageWalk, TheRiderButtonsHideTheRiderOfWhicheverBikeStandsThere) {
@@ -111,14 +122,18 @@ TEST_F(GarageWalk, TheRiderButtonsHideTheRiderOfWhicheverBikeStandsThere) {
     };
     Run(4.2f);
     EXPECT_TRUE(riderShown());
-    Tap("GarageCanvas/RiderButtons/RiderOff");
+    // The bike stands still: its nitro flames stay out.
+    auto* bike = rider()->GetComponent<Motorbike_Controller>();
+    ASSERT_TRUE(bike && bike->nitroGroup);
+    EXPECT_FALSE(bike->nitroGroup->activeInHierarchy());
+    Tap("GarageCanvas/TopBar/RiderButtons/RiderOff");
     EXPECT_FALSE(riderShown());
-    Tap("GarageCanvas/RiderButtons/RiderOn");
+    Tap("GarageCanvas/TopBar/RiderButtons/RiderOn");
     EXPECT_TRUE(riderShown());
 
     Tap("GarageCanvas/VehicleChooser/NextVehicle");
     Run(4.2f);
-    Tap("GarageCanvas/RiderButtons/RiderOff");
+    Tap("GarageCanvas/TopBar/RiderButtons/RiderOff");
     EXPECT_FALSE(riderShown()) << "the new bike's rider is looked up again";
 }
 
@@ -134,7 +149,7 @@ TEST_F(GarageWalk, AWatchedPaintVideoSwapsThePaidWheelPaintForFreePaint) {
 
     // Closed halfway: nothing changes.
     engine::ads::AdNetwork::behaviour().watchToEnd = false;
-    Tap(paint + "FreeWheelsVideo");
+    Tap(paint + "WheelPaint/FreeWheelsVideo");
     Run(1.2f);
     EXPECT_TRUE(At(paint + "WheelPaint")->activeInHierarchy());
     EXPECT_FALSE(At(paint + "FreeWheelPaint")->activeInHierarchy());
@@ -143,9 +158,10 @@ TEST_F(GarageWalk, AWatchedPaintVideoSwapsThePaidWheelPaintForFreePaint) {
     // video is the one the money offer shares, so its 500 comes too.
     engine::ads::AdNetwork::behaviour().watchToEnd = true;
     Run(0.3f);
-    Tap(paint + "FreeWheelsVideo");
+    Tap(paint + "WheelPaint/FreeWheelsVideo");
     Run(1.2f);
     EXPECT_FALSE(At(paint + "WheelPaint")->activeInHierarchy());
+    EXPECT_FALSE(At(paint + "WheelPaint/FreeWheelsVideo")->activeInHierarchy()) << "nothing left to offer";
     ASSERT_TRUE(At(paint + "FreeWheelPaint")->activeInHierarchy());
     EXPECT_EQ(Preferences::GetInt(garage::kWalletKey), 500);
     Tap(paint + "FreeWheelPaint/Wheel1");
