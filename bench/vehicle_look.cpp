@@ -1,13 +1,16 @@
-// What one vehicle costs to draw: each bike template (with its rider) alone in front of the chase
-// camera at 1280x720, with the draw calls and triangles of that one vehicle (the frame's counts
-// less those of the same frame without it). Needs a display (Xvfb) or SDL's offscreen driver.
+// What one vehicle costs to draw: each bike template (with its rider), then each car, alone in
+// front of the chase camera at 1280x720, with the draw calls and triangles of that one vehicle (the
+// frame's counts less those of the same frame without it). Needs a display (Xvfb) or SDL's
+// offscreen driver.
 #include <benchmark/benchmark.h>
 #include <epoxy/gl.h>
 
 #include <cstdlib>
 #include <string>
+#include <vector>
 
 #include "BenchWindow.h"
+#include "car/CarBuilder.h"
 #include "platform/assets/Resources.h"
 #include "platform/core/Core.h"
 #include "platform/physics/BoxCollider.h"
@@ -20,11 +23,19 @@ using namespace engine;
 
 namespace {
 
+// The bikes first, then the cars.
+std::vector<std::string> VehicleNames() {
+    std::vector<std::string> names;
+    for (const auto& v : BikeVariants()) names.push_back(v.name);
+    for (const auto& v : CarVariants()) names.push_back(v.name);
+    return names;
+}
+
 void BM_VehicleLook(benchmark::State& state) {
-    const auto& variants = BikeVariants();
+    const auto variants = VehicleNames();
     const size_t which = static_cast<size_t>(state.range(0));
     if (which >= variants.size()) {
-        state.SkipWithError("no such bike");
+        state.SkipWithError("no such vehicle");
         return;
     }
     Engine engine(EngineOptions{.headless = false});
@@ -36,12 +47,14 @@ void BM_VehicleLook(benchmark::State& state) {
     floor->AddComponent<BoxCollider>()->size = {100, 1, 100};
     scene.CreateGameObject("Sun")->AddComponent<Light>();
     GameObject* cam = scene.CreateGameObject("Camera");
-    cam->transform()->SetPosition({0, 1.9f, -4.6f});
+    // Where the chase camera sits behind a bike; a car is seen from further off.
+    const bool car = FindCarVariant(variants[which]) != nullptr;
+    cam->transform()->SetPosition(car ? Vector3(0, 2.4f, -7.0f) : Vector3(0, 1.9f, -4.6f));
     cam->transform()->SetRotation(Quaternion::LookRotation(Vector3(0, -0.2f, 1).normalized()));
     cam->AddComponent<Camera>();
     engine.RunFrames(3);
     const int emptyDraws = rs->stats().drawCalls, emptyTriangles = rs->stats().triangles;
-    GameObject* t = Resources::LoadTemplate("PlayerVehicles/" + variants[which].name);
+    GameObject* t = Resources::LoadTemplate("PlayerVehicles/" + variants[which]);
     scene.Instantiate(*t, {0, 0.02f, 0}, Quaternion::identity());
     engine.RunFrames(10);
     glFinish();
@@ -51,10 +64,10 @@ void BM_VehicleLook(benchmark::State& state) {
     }
     state.counters["draws"] = rs->stats().drawCalls - emptyDraws;
     state.counters["triangles"] = rs->stats().triangles - emptyTriangles;
-    state.SetLabel(variants[which].name);
+    state.SetLabel(variants[which]);
 }
 
-BENCHMARK(BM_VehicleLook)->DenseRange(0, 2)->Unit(benchmark::kMillisecond)->MinTime(1.0)->UseRealTime();
+BENCHMARK(BM_VehicleLook)->DenseRange(0, 4)->Unit(benchmark::kMillisecond)->MinTime(1.0)->UseRealTime();
 
 }  // namespace
 

@@ -44,6 +44,7 @@ const Color32 kRubber = C(0.06f, 0.06f, 0.065f);
 const Color32 kBlack = C(0.08f, 0.08f, 0.09f);
 const Color32 kPlastic = C(0.16f, 0.16f, 0.17f);
 const Color32 kChrome = C(0.86f, 0.86f, 0.88f);
+const Color32 kSteel = C(0.55f, 0.55f, 0.58f);
 const Color32 kDisc = C(0.5f, 0.5f, 0.52f);
 const Color32 kGlass = C(0.1f, 0.14f, 0.19f);
 const Color32 kLamp = C(1.0f, 0.97f, 0.86f);
@@ -248,8 +249,8 @@ void CabinPaint(MeshBuilder& b, const BodyPlan& p, const Skins& skins, const Car
     // The roof, and the frame round the glass down both edges of the cabin.
     if (auto roof = Between(cabin, p.roofBack, p.roofFront); roof.size() >= 2)
         b.AddStrip(Panel(roof, 4, 11, 0.006f), inside, kWhite, kPaint);
-    b.AddStrip(Panel(cabin, 3, 5, 0.006f), inside, kWhite, kPaint);
-    b.AddStrip(Panel(cabin, 10, 12, 0.006f), inside, kWhite, kPaint);
+    b.AddStrip(Panel(cabin, 4, 6, 0.006f), inside, kWhite, kPaint);
+    b.AddStrip(Panel(cabin, 9, 11, 0.006f), inside, kWhite, kPaint);
     // The middle pillar and the quarters behind the side glass.
     std::vector<std::vector<Vector3>> pillar;
     for (float dz : {-0.06f, 0.06f}) {
@@ -337,11 +338,13 @@ void FrontAndRear(MeshBuilder& b, const BodyPlan& p, const CarLookSettings& s) {
     Box(b, {0, tailBottom + 0.2f, R - 0.012f}, {0.36f, 0.04f, 0.005f}, kBlack, {}, kTrim);
     if (coupe) {
         Pair(0.32f, [&](float x) {
-            Drum(b, {x, tailBottom + 0.02f, R - 0.02f}, 0.045f, 0.16f, kChrome, kAlongZ, kTrim);
+            Drum(b, {x, tailBottom + 0.02f, R - 0.02f}, 0.045f, 0.16f, kSteel, kAlongZ, kTrim);
+            Drum(b, {x, tailBottom + 0.02f, R - 0.102f}, 0.032f, 0.01f, kBlack, kAlongZ, kTrim);
         });
         Box(b, {0, tailBottom - 0.02f, R + 0.12f}, {1.1f, 0.04f, 0.25f}, kBlack, {}, kTrim);
     } else {
-        Drum(b, {0.5f, tailBottom + 0.01f, R - 0.02f}, 0.05f, 0.16f, kChrome, kAlongZ, kTrim);
+        Drum(b, {0.5f, tailBottom + 0.01f, R - 0.02f}, 0.05f, 0.16f, kSteel, kAlongZ, kTrim);
+        Drum(b, {0.5f, tailBottom + 0.01f, R - 0.102f}, 0.036f, 0.01f, kBlack, kAlongZ, kTrim);
         // A tow eye and mud flaps, as on a stage car.
         Box(b, {-0.4f, tailBottom + 0.05f, R - 0.02f}, {0.06f, 0.06f, 0.06f}, C(0.85f, 0.15f, 0.1f), {},
             kTrim);
@@ -412,8 +415,8 @@ void SidesAndRoof(MeshBuilder& b, const BodyPlan& p, const CarLookSettings& s) {
             Drum(b, {x, podY + 0.07f, podZ + 0.03f}, 0.075f, 0.07f, kBlack, kAlongZ, kTrim);
             Drum(b, {x, podY + 0.07f, podZ + 0.07f}, 0.065f, 0.01f, kLamp, kAlongZ, kTrim);
         }
-        Box(b, {0, Along(p.roof, p.cabinBack + 0.1f) + 0.01f, p.cabinBack + 0.05f}, {1.3f, 0.04f, 0.24f},
-            accent, Quaternion::Euler(12, 0, 0), kTrim);
+        Box(b, {0, Along(p.roof, p.roofBack) + 0.03f, p.roofBack - 0.08f}, {1.25f, 0.04f, 0.28f}, kBlack,
+            Quaternion::Euler(8, 0, 0), kTrim);
         Box(b, {0, Along(p.top, 1.3f) + 0.04f, 1.3f}, {0.5f, 0.08f, 0.4f}, kBlack,
             Quaternion::Euler(-4, 0, 0), kTrim);
         // A band in the accent colour along both sides.
@@ -434,17 +437,17 @@ std::shared_ptr<engine::Mesh> BodyMesh(const CarLookSettings& s) {
     return b.Build(s.style == CarStyle::Coupe ? "Coupe Body" : "Rally Body");
 }
 
-// A wheel about the x axis, its face at +x: sub-mesh 0 the rim (painted), 1 the tyre, disc and nuts.
+// A wheel about the x axis, its face at +x, in one draw: the rim is white under the wheel's paint,
+// the tyre, disc and nuts carry their own dark colours, which the paint barely tints.
 std::shared_ptr<engine::Mesh> WheelMesh(const CarLookSettings& s) {
-    MeshBuilder b(2);
+    MeshBuilder b;
     const float R = s.wheelRadius, width = 0.24f, sidewall = 0.1f;
     const float rim = R - sidewall, face = width / 2 - 0.02f;
-    b.AddLathe(vehicle_parts::TyreSection(R, width, sidewall), 20, engine::Matrix4x4::identity(), kRubber,
-               kTrim);
+    b.AddLathe(vehicle_parts::TyreSection(R, width, sidewall), 20, engine::Matrix4x4::identity(), kRubber, 0);
     // The rim's barrel seen from outside, and its lip.
-    b.AddLathe({{face, rim}, {-face, rim}}, 20, engine::Matrix4x4::identity(), kWhite, kPaint);
+    b.AddLathe({{face, rim}, {-face, rim}}, 20, engine::Matrix4x4::identity(), kWhite);
     b.AddLathe({{face + 0.005f, rim + 0.012f}, {face + 0.005f, rim - 0.02f}}, 20,
-               engine::Matrix4x4::identity(), kWhite, kPaint);
+               engine::Matrix4x4::identity(), kWhite);
     // Spokes from the hub to the lip: five split spokes on the coupé, six broad ones on the rally car.
     const bool coupe = s.style == CarStyle::Coupe;
     const int spokes = coupe ? 5 : 6;
@@ -456,17 +459,17 @@ std::shared_ptr<engine::Mesh> WheelMesh(const CarLookSettings& s) {
                         (rim - 0.015f) * std::sin(a + split));
             Vector3 d = out - hub;
             Box(b, (hub + out) * 0.5f, {0.022f, d.magnitude(), coupe ? 0.026f : 0.07f}, kWhite,
-                Quaternion::FromToRotation(Vector3::up(), d.normalized()), kPaint);
+                Quaternion::FromToRotation(Vector3::up(), d.normalized()));
         }
     }
-    Drum(b, {face - 0.03f, 0, 0}, 0.065f, 0.04f, kWhite, kAlongX, kPaint);
-    Drum(b, {face - 0.005f, 0, 0}, 0.032f, 0.012f, kBlack, kAlongX, kTrim);
+    Drum(b, {face - 0.03f, 0, 0}, 0.065f, 0.04f, kWhite, kAlongX);
+    Drum(b, {face - 0.005f, 0, 0}, 0.032f, 0.012f, kBlack, kAlongX);
     for (int i = 0; i < 5; ++i) {
         float a = 2 * kPi * static_cast<float>(i) / 5 + 0.3f;
         Box(b, {face - 0.004f, 0.045f * std::cos(a), 0.045f * std::sin(a)}, {0.014f, 0.014f, 0.014f}, kChrome,
-            {}, kTrim);
+            {});
     }
-    vehicle_parts::Ring(b, -0.01f, 0.08f, rim - 0.05f, 0.022f, kDisc, 18, kTrim);
+    vehicle_parts::Ring(b, -0.01f, 0.08f, rim - 0.05f, 0.022f, kDisc, 18);
     return b.Build("Car Wheel");
 }
 
@@ -513,8 +516,7 @@ CarModelParts BuildCarModel(GameObject& chassis, const CarLookSettings& look) {
                          i < 2 ? look.halfWheelbase : -look.halfWheelbase);
         GameObject* pivot = vehicle_parts::Child(chassis, names[i], at);
         // The rim's face looks out on both sides.
-        Draw(*pivot, "Wheel", {}, wheel, {parts.rims, trim},
-             Quaternion::Euler(0, side > 0 ? 0.0f : 180.0f, 0));
+        Draw(*pivot, "Wheel", {}, wheel, {parts.rims}, Quaternion::Euler(0, side > 0 ? 0.0f : 180.0f, 0));
         parts.wheels[static_cast<size_t>(i)] = pivot;
         GameObject* hub = vehicle_parts::Child(chassis, std::string(names[i]) + "Hub", at);
         // The calliper grips the disc behind the axle, on the inner side of the spokes.

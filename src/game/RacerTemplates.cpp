@@ -7,6 +7,7 @@
 #include "control/PlayerControl.h"
 #include "drift/DriftPointController.h"
 #include "game/AiRiderTuning.h"
+#include "game/CarChaseView.h"
 #include "garage/BikeCustomisation.h"
 #include "platform/assets/Resources.h"
 #include "progress/ProgressTracker.h"
@@ -89,6 +90,7 @@ const bool g_registered = [] {
                                                 AddRacerRecord(root, name);
                                                 root.AddComponent<DriftPointController>();
                                                 AddPlayerParts(root);
+                                                root.AddComponent<CarChaseView>();
                                             });
         engine::Resources::RegisterTemplate(kOpponentFolder + v.name,
                                             [name = v.name](engine::GameObject& root) {

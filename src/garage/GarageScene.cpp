@@ -140,8 +140,9 @@ void PlaceBike(engine::Scene& scene, engine::Transform* turntable, const BikeVar
     if (auto* body = bike->GetComponent<engine::Rigidbody>()) body->SetKinematic(true);
     if (auto* controller = bike->GetComponent<Motorbike_Controller>()) {
         controller->SetEnabled(false);
-        // Nothing burns nitro on the table: the flames stay out.
+        // Nothing burns nitro or brakes on the table.
         if (GameObject* flames = controller->nitroGroup.get()) flames->SetActive(false);
+        if (GameObject* lights = controller->brakelightGroup.get()) lights->SetActive(false);
     }
     // Nothing carries the bike here, so its wheels keep the places they were built in.
     if (auto* rig = bike->GetComponent<BikeRig>()) rig->SetEnabled(false);
@@ -160,7 +161,11 @@ void PlaceCar(engine::Scene& scene, engine::Transform* turntable, const CarVaria
         picker->renk = picker->mini = picker->son = nullptr;
     if (auto* wheels = scene.FindObjectOfType<tekerboya>()) wheels->teker = nullptr;
     if (auto* body = car->GetComponent<engine::Rigidbody>()) body->SetKinematic(true);
-    if (auto* controller = car->GetComponent<Car_Controller>()) controller->SetEnabled(false);
+    if (auto* controller = car->GetComponent<Car_Controller>()) {
+        controller->SetEnabled(false);
+        // Nobody brakes on the table.
+        if (GameObject* lights = controller->brakelightGroup.get()) lights->SetActive(false);
+    }
     for (auto* source : car->GetComponentsInChildren<engine::AudioSource>(true)) source->SetEnabled(false);
 }
 
@@ -171,7 +176,7 @@ struct Framing {
     float centreHeight, distance, minDistance, maxDistance;
 };
 constexpr Framing kBikeFraming{0.75f, 5.0f, 3.2f, 7.5f};
-constexpr Framing kCarFraming{0.55f, 9.0f, 6.5f, 12.0f};
+constexpr Framing kCarFraming{0.55f, 7.6f, 5.5f, 11.0f};
 
 void FrameVehicle(engine::Scene& scene, bool car) {
     auto* orbit = scene.FindObjectOfType<CameraMove>();
@@ -290,11 +295,11 @@ void BuildGarageScene(engine::Scene& scene) {
     // Show or hide the rider, to see the whole bike: in the top bar, clear of the bike.
     auto* rider = manager->AddComponent<dikiz>();
     Ref<dikiz> riderRef = rider;
-    GameObject* riderRow = w.Placed("RiderButtons", top, {0, 0.5f}, {270, 0}, {250, 56});
+    GameObject* riderRow = w.Placed("RiderButtons", top, {0, 0.5f}, {255, 0}, {220, 56});
     vehicles->riderButtons = riderRow;
     for (bool show : {true, false}) {
         engine::Button* b = w.Button(show ? "RiderOn" : "RiderOff", riderRow, {show ? 0.25f : 0.75f, 0.5f},
-                                     {0, 0}, {120, 50}, show ? "RIDER" : "NO RIDER", 18);
+                                     {0, 0}, {104, 50}, show ? "RIDER" : "NO RIDER", 16);
         b->onClick.AddListener([riderRef, show] {
             if (dikiz* d = riderRef.get()) show ? d->ac() : d->kapat();
         });

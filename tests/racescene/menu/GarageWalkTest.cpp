@@ -95,8 +95,8 @@ TEST_F(GarageWalk, TheChoiceRunsThroughTheBikesThenTheCarsAndWrapsAround) {
     // A car is framed from further off than a bike.
     auto* orbit = scene().FindObjectOfType<CameraMove>();
     ASSERT_NE(orbit, nullptr);
-    EXPECT_GT(orbit->distance, 8.0f);
-    EXPECT_GT(orbit->minDistance, 6.0f);
+    EXPECT_GT(orbit->distance, 7.0f);
+    EXPECT_GT(orbit->minDistance, 5.0f);
     Tap("GarageCanvas/Families/PAINTTab");
     Tap("GarageCanvas/PAINTVariants/Body2");
 
