@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <vector>
 
+#include "game/MainMenuAdverts.h"
 #include "menu/MenuScenes.h"
 #include "menu/SettingsLoader.h"
 #include "platform/audio/AudioSource.h"
@@ -112,6 +113,9 @@ void NextTrackButton::Start() {
     if (auto* t = garageCaption->GetComponent<engine::Text>()) t->text = "Garage";
     garage->GetComponent<engine::Button>()->onClick.AddListener(
         [] { engine::SceneManager::LoadScene(menu::kGarageScene); });
+    // Back to the menu from the results: the menu greets the player with an interstitial.
+    if (auto* menuButton = exit->GetComponent<engine::Button>())
+        menuButton->onClick.AddListener([] { ShowInterstitialOnNextMenu(); });
 }
 
 void AddRaceShell(engine::Scene& scene, const std::string& trackScene) {

@@ -263,7 +263,7 @@ void BuildGarageScene(engine::Scene& scene) {
     manager->AddComponent<DragCamera>()->cm = orbit;
     Ref<MainMenu> mainMenuRef = mainMenu;
 
-    GameObject* top = w.Placed("TopBar", canvas, {0.5f, 1}, {0, -44}, {menu::kContentWidth + 5, 64});
+    GameObject* top = w.Placed("TopBar", canvas, {0.5f, 1}, {0, -100}, {menu::kContentWidth + 5, 64});
     engine::Button* back = w.Button("BackButton", top, {0, 0.5f}, {70, 0}, {140, 58}, "BACK", 26);
     back->onClick.AddListener([mainMenuRef] {
         if (MainMenu* m = mainMenuRef.get()) m->LoadLevel(menu::kMainMenuScene);
@@ -322,7 +322,8 @@ void BuildGarageScene(engine::Scene& scene) {
         if (DailyReward* d = dailyRef.get()) d->GiftClick();
     });
 
-    // The advertising components sit under one object (hidden when "ads" is 1).
+    // The advertising components sit under one object (hidden when "ads" is 1); the banner takes
+    // the strip above the top bar.
     GameObject* adverts = scene.CreateGameObject("Adverts");
     if (engine::Preferences::GetInt("ads") == 1) adverts->SetActive(false);
     adverts->AddComponent<banner>();

@@ -114,7 +114,7 @@ void BuildGarageShop(menu::MenuWidgets& w, GameObject* canvas, GameObject* manag
     Ref<T_Shop> shopRef = shop;
 
     // The family column and, per family, its variant column (one shown at a time).
-    GameObject* families = w.Placed("Families", canvas, {0.5f, 0.5f}, {-395, 10}, {150, 8 * 56});
+    GameObject* families = w.Placed("Families", canvas, {0.5f, 0.5f}, {-395, 20}, {150, 8 * 50});
     std::vector<Ref<GameObject>> panels;
     for (size_t f = 0; f < std::size(kShown); ++f) {
         ItemType type = kShown[f];
@@ -162,7 +162,7 @@ void BuildGarageShop(menu::MenuWidgets& w, GameObject* canvas, GameObject* manag
     for (size_t f = 0; f < panels.size(); ++f) {
         const char* title = f < std::size(kShown) ? Family(kShown[f]).title : "PAINT";
         engine::Button* tab = w.Button(std::string(title) + "Tab", families, {0.5f, 1},
-                                       {0, -28 - 56.0f * static_cast<float>(f)}, {150, 50}, title, 20);
+                                       {0, -25 - 50.0f * static_cast<float>(f)}, {150, 44}, title, 20);
         tab->onClick.AddListener([panels, f] {
             for (size_t k = 0; k < panels.size(); ++k)
                 if (GameObject* p = panels[k].get()) p->SetActive(k == f);

@@ -224,6 +224,7 @@ void BuildMainMenuScreen(engine::Scene& scene) {
         }
     });
 
+    AddMainMenuExtras(scene, {canvas, manager, control->reklamlar.get()});
     menu->Loading = w.LoadingPanel(canvas);
     nav->firstSelected = race;
     nav->backButton = back;

@@ -1,11 +1,18 @@
 #include "menu/MenuScenes.h"
 
+#include <vector>
+
 #include "menu/MenuScreens.h"
 #include "platform/assets/SceneFile.h"
 
 namespace menu {
 
 namespace {
+
+std::vector<MainMenuExtra>& Extras() {
+    static std::vector<MainMenuExtra> extras;
+    return extras;
+}
 
 // Code-built scenes registered by name, so a scene change to them (and the question whether one
 // exists, as a race's Exit asks) works as for scene files.
@@ -17,5 +24,13 @@ const bool g_registered = [] {
 }();
 
 }  // namespace
+
+void AddMainMenuExtra(MainMenuExtra extra) {
+    Extras().push_back(std::move(extra));
+}
+
+void AddMainMenuExtras(engine::Scene& scene, const MainMenuParts& parts) {
+    for (const MainMenuExtra& extra : Extras()) extra(scene, parts);
+}
 
 }  // namespace menu

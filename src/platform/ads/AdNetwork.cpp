@@ -12,7 +12,8 @@ namespace engine::ads {
 
 struct BannerView::State {
     std::string unit;
-    bool loaded = false, visible = false, alive = true;
+    // As on the phones' SDKs, a banner view shows itself once it has loaded, until it is hidden.
+    bool loaded = false, visible = true, alive = true;
     Ref<GameObject> panel;
 };
 struct InterstitialAd::State {

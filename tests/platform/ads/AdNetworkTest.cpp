@@ -117,10 +117,9 @@ TEST_F(AdNetworkTest, HandlersOfAnEndedSceneAreNotCalled) {
     EXPECT_EQ(video.OnAdClosed.handlerCount(), 0);
 }
 
-TEST_F(AdNetworkTest, ABannerShowsAtTheTopOnceLoadedAndHides) {
+TEST_F(AdNetworkTest, ABannerShowsAtTheTopOnceLoadedUntilHidden) {
     BannerView b("unit", AdSize::Banner, AdPosition::Top);
-    b.LoadAd(AdRequest{});
-    b.Show();
+    b.LoadAd(AdRequest{});  // no Show: a loaded banner shows by itself
     Run(0.1f);
     EXPECT_EQ(eng.scene().FindPath("Advert Banner"), nullptr) << "not loaded yet";
     Run(0.5f);
@@ -130,6 +129,9 @@ TEST_F(AdNetworkTest, ABannerShowsAtTheTopOnceLoadedAndHides) {
     eng.RunFrame();
     EXPECT_FALSE(b.isVisible());
     EXPECT_EQ(eng.scene().FindPath("Advert Banner"), nullptr);
+    b.Show();
+    eng.RunFrame();
+    EXPECT_NE(eng.scene().FindPath("Advert Banner/Banner"), nullptr);
 }
 
 }  // namespace
