@@ -473,25 +473,6 @@ std::shared_ptr<engine::Mesh> WheelMesh(const CarLookSettings& s) {
     return b.Build("Car Wheel");
 }
 
-GameObject* Draw(GameObject& parent, const std::string& name, Vector3 at, std::shared_ptr<engine::Mesh> mesh,
-                 std::vector<std::shared_ptr<engine::Material>> materials,
-                 Quaternion r = Quaternion::identity()) {
-    GameObject* go = vehicle_parts::Child(parent, name, at, r);
-    go->AddComponent<engine::MeshFilter>()->sharedMesh = std::move(mesh);
-    go->AddComponent<engine::MeshRenderer>()->sharedMaterials = std::move(materials);
-    return go;
-}
-
-// Vertex-coloured parts draw with one white material shared by every car.
-const std::shared_ptr<engine::Material>& Trim() {
-    static const auto m = [] {
-        auto t = Lit(Color::white());
-        t->name = "Car Trim";
-        return t;
-    }();
-    return m;
-}
-
 }  // namespace
 
 CarModelParts BuildCarModel(GameObject& chassis, const CarLookSettings& look) {
@@ -499,8 +480,8 @@ CarModelParts BuildCarModel(GameObject& chassis, const CarLookSettings& look) {
     const BodyPlan plan = PlanFor(look.style);
     parts.paint = Lit(look.paint);
     parts.rims = Lit(look.rims);
-    const auto& trim = Trim();
-    Draw(chassis, "Body", {}, BodyMesh(look), {parts.paint, trim});
+    const auto& trim = vehicle_parts::Trim();
+    vehicle_parts::Drawn(chassis, "Body", {}, BodyMesh(look), {parts.paint, trim});
 
     auto wheel = WheelMesh(look);
     auto calliper = [&] {
@@ -516,19 +497,20 @@ CarModelParts BuildCarModel(GameObject& chassis, const CarLookSettings& look) {
                          i < 2 ? look.halfWheelbase : -look.halfWheelbase);
         GameObject* pivot = vehicle_parts::Child(chassis, names[i], at);
         // The rim's face looks out on both sides.
-        Draw(*pivot, "Wheel", {}, wheel, {parts.rims}, Quaternion::Euler(0, side > 0 ? 0.0f : 180.0f, 0));
+        vehicle_parts::Drawn(*pivot, "Wheel", {}, wheel, {parts.rims},
+                             Quaternion::Euler(0, side > 0 ? 0.0f : 180.0f, 0));
         parts.wheels[static_cast<size_t>(i)] = pivot;
         GameObject* hub = vehicle_parts::Child(chassis, std::string(names[i]) + "Hub", at);
         // The calliper grips the disc behind the axle, on the inner side of the spokes.
-        Draw(*hub, "Calliper", {-side * 0.01f, 0.12f, -0.12f}, calliper, {trim}, Quaternion::Euler(45, 0, 0));
+        vehicle_parts::Drawn(*hub, "Calliper", {-side * 0.01f, 0.12f, -0.12f}, calliper, {trim},
+                             Quaternion::Euler(45, 0, 0));
         parts.hubs[static_cast<size_t>(i)] = hub;
     }
 
     // The brake lights show only while braking: bright lenses over the tail lamps.
     const float tailY = Along(plan.top, plan.rear) - 0.1f, wr = Along(plan.half, plan.rear);
     parts.brakeLights = vehicle_parts::Child(chassis, "BrakeLights", {0, tailY, plan.rear - 0.012f});
-    auto lens = std::make_shared<engine::Material>(engine::Shader::Find("Unlit/Color"));
-    lens->SetColor(Color{1, 0.08f, 0.05f, 1});
+    auto lens = vehicle_parts::Glow(Color{1, 0.08f, 0.05f, 1});
     const bool coupe = look.style == CarStyle::Coupe;
     MeshBuilder lenses;
     Pair(wr * 0.72f, [&](float x) {
@@ -537,6 +519,6 @@ CarModelParts BuildCarModel(GameObject& chassis, const CarLookSettings& look) {
     Box(lenses,
         {0, Along(plan.roof, plan.cabinBack + 0.15f) - tailY - 0.02f, plan.cabinBack + 0.15f - plan.rear},
         {0.3f, 0.03f, 0.01f}, kWhite);
-    Draw(*parts.brakeLights, "BrakeLight", {}, lenses.Build("Car Brake Lights"), {lens});
+    vehicle_parts::Drawn(*parts.brakeLights, "BrakeLight", {}, lenses.Build("Car Brake Lights"), {lens});
     return parts;
 }

@@ -24,6 +24,7 @@ using vehicle_parts::Box;
 using vehicle_parts::Drum;
 using vehicle_parts::kAlongX;
 using vehicle_parts::kAlongZ;
+using vehicle_parts::Lit;
 using vehicle_parts::Pair;
 using vehicle_parts::Ring;
 
@@ -112,36 +113,6 @@ std::shared_ptr<engine::Mesh> WheelMesh(const WheelShape& w, const std::string& 
     }
     if (w.sprocket) Ring(b, -hw - 0.02f, 0.05f, 0.11f, 0.008f, kDarkGrey, 12);
     return b.Build(name);
-}
-
-std::shared_ptr<engine::Material> Lit(Color c) {
-    auto m = std::make_shared<engine::Material>(engine::Shader::Find("Standard"));
-    m->SetColor(c);
-    return m;
-}
-
-// Vertex-coloured parts draw with one white material shared by every bike.
-const std::shared_ptr<engine::Material>& Trim() {
-    static const auto m = [] {
-        auto t = Lit(Color::white());
-        t->name = "Bike Trim";
-        return t;
-    }();
-    return m;
-}
-
-GameObject* Node(GameObject& parent, const std::string& name, Vector3 at) {
-    GameObject* go = parent.scene()->CreateGameObject(name, parent.transform());
-    go->transform()->SetLocalPosition(at);
-    return go;
-}
-
-GameObject* Draw(GameObject& parent, const std::string& name, Vector3 at, std::shared_ptr<engine::Mesh> mesh,
-                 std::vector<std::shared_ptr<engine::Material>> materials) {
-    GameObject* go = Node(parent, name, at);
-    go->AddComponent<engine::MeshFilter>()->sharedMesh = std::move(mesh);
-    go->AddComponent<engine::MeshRenderer>()->sharedMaterials = std::move(materials);
-    return go;
 }
 
 // Per-style numbers: where things are on the bike, in the chassis' frame.
@@ -431,34 +402,37 @@ BikeModelParts BuildBikeModel(GameObject& chassis, const BikeLookSettings& look)
     const Layout l = LayoutFor(look);
     const float R = look.wheelRadius, Z = look.halfWheelbase;
     auto paint = Lit(look.paint);
-    const auto& trim = Trim();
+    const auto& trim = vehicle_parts::Trim();
 
-    Draw(chassis, "Body", {}, BodyMesh(look, l), {paint, trim});
+    vehicle_parts::Drawn(chassis, "Body", {}, BodyMesh(look, l), {paint, trim});
 
-    parts.steering = Node(chassis, "Steering", {0, 0, Z});
-    Draw(*parts.steering, "Bars", {}, SteeringMesh(look, l, R), {paint, trim});
-    parts.forkLowers = Draw(*parts.steering, "ForkLowers", {0, R, 0}, ForkLowersMesh(look, l), {paint, trim});
-    parts.rightGrip = Node(*parts.steering, "RightGrip", l.grip - Vector3(0, 0, Z));
-    parts.leftGrip = Node(*parts.steering, "LeftGrip", Vector3(-l.grip.x, l.grip.y, l.grip.z - Z));
+    parts.steering = vehicle_parts::Child(chassis, "Steering", {0, 0, Z});
+    vehicle_parts::Drawn(*parts.steering, "Bars", {}, SteeringMesh(look, l, R), {paint, trim});
+    parts.forkLowers = vehicle_parts::Drawn(*parts.steering, "ForkLowers", {0, R, 0}, ForkLowersMesh(look, l),
+                                            {paint, trim});
+    parts.rightGrip = vehicle_parts::Child(*parts.steering, "RightGrip", l.grip - Vector3(0, 0, Z));
+    parts.leftGrip =
+        vehicle_parts::Child(*parts.steering, "LeftGrip", Vector3(-l.grip.x, l.grip.y, l.grip.z - Z));
     // The grips hold the hands palm down, fingers forward round the bar.
     for (GameObject* g : {parts.rightGrip, parts.leftGrip})
         g->transform()->SetLocalRotation(Quaternion::Euler(10, 0, 0));
 
     auto frontShape = WheelMesh(l.front, "Bike Front Wheel");
     auto rearShape = WheelMesh(l.rear, "Bike Rear Wheel");
-    parts.frontWheel = Node(chassis, "FrontWheel", {0, R, Z});
-    Draw(*parts.frontWheel, "Wheel", {}, frontShape, {trim});
-    parts.rearWheel = Node(chassis, "RearWheel", {0, R, -Z});
-    Draw(*parts.rearWheel, "Wheel", {}, rearShape, {trim});
+    parts.frontWheel = vehicle_parts::Child(chassis, "FrontWheel", {0, R, Z});
+    vehicle_parts::Drawn(*parts.frontWheel, "Wheel", {}, frontShape, {trim});
+    parts.rearWheel = vehicle_parts::Child(chassis, "RearWheel", {0, R, -Z});
+    vehicle_parts::Drawn(*parts.rearWheel, "Wheel", {}, rearShape, {trim});
 
     Vector3 axle(0, R, -Z);
     parts.swingarmLength = (axle - l.pivot).magnitude();
-    parts.swingarm = Draw(chassis, "Swingarm", l.pivot, SwingarmMesh(look, parts.swingarmLength), {trim});
+    parts.swingarm =
+        vehicle_parts::Drawn(chassis, "Swingarm", l.pivot, SwingarmMesh(look, parts.swingarmLength), {trim});
     parts.swingarm->transform()->SetLocalRotation(
         Quaternion::FromToRotation(Vector3::back(), axle - l.pivot));
 
-    parts.rightPeg = Node(chassis, "RightPeg", l.peg);
-    parts.leftPeg = Node(chassis, "LeftPeg", {-l.peg.x, l.peg.y, l.peg.z});
+    parts.rightPeg = vehicle_parts::Child(chassis, "RightPeg", l.peg);
+    parts.leftPeg = vehicle_parts::Child(chassis, "LeftPeg", {-l.peg.x, l.peg.y, l.peg.z});
     parts.seatPosition = {0, l.seatY, l.seatZ};
 
     // The brake light shows only while braking: a bright lens over the tail lamp.
@@ -466,15 +440,15 @@ BikeModelParts BuildBikeModel(GameObject& chassis, const BikeLookSettings& look)
     float tailZ = look.style == BikeStyle::Sport    ? -0.785f
                   : look.style == BikeStyle::Street ? -0.76f
                                                     : -0.935f;
-    parts.brakeLights = Node(chassis, "BrakeLights", {0, tailY, tailZ});
-    auto lens = std::make_shared<engine::Material>(engine::Shader::Find("Unlit/Color"));
-    lens->SetColor(Color{1, 0.08f, 0.05f, 1});
-    Draw(*parts.brakeLights, "BrakeLight", {}, engine::MeshGenerator::Box({0.13f, 0.05f, 0.02f}), {lens});
+    parts.brakeLights = vehicle_parts::Child(chassis, "BrakeLights", {0, tailY, tailZ});
+    auto lens = vehicle_parts::Glow(Color{1, 0.08f, 0.05f, 1});
+    vehicle_parts::Drawn(*parts.brakeLights, "BrakeLight", {},
+                         engine::MeshGenerator::Box({0.13f, 0.05f, 0.02f}), {lens});
 
     float exhaustY = look.style == BikeStyle::Sport ? 0.6f : look.style == BikeStyle::Street ? 0.42f : 0.79f;
     float exhaustZ = look.style == BikeStyle::Sport    ? -0.62f
                      : look.style == BikeStyle::Street ? -0.64f
                                                        : -0.68f;
-    parts.nitro = Node(chassis, "Nitro", {0.15f, exhaustY, exhaustZ});
+    parts.nitro = vehicle_parts::Child(chassis, "Nitro", {0.15f, exhaustY, exhaustZ});
     return parts;
 }

@@ -2,7 +2,9 @@
 
 #include "platform/audio/AudioSource.h"
 #include "platform/audio/SoundSynth.h"
+#include "platform/render/MeshFilter.h"
 #include "platform/render/MeshGenerator.h"
+#include "platform/render/MeshRenderer.h"
 #include "platform/render/Shader.h"
 #include "vehicle/Wheels.h"
 
@@ -24,6 +26,29 @@ std::shared_ptr<engine::Material> Lit(engine::Color c) {
     auto m = std::make_shared<engine::Material>(engine::Shader::Find("Standard"));
     m->SetColor(c);
     return m;
+}
+
+const std::shared_ptr<engine::Material>& Trim() {
+    static const auto m = [] {
+        auto t = Lit(engine::Color::white());
+        t->name = "Vehicle Trim";
+        return t;
+    }();
+    return m;
+}
+
+std::shared_ptr<engine::Material> Glow(engine::Color c) {
+    auto m = std::make_shared<engine::Material>(engine::Shader::Find("Unlit/Color"));
+    m->SetColor(c);
+    return m;
+}
+
+GameObject* Drawn(GameObject& parent, const std::string& name, Vector3 at, std::shared_ptr<engine::Mesh> mesh,
+                  std::vector<std::shared_ptr<engine::Material>> materials, engine::Quaternion rotation) {
+    GameObject* go = Child(parent, name, at, rotation);
+    go->AddComponent<engine::MeshFilter>()->sharedMesh = std::move(mesh);
+    go->AddComponent<engine::MeshRenderer>()->sharedMaterials = std::move(materials);
+    return go;
 }
 
 engine::WheelCollider* AddWheel(GameObject& root, const std::string& name, Vector3 at, float radius,

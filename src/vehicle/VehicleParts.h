@@ -18,8 +18,17 @@ namespace vehicle_parts {
 engine::GameObject* Child(engine::GameObject& parent, const std::string& name, engine::Vector3 localPosition,
                           engine::Quaternion localRotation = engine::Quaternion::identity());
 
-// A lit material of one colour.
+// A lit material of one colour; the one white material that vertex-coloured parts of every vehicle
+// draw with; the unlit glow of a lamp (brake lights).
 std::shared_ptr<engine::Material> Lit(engine::Color c);
+const std::shared_ptr<engine::Material>& Trim();
+std::shared_ptr<engine::Material> Glow(engine::Color c);
+
+// A child at `at` that draws `mesh` with `materials`, one for each of its sub-meshes.
+engine::GameObject* Drawn(engine::GameObject& parent, const std::string& name, engine::Vector3 at,
+                          std::shared_ptr<engine::Mesh> mesh,
+                          std::vector<std::shared_ptr<engine::Material>> materials,
+                          engine::Quaternion rotation = engine::Quaternion::identity());
 
 // How a tyre holds the road: the friction coefficients at the curves' peaks, and how much of the
 // sideways peak is left once the tyre slides.

@@ -8,9 +8,7 @@
 
 #include "car/CarBuilder.h"
 #include "car/Car_Controller.h"
-#include "platform/assets/Resources.h"
-#include "platform/physics/BoxCollider.h"
-#include "platform/render/RenderFixture.h"
+#include "platform/render/VehicleLookFixture.h"
 #include "support/HeadlessWorld.h"
 
 namespace {
@@ -78,53 +76,20 @@ namespace render_test {
 
 namespace {
 
-class CarLooks : public RenderTest {
-  protected:
-    static constexpr int kSide = 0, kChase = 1, kGarage = 2;
-
-    void Place(const std::string& variant) {
-        GameObject* floor = scene().CreateGameObject("Floor");
-        floor->transform()->SetPosition({0, -0.5f, 0});
-        floor->AddComponent<BoxCollider>()->size = {200, 1, 200};
-        floor->AddComponent<MeshFilter>()->sharedMesh = MeshGenerator::Box({200, 1, 200});
-        floor->AddComponent<MeshRenderer>()->SetSharedMaterial(
-            MakeMaterial("Standard", Color{0.5f, 0.5f, 0.52f, 1}));
-        MakeSun(Vector3(-0.4f, -1, 0.6f).normalized());
-        RenderSettings::ambientLight = Color{0.45f, 0.47f, 0.5f, 1};
-        GameObject* t = Resources::LoadTemplate("PlayerVehicles/" + variant);
-        ASSERT_NE(t, nullptr);
-        scene().Instantiate(*t, {0, 0.05f, 0}, Quaternion::identity());
-    }
-    Camera* View(int which) {
-        static const Vector3 from[] = {{7.5f, 1.0f, 0.0f}, {0, 2.4f, -7.5f}, {4.6f, 2.2f, 5.4f}};
-        static const Vector3 at[] = {{0, 0.7f, 0}, {0, 0.9f, 0.5f}, {0, 0.6f, 0}};
-        Camera* cam =
-            MakeCamera(from[which], (at[which] - from[which]).normalized(), Color{0.55f, 0.7f, 0.9f, 1});
-        cam->fieldOfView = 40;
-        return cam;
-    }
-};
+using CarLooks = VehicleLookTest;
 
 TEST_F(CarLooks, EachCarFillsTheSideChaseAndGarageViews) {
     for (const CarVariant& v : CarVariants()) {
         SetUp();
         if (IsSkipped()) return;
-        Place(v.name);
+        ASSERT_NE(PlaceOnFloor("PlayerVehicles/" + v.name, 0.05f), nullptr);
         engine_->RunFrames(30);  // settle on the suspension
-        for (int view : {kSide, kChase, kGarage}) {
-            Camera* cam = View(view);
-            FrameImage img = Draw();
-            // The car covers a fair part of the picture above the floor line.
-            int drawn = 0;
-            for (int y = 0; y < kHeight; ++y)
-                for (int x = 0; x < kWidth; ++x) {
-                    Color32 c = img.At(x, y);
-                    bool sky = std::abs(c.r - 140) < 6 && std::abs(c.g - 179) < 6 && std::abs(c.b - 230) < 6;
-                    if (!sky && y < kHeight * 0.7f) ++drawn;
-                }
-            EXPECT_GT(drawn, kWidth * kHeight / 12) << v.name << " view " << view;
-            cam->gameObject()->SetActive(false);
-        }
+        // The car covers a fair part of each picture above the floor line.
+        EXPECT_GT(CoveredFrom({7.5f, 1.0f, 0.0f}, {0, 0.7f, 0}), kWidth * kHeight / 12) << v.name << " side";
+        EXPECT_GT(CoveredFrom({0, 2.4f, -7.5f}, {0, 0.9f, 0.5f}), kWidth * kHeight / 12)
+            << v.name << " chase";
+        EXPECT_GT(CoveredFrom({4.6f, 2.2f, 5.4f}, {0, 0.6f, 0}), kWidth * kHeight / 12)
+            << v.name << " garage";
         TearDown();
     }
 }

@@ -9,8 +9,8 @@
 #include "platform/assets/Resources.h"
 #include "platform/physics/BoxCollider.h"
 #include "platform/physics/Rigidbody.h"
-#include "platform/render/RenderFixture.h"
 #include "platform/render/SkinnedMeshRenderer.h"
+#include "platform/render/VehicleLookFixture.h"
 #include "vehicle/BikeBuilder.h"
 #include "vehicle/IKRacer.h"
 #include "vehicle/Motorbike_Controller.h"
@@ -19,31 +19,11 @@ namespace render_test {
 
 namespace {
 
-class BikeLooks : public RenderTest {
+class BikeLooks : public VehicleLookTest {
   protected:
-    static constexpr int kSide = 0, kChase = 1, kGarage = 2;
-
     Motorbike_Controller* Place(const std::string& variant) {
-        GameObject* floor = scene().CreateGameObject("Floor");
-        floor->transform()->SetPosition({0, -0.5f, 0});
-        floor->AddComponent<BoxCollider>()->size = {200, 1, 200};
-        floor->AddComponent<MeshFilter>()->sharedMesh = MeshGenerator::Box({200, 1, 200});
-        floor->AddComponent<MeshRenderer>()->SetSharedMaterial(
-            MakeMaterial("Standard", Color{0.5f, 0.5f, 0.52f, 1}));
-        MakeSun(Vector3(-0.4f, -1, 0.6f).normalized());
-        RenderSettings::ambientLight = Color{0.45f, 0.47f, 0.5f, 1};
-        GameObject* t = Resources::LoadTemplate("PlayerVehicles/" + variant);
-        EXPECT_NE(t, nullptr);
-        GameObject* bike = scene().Instantiate(*t, {0, 0.02f, 0}, Quaternion::identity());
-        return bike->GetComponent<Motorbike_Controller>();
-    }
-    Camera* View(int which) {
-        static const Vector3 from[] = {{3.4f, 0.75f, 0.0f}, {0, 1.9f, -4.6f}, {2.3f, 1.5f, 2.8f}};
-        static const Vector3 at[] = {{0, 0.7f, 0}, {0, 0.9f, 0.2f}, {0, 0.6f, 0}};
-        Camera* cam =
-            MakeCamera(from[which], (at[which] - from[which]).normalized(), Color{0.55f, 0.7f, 0.9f, 1});
-        cam->fieldOfView = 40;
-        return cam;
+        GameObject* bike = PlaceOnFloor("PlayerVehicles/" + variant, 0.02f);
+        return bike ? bike->GetComponent<Motorbike_Controller>() : nullptr;
     }
 };
 
@@ -78,20 +58,12 @@ TEST_F(BikeLooks, EachBikeStandsOnItsWheelsWithItsRiderInPlace) {
                 0.001f)
                 << v.name << " " << HumanBoneName(p.bone);
         }
-        for (int view : {kSide, kChase, kGarage}) {
-            Camera* cam = View(view);
-            FrameImage img = Draw();
-            // The bike fills a fair part of the picture and its middle is not the floor or the sky.
-            int drawn = 0;
-            for (int y = 0; y < kHeight; ++y)
-                for (int x = 0; x < kWidth; ++x) {
-                    Color32 c = img.At(x, y);
-                    bool sky = std::abs(c.r - 140) < 6 && std::abs(c.g - 179) < 6 && std::abs(c.b - 230) < 6;
-                    if (!sky && y < kHeight * 0.7f) ++drawn;
-                }
-            EXPECT_GT(drawn, kWidth * kHeight / 25) << v.name << " view " << view;
-            cam->gameObject()->SetActive(false);
-        }
+        // The bike fills a fair part of the side, chase and garage views.
+        EXPECT_GT(CoveredFrom({3.4f, 0.75f, 0.0f}, {0, 0.7f, 0}), kWidth * kHeight / 25) << v.name << " side";
+        EXPECT_GT(CoveredFrom({0, 1.9f, -4.6f}, {0, 0.9f, 0.2f}), kWidth * kHeight / 25)
+            << v.name << " chase";
+        EXPECT_GT(CoveredFrom({2.3f, 1.5f, 2.8f}, {0, 0.6f, 0}), kWidth * kHeight / 25)
+            << v.name << " garage";
         TearDown();
     }
 }
