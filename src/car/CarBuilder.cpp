@@ -71,6 +71,18 @@ const CarVariant* FindCarVariant(const std::string& name) {
     return nullptr;
 }
 
+CarLookSettings LookOf(const CarVariant& v) {
+    CarLookSettings look;
+    look.style = v.style;
+    look.paint = v.bodyColor;
+    look.accent = v.accentColor;
+    look.rims = v.rimColor;
+    look.wheelRadius = kWheelRadius;
+    look.halfWheelbase = kHalfWheelbase;
+    look.halfTrack = kHalfTrack;
+    return look;
+}
+
 void BuildCar(GameObject& root, const CarVariant& v) {
     root.AddComponent<engine::Rigidbody>()->SetMass(v.mass);
 
@@ -86,15 +98,7 @@ void BuildCar(GameObject& root, const CarVariant& v) {
 
     // Everything drawn sits on the chassis; the controller puts the wheels where their colliders say.
     GameObject* chassis = Child(root, "chassis", {});
-    CarLookSettings look;
-    look.style = v.style;
-    look.paint = v.bodyColor;
-    look.accent = v.accentColor;
-    look.rims = v.rimColor;
-    look.wheelRadius = kWheelRadius;
-    look.halfWheelbase = kHalfWheelbase;
-    look.halfTrack = kHalfTrack;
-    CarModelParts parts = BuildCarModel(*chassis, look);
+    CarModelParts parts = BuildCarModel(*chassis, LookOf(v));
 
     auto* car = root.AddComponent<Car_Controller>();
     for (size_t i = 0; i < 4; ++i) {

@@ -36,6 +36,9 @@ struct CarVariant {
 const std::vector<CarVariant>& CarVariants();
 const CarVariant* FindCarVariant(const std::string& name);
 
+// The look a car is drawn with (its style, colours and wheel places).
+CarLookSettings LookOf(const CarVariant& variant);
+
 // Fills `root` with a complete car: rigid body and controller on the root, body collider, four
 // wheel colliders with their effects, the drawn car (body, wheels on hubs, lamps) and the engine
 // sound.

@@ -475,6 +475,50 @@ std::shared_ptr<engine::Mesh> WheelMesh(const CarLookSettings& s) {
 
 }  // namespace
 
+float CarOutline::SideAt(float y) const {
+    float t = std::clamp((y - sideLow) / std::max(sideHigh - sideLow, 1e-3f), 0.0f, 1.0f);
+    return halfWidth + (halfWidthTop - halfWidth) * t;
+}
+
+float CarOutline::SideLean() const {
+    return std::atan2(halfWidth - halfWidthTop, std::max(sideHigh - sideLow, 1e-3f)) * 180 / kPi;
+}
+
+float CarOutline::RoofAt(float z) const {
+    const float mid = (roofFront + roofBack) / 2;
+    if (z >= mid)
+        return roof + (roofFrontHeight - roof) * std::clamp((z - mid) / (roofFront - mid), 0.0f, 1.0f);
+    return roof + (roofBackHeight - roof) * std::clamp((mid - z) / (mid - roofBack), 0.0f, 1.0f);
+}
+
+CarOutline OutlineOf(const CarLookSettings& look) {
+    const BodyPlan p = PlanFor(look.style);
+    CarOutline o;
+    o.nose = p.front;
+    o.tail = p.rear;
+    o.noseTop = Along(p.top, p.front);
+    o.noseBottom = Along(p.sill, p.front);
+    o.tailTop = Along(p.top, p.rear);
+    o.tailBottom = Along(p.sill, p.rear);
+    o.bonnet = Along(p.top, look.halfWheelbase);
+    o.roofFront = p.roofFront;
+    o.roofBack = p.roofBack;
+    o.roof = Along(p.roof, (p.roofFront + p.roofBack) / 2);
+    o.roofFrontHeight = Along(p.roof, p.roofFront);
+    o.roofBackHeight = Along(p.roof, p.roofBack);
+    // The door's section is the body's (see BodySkins): its side runs straight between the
+    // bottom and top corners' roundings.
+    o.halfWidth = Along(p.half, 0);
+    o.halfWidthTop = o.halfWidth * 0.96f;
+    o.waist = Along(p.top, 0);
+    o.sill = Along(p.sill, 0);
+    o.sideLow = o.sill + 0.08f;
+    o.sideHigh = o.waist - 0.1f;
+    o.doorFront = p.doorFront;
+    o.doorBack = p.doorBack;
+    return o;
+}
+
 CarModelParts BuildCarModel(GameObject& chassis, const CarLookSettings& look) {
     CarModelParts parts;
     const BodyPlan plan = PlanFor(look.style);

@@ -34,6 +34,30 @@ struct CarModelParts {
     std::shared_ptr<engine::Material> rims;   // the wheels' paint
 };
 
+// Where the body's surfaces are, for parts fitted to it afterwards (the garage's items), in metres
+// in the chassis' frame.
+struct CarOutline {
+    float nose = 0, tail = 0;           // z of the front and back faces
+    float noseTop = 0, noseBottom = 0;  // heights at the front face
+    float tailTop = 0, tailBottom = 0;  // heights at the back face
+    float bonnet = 0;                   // bonnet height over the front axle
+    float roof = 0;                     // roof height at its middle
+    float roofFront = 0, roofBack = 0;  // z of the roof panel's ends
+    float roofFrontHeight = 0, roofBackHeight = 0;
+    float halfWidth = 0;                // body half width at the doors, at the foot of the side
+    float halfWidthTop = 0;             // and at its top, under the waist's rounding
+    float sideLow = 0, sideHigh = 0;    // heights where the flat of the door side starts and ends
+    float waist = 0, sill = 0;          // heights of the waist and the sill at the doors
+    float doorFront = 0, doorBack = 0;  // z of the door seams
+
+    // The door side's half width at height `y`, and how far it leans in (degrees).
+    float SideAt(float y) const;
+    float SideLean() const;
+    // The roof's height at `z` between its ends.
+    float RoofAt(float z) const;
+};
+CarOutline OutlineOf(const CarLookSettings& look);
+
 // Builds the look under `chassis` (origin on the ground in the middle of the car, wheels at rest
 // touching the ground).
 CarModelParts BuildCarModel(engine::GameObject& chassis, const CarLookSettings& look);

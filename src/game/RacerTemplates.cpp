@@ -9,6 +9,7 @@
 #include "game/AiRiderTuning.h"
 #include "game/CarChaseView.h"
 #include "garage/BikeCustomisation.h"
+#include "garage/CarCustomisation.h"
 #include "platform/assets/Resources.h"
 #include "progress/ProgressTracker.h"
 #include "progress/Statistics.h"
@@ -51,6 +52,14 @@ int BikeNumber(const std::string& name) {
     return 0;
 }
 
+// The car's vehicle number: after the bikes, in the garage's order.
+int CarNumber(const std::string& name) {
+    const auto& cars = CarVariants();
+    for (size_t i = 0; i < cars.size(); ++i)
+        if (cars[i].name == name) return static_cast<int>(BikeVariants().size() + i);
+    return static_cast<int>(BikeVariants().size());
+}
+
 void AddRacerRecord(engine::GameObject& root, const std::string& vehicleName) {
     auto* stats = root.AddComponent<Vorn::Statistics>();
     stats->racerDetails.vehicleName = vehicleName;
@@ -86,7 +95,10 @@ const bool g_registered = [] {
     for (const CarVariant& v : CarVariants()) {
         engine::Resources::RegisterTemplate(kPlayerRacerFolder + v.name,
                                             [name = v.name](engine::GameObject& root) {
-                                                BuildCar(root, *FindCarVariant(name));
+                                                const CarVariant& car = *FindCarVariant(name);
+                                                BuildCar(root, car);
+                                                // The player's car wears what the garage fitted.
+                                                garage::AddCarCustomisation(root, car, CarNumber(name));
                                                 AddRacerRecord(root, name);
                                                 root.AddComponent<DriftPointController>();
                                                 AddPlayerParts(root);

@@ -1,6 +1,7 @@
 #include "garage/BikeCustomisation.h"
 
 #include "garage/ItemDisplays.h"
+#include "garage/ItemParts.h"
 #include "garage/Paints.h"
 #include "platform/render/Material.h"
 #include "platform/render/MeshFilter.h"
@@ -17,39 +18,6 @@ using engine::Quaternion;
 using engine::Vector3;
 
 namespace {
-
-std::shared_ptr<engine::Material> Paint(Color c) {
-    auto m = std::make_shared<engine::Material>(engine::Shader::Find("Standard"));
-    m->SetColor(c);
-    return m;
-}
-
-struct Palette {
-    std::shared_ptr<engine::Material> chrome = Paint({0.82f, 0.84f, 0.88f, 1});
-    std::shared_ptr<engine::Material> black = Paint({0.06f, 0.06f, 0.07f, 1});
-    std::shared_ptr<engine::Material> white = Paint({0.95f, 0.95f, 0.95f, 1});
-    std::shared_ptr<engine::Material> gold = Paint({0.90f, 0.70f, 0.20f, 1});
-    std::shared_ptr<engine::Material> red = Paint({0.85f, 0.10f, 0.08f, 1});
-    std::shared_ptr<engine::Material> orange = Paint({1.0f, 0.50f, 0.05f, 1});
-    std::shared_ptr<engine::Material> glass = Paint({0.45f, 0.60f, 0.75f, 1});
-    std::shared_ptr<engine::Material> rubber = Paint({0.12f, 0.12f, 0.13f, 1});
-};
-
-GameObject* Group(GameObject& parent, const std::string& name) {
-    return parent.scene()->CreateGameObject(name, parent.transform());
-}
-
-GameObject* Part(GameObject& parent, const std::string& name, std::shared_ptr<engine::Mesh> mesh,
-                 const std::shared_ptr<engine::Material>& mat, Vector3 pos,
-                 Quaternion rot = Quaternion::identity(), Vector3 scale = Vector3::one()) {
-    GameObject* go = parent.scene()->CreateGameObject(name, parent.transform());
-    go->transform()->SetLocalPosition(pos);
-    go->transform()->SetLocalRotation(rot);
-    go->transform()->SetLocalScale(scale);
-    go->AddComponent<engine::MeshFilter>()->sharedMesh = std::move(mesh);
-    go->AddComponent<engine::MeshRenderer>()->SetSharedMaterial(mat);
-    return go;
-}
 
 const Quaternion kAlongZ = Quaternion::Euler(90, 0, 0);  // a cylinder lying along the bike
 const Quaternion kOnSide = Quaternion::Euler(0, 0, 90);  // a cylinder across the bike
@@ -181,12 +149,7 @@ std::shared_ptr<engine::Material> OwnPaint(engine::Transform* chassis,
                                            std::initializer_list<const char*> paths) {
     std::shared_ptr<engine::Material> copy;
     for (const char* path : paths) {
-        engine::Transform* t = chassis;
-        std::string rest = path;
-        for (size_t slash; t && (slash = rest.find('/')) != std::string::npos; rest = rest.substr(slash + 1))
-            t = t->Find(rest.substr(0, slash));
-        t = t ? t->Find(rest) : nullptr;
-        auto* r = t ? t->gameObject()->GetComponent<engine::MeshRenderer>() : nullptr;
+        engine::MeshRenderer* r = RendererAt(chassis, path);
         if (!r || !r->sharedMaterial()) continue;
         if (!copy) copy = std::make_shared<engine::Material>(*r->sharedMaterial());
         // Only the first (painted) material: a part's other materials (trim) stay as they are.
@@ -209,30 +172,14 @@ bool AddCustomisation(GameObject& bike, int carID, BikePaint* paintOut) {
     paint.tail = nullptr;
     paint.tyres = OwnPaint(chassisT, {"FrontWheel/Wheel", "RearWheel/Wheel"});
     std::shared_ptr<engine::Material> body = paint.body ? paint.body : p.red;
-    auto* colours = bike.AddComponent<ColorLoader>();
-    colours->CarID = std::to_string(carID);
-    colours->mat = paint.body;
-    colours->mat2 = paint.tail;
     if (paintOut) *paintOut = paint;
-
-    auto* exhaust = bike.AddComponent<T_Exhaust>();
-    auto* guard = bike.AddComponent<T_Guard>();
-    auto* horn = bike.AddComponent<T_Horn>();
-    auto* roof = bike.AddComponent<T_Roof>();
-    auto* sticker = bike.AddComponent<T_Sticker>();
-    auto* tyres = bike.AddComponent<T_Teker>();
-    auto* rims = bike.AddComponent<T_Rings>();
-    Exhausts(chassis, *exhaust, p);
-    Guards(chassis, *guard, p, body);
-    Horns(chassis, *horn, p);
-    Screens(chassis, *roof, p);
-    Stickers(chassis, *sticker, p);
-    WheelStyles(chassis, *tyres, *rims, p);
-    for (garage::ObjectVariants* d :
-         std::initializer_list<garage::ObjectVariants*>{exhaust, guard, horn, roof})
-        d->carID = carID;
-    for (garage::ListVariants* d : std::initializer_list<garage::ListVariants*>{sticker, tyres, rims})
-        d->carID = carID;
+    ItemDisplaySet d = AddItemDisplays(bike, carID, paint.body, paint.tail);
+    Exhausts(chassis, *d.exhaust, p);
+    Guards(chassis, *d.guard, p, body);
+    Horns(chassis, *d.horn, p);
+    Screens(chassis, *d.roof, p);
+    Stickers(chassis, *d.sticker, p);
+    WheelStyles(chassis, *d.tyres, *d.rims, p);
     return true;
 }
 

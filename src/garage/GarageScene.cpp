@@ -7,6 +7,7 @@
 #include "garage/AdOffers.h"
 #include "garage/BikeCustomisation.h"
 #include "garage/CameraMove.h"
+#include "garage/CarCustomisation.h"
 #include "garage/DailyGift.h"
 #include "garage/GarageShopScreen.h"
 #include "garage/Paints.h"
@@ -151,15 +152,22 @@ void PlaceBike(engine::Scene& scene, engine::Transform* turntable, const BikeVar
     if (auto* rider = bike->GetComponentInChildren<RiderMotion>(true)) rider->gameObject()->tag = "dikiz";
 }
 
-// A car for looking at: built as for the race, held still and silent.
-void PlaceCar(engine::Scene& scene, engine::Transform* turntable, const CarVariant& variant) {
+// A car for looking at: built as for the race with the items the garage fitted, held still and
+// silent.
+void PlaceCar(engine::Scene& scene, engine::Transform* turntable, const CarVariant& variant,
+              int vehicleNumber) {
     for (engine::Transform* old : turntable->children()) engine::DestroyImmediate(old->gameObject());
     GameObject* car = scene.CreateGameObject(variant.name, turntable);
     car->transform()->SetLocalPosition({0, 0.1f, 0});
     BuildCar(*car, variant);
-    if (auto* picker = scene.FindObjectOfType<ColorPicker>())
-        picker->renk = picker->mini = picker->son = nullptr;
-    if (auto* wheels = scene.FindObjectOfType<tekerboya>()) wheels->teker = nullptr;
+    CarPaint paint;
+    AddCarCustomisation(*car, variant, vehicleNumber, &paint);
+    // The colour controls paint this car: the body, and the rims for the wheel paint.
+    if (auto* picker = scene.FindObjectOfType<ColorPicker>()) {
+        picker->renk = paint.body;
+        picker->mini = picker->son = nullptr;
+    }
+    if (auto* wheels = scene.FindObjectOfType<tekerboya>()) wheels->teker = paint.rims;
     if (auto* body = car->GetComponent<engine::Rigidbody>()) body->SetKinematic(true);
     if (auto* controller = car->GetComponent<Car_Controller>()) {
         controller->SetEnabled(false);
@@ -222,7 +230,7 @@ void GarageVehicles::Show() {
     FrameVehicle(*scene(), car);
     if (engine::Transform* table = turntable.get()) {
         if (car)
-            PlaceCar(*scene(), table, CarVariants()[index - bikes.size()]);
+            PlaceCar(*scene(), table, CarVariants()[index - bikes.size()], vehicle_);
         else
             PlaceBike(*scene(), table, bikes[index], vehicle_);
     }

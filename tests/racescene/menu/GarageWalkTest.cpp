@@ -8,6 +8,7 @@
 #include "garage/GarageScene.h"
 #include "garage/GiftClock.h"
 #include "garage/ItemDisplays.h"
+#include "garage/ItemFamilies.h"
 #include "garage/Paints.h"
 #include "garage/T_Money.h"
 #include "platform/ads/AdNetwork.h"
@@ -18,6 +19,8 @@
 namespace {
 
 using engine::Preferences;
+using garage::Family;
+using garage::ItemType;
 using menu_test::ShellTest;
 
 struct GarageWalk : ShellTest {
@@ -38,6 +41,15 @@ struct GarageWalk : ShellTest {
         eng.RunSeconds(seconds);
         engine::ads::AdNetwork::WaitForAnswers();
         eng.RunFrame();
+    }
+    // The names of the exhausts a vehicle shows.
+    static std::string Fitted(engine::GameObject* vehicle) {
+        auto* exhaust = vehicle ? vehicle->GetComponent<T_Exhaust>() : nullptr;
+        if (!exhaust) return "no exhaust";
+        std::string shown;
+        for (auto& v : exhaust->variants)
+            if (v->activeInHierarchy()) shown += v->name;
+        return shown;
     }
 };
 
@@ -199,24 +211,74 @@ TEST_F(GarageWalk, ABoughtExhaustStaysFittedAndRidesInTheRace) {
     EXPECT_EQ(Text("GarageCanvas/TopBar/WalletPlate/Wallet"), "44,000 $");
     EXPECT_FALSE(At("GarageCanvas/EXHAUSTVariants/Variant3/Lock")->activeSelf());
 
-    auto fitted = [&](engine::GameObject* bike) {
-        auto* exhaust = bike ? bike->GetComponent<T_Exhaust>() : nullptr;
-        if (!exhaust) return std::string("no exhaust");
-        std::string shown;
-        for (auto& v : exhaust->variants)
-            if (v->activeInHierarchy()) shown += v->name;
-        return shown;
-    };
     ASSERT_TRUE(eng.LoadSceneNow("garaj"));
     eng.RunFrames(2);
-    EXPECT_EQ(fitted(At("Turntable/Strada")), "Exhaust 3 Megaphone");
+    EXPECT_EQ(Fitted(At("Turntable/Strada")), "Exhaust 3 Megaphone");
 
     ASSERT_TRUE(eng.LoadSceneNow("CoastCircuit"));
     eng.RunFrames(2);
     engine::GameObject* player = scene().FindWithTag("Player");
-    EXPECT_EQ(fitted(player), "Exhaust 3 Megaphone") << "the player's bike wears it on the grid";
+    EXPECT_EQ(Fitted(player), "Exhaust 3 Megaphone") << "the player's bike wears it on the grid";
     eng.RunSeconds(8);  // through the countdown and away
-    EXPECT_EQ(fitted(player), "Exhaust 3 Megaphone");
+    EXPECT_EQ(Fitted(player), "Exhaust 3 Megaphone");
+}
+
+TEST_F(GarageWalk, ACarWearsItsOwnItemsAndPaintInTheGarageAndInTheRace) {
+    ASSERT_TRUE(eng.LoadSceneNow("garaj"));
+    eng.RunFrame();
+    Tap("GarageCanvas/BottomBar/GiftButton");
+    const int bikes = static_cast<int>(BikeVariants().size());
+    for (int i = 0; i < bikes; ++i) Tap("GarageCanvas/VehicleChooser/NextVehicle");
+    const std::string car = CarVariants().front().name;
+    engine::GameObject* shown = At("Turntable/" + car);
+    ASSERT_NE(shown, nullptr);
+    // Every family has its four variants on the car, each with parts of its own to show.
+    for (ItemType type : {ItemType::Exhaust, ItemType::Guard, ItemType::Horn, ItemType::Roof}) {
+        garage::ObjectVariants* family = nullptr;
+        for (auto* d : shown->GetComponents<garage::ObjectVariants>())
+            if (d->type() == type) family = d;
+        ASSERT_NE(family, nullptr) << Family(type).title;
+        EXPECT_EQ(family->carID, bikes);
+        EXPECT_EQ(family->variants.size(), 4u) << Family(type).title;
+    }
+    for (auto* d : shown->GetComponents<garage::ListVariants>())
+        for (int v = 1; v < 4; ++v) EXPECT_FALSE(d->lists[static_cast<size_t>(v)].empty()) << v;
+    EXPECT_TRUE(At("GarageCanvas/EXHAUSTVariants/Variant1/Lock")->activeSelf())
+        << "the car's locks are its own";
+
+    // Buy the quad exhaust for the car; the bikes keep theirs.
+    Tap("GarageCanvas/EXHAUSTVariants/Variant1");
+    Tap("GarageCanvas/ShopWindow/Box/BuyButton");
+    const std::string owned = std::to_string(bikes) + "Exhaust1";
+    EXPECT_EQ(Preferences::GetInt(owned), 3);
+    EXPECT_EQ(Preferences::GetInt(std::to_string(bikes) + "ExhaustID"), 1);
+    EXPECT_EQ(Preferences::GetInt("0ExhaustID"), 0);
+    // Paint: the body colour is stored for the car and its rims take the wheel paint.
+    Tap("GarageCanvas/Families/PAINTTab");
+    Tap("GarageCanvas/PAINTVariants/Body2");
+    EXPECT_EQ(Preferences::GetInt("TruckColor" + std::to_string(bikes)), 2);
+    auto* wheels = scene().FindObjectOfType<tekerboya>();
+    ASSERT_TRUE(wheels && wheels->teker);
+    Tap("GarageCanvas/PAINTVariants/WheelPaint/Wheel1");
+    EXPECT_EQ(wheels->teker->color(), engine::Color(1, 0, 0, 1));
+
+    ASSERT_TRUE(eng.LoadSceneNow("garaj"));
+    eng.RunFrames(2);
+    EXPECT_EQ(Fitted(At("Turntable/" + car)), "Exhaust 1 Quad");
+
+    Preferences::SetString("PlayerVehicle", car);
+    ASSERT_TRUE(eng.LoadSceneNow("CoastCircuit"));
+    eng.RunFrames(2);
+    engine::GameObject* player = scene().FindWithTag("Player");
+    ASSERT_NE(player, nullptr);
+    EXPECT_EQ(player->name, car);
+    EXPECT_EQ(Fitted(player), "Exhaust 1 Quad") << "the player's car wears it on the grid";
+    auto* body = player->transform()
+                     ->Find("chassis")
+                     ->Find("Body")
+                     ->gameObject()
+                     ->GetComponent<engine::MeshRenderer>();
+    EXPECT_EQ(body->sharedMaterials.front()->color(), garage::BodyColours()[2]) << "in its stored colour";
 }
 
 }  // namespace
