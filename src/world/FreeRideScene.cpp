@@ -5,6 +5,7 @@
 #include "platform/assets/SceneFile.h"
 #include "platform/audio/AudioListener.h"
 #include "platform/carphysics/FreeRideCarController.h"
+#include "platform/carphysics/Trailer.h"
 #include "platform/physics/BoxCollider.h"
 #include "platform/physics/Rigidbody.h"
 #include "platform/physics/WheelCollider.h"
@@ -146,6 +147,10 @@ void BuildFreeRideScene(engine::Scene& scene) {
     driver->fuelLabel =
         w.Label("Fuel", canvas, {1, 0}, {-150, 100}, {260, 40}, 24, TextAnchor::MiddleRight, "");
     PlaceWorldTriggers({scene, map, *car, wallet, w, canvas});
+    // The traffic gives a trailer the room it gives the player's car: it is the player's, parked or
+    // towed.
+    for (Trailer* trailer : scene.FindObjectsOfType<Trailer>(true))
+        traffic->AddObstacle(trailer->GetComponent<engine::Rigidbody>(), true);
     w.Label("Keys", canvas, {0, 0}, {260, 30}, {500, 30}, 18, TextAnchor::MiddleLeft,
             "ARROWS drive  SPACE handbrake  C camera  T traffic  ESC menu");
 }

@@ -2,7 +2,10 @@
 // road, keep out of each other's way and stop when their drivers are switched off.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <string>
+#include <vector>
 
 #include "platform/carphysics/CarAIDriver.h"
 #include "platform/physics/Physics.h"
@@ -37,6 +40,14 @@ struct FreeRideTrafficTest : ::testing::Test {
         return hit.gameObject() && hit.gameObject()->tag == "Road";
     }
 };
+
+TEST_F(FreeRideTrafficTest, ThePlayersCarAndTheTrailerAreGivenTheWiderBerth) {
+    std::vector<std::string> given;
+    for (const TrafficManager::Obstacle& o : traffic->obstacles())
+        if (o.player && o.body) given.push_back(o.body->gameObject()->name);
+    std::sort(given.begin(), given.end());
+    EXPECT_EQ(given, (std::vector<std::string>{"FreeRideCar", "Trailer"}));
+}
 
 TEST_F(FreeRideTrafficTest, TrafficDrivesItsLanesRoundTheMapWithoutLeavingTheRoad) {
     std::vector<Vector3> last;
