@@ -99,6 +99,7 @@ btTransform PhysicsWorld::Impl::ComTransform(const BodyRec& b, Vector3 position,
 }
 
 void PhysicsWorld::Impl::AddToWorld(btCollisionObject* o, int layer, bool isBody) {
+    rays.MarkObjectsChanged();
     int group = static_cast<int>(1u << (layer & 31));
     int mask = static_cast<int>(matrix[static_cast<size_t>(layer & 31)]);
     if (isBody)
@@ -108,6 +109,7 @@ void PhysicsWorld::Impl::AddToWorld(btCollisionObject* o, int layer, bool isBody
 }
 
 void PhysicsWorld::Impl::RemoveFromWorld(btCollisionObject* o, bool isBody) {
+    rays.MarkObjectsChanged();
     if (isBody)
         world->removeRigidBody(static_cast<btRigidBody*>(o));
     else
@@ -196,6 +198,7 @@ void PhysicsWorld::Impl::RebuildCompound(BodyRec& b) {
     b.rb->setInterpolationWorldTransform(moved);
     ApplyMassProperties(b);
     if (b.rb->getBroadphaseHandle()) world->updateSingleAabb(b.rb.get());
+    rays.MarkMoved();
 }
 
 void PhysicsWorld::Impl::ApplyMassProperties(BodyRec& b) {
@@ -264,24 +267,6 @@ void PhysicsWorld::Impl::LimitSpin(BodyRec& b) {
         b.rb->setAngularVelocity(av * (b.maxAngularVelocity / speed));
 }
 
-// The contact solver may leave a body spinning far faster than its limit after a hard hit (a bike
-// striking a wall with the top of its hull); the limit and the frozen axes must hold before the
-// step turns that spin into a pose, or the body flips within one step.
-void PhysicsWorld::Impl::CappedWorld::integrateTransforms(btScalar timeStep) {
-    for (auto& bp : owner->bodies)
-        if (bp && !bp->kinematic) owner->LimitSpin(*bp);
-    btDiscreteDynamicsWorld::integrateTransforms(timeStep);
-}
-
-void PhysicsWorld::Impl::CappedWorld::updateAabbs() {
-    for (int i = 0; i < m_collisionObjects.size(); ++i) {
-        btCollisionObject* o = m_collisionObjects[i];
-        bool fixed = o->getInternalType() == btCollisionObject::CO_COLLISION_OBJECT && o->isStaticObject() &&
-                     !o->isKinematicObject();
-        if (!fixed && (m_forceUpdateAllAabbs || o->isActive())) updateSingleAabb(o);
-    }
-}
-
 void PhysicsWorld::Impl::SyncTriggers(BodyRec& b) {
     if (b.triggers.empty()) return;
     btTransform objectPose =
@@ -294,71 +279,6 @@ void PhysicsWorld::Impl::SyncTriggers(BodyRec& b) {
     }
 }
 
-namespace {
-
-// Sweeps only against static geometry (walls, track), never the body itself, triggers or other
-// moving bodies, and ignores what it already touches at the start (the contact solver has those).
-struct SweepCallback final : btCollisionWorld::ClosestConvexResultCallback {
-    const PhysicsWorld::Impl* w;
-    BodyId body;
-    SweepCallback(const PhysicsWorld::Impl* world, BodyId self)
-        : ClosestConvexResultCallback(btVector3(0, 0, 0), btVector3(0, 0, 0)), w(world), body(self) {}
-    bool needsCollision(btBroadphaseProxy* proxy) const override {
-        if (!(proxy->m_collisionFilterGroup & m_collisionFilterMask)) return false;
-        if (!(m_collisionFilterGroup & proxy->m_collisionFilterMask)) return false;
-        auto* o = static_cast<const btCollisionObject*>(proxy->m_clientObject);
-        if (IsTriggerObject(o) || o->getUserIndex() != PhysicsWorld::Impl::kColliderObject) return false;
-        return w->OwnerBody(o) == 0;
-    }
-    btScalar addSingleResult(btCollisionWorld::LocalConvexResult& r, bool normalInWorldSpace) override {
-        if (r.m_hitFraction < 1e-4f) return m_closestHitFraction;
-        return ClosestConvexResultCallback::addSingleResult(r, normalInWorldSpace);
-    }
-};
-
-}  // namespace
-
-// Bullet's own continuous collision skips compound shapes, and every body here is one. A body that
-// would move more than its own thickness this step is swept along its motion, and the part of its
-// velocity that would carry it through a wall is taken off; the contact solver then meets the wall
-// in the next step instead of the body ending up behind it.
-void PhysicsWorld::Impl::SweepFastBodies(float dt) {
-    for (auto& bp : bodies) {
-        if (!bp || bp->kinematic || bp->ccdThreshold <= 0 || !bp->rb->isActive()) continue;
-        BodyRec& b = *bp;
-        btVector3 v = b.rb->getLinearVelocity();
-        btVector3 motion = v * dt;
-        if (motion.length2() <= b.ccdThreshold * b.ccdThreshold) continue;
-        SweepCallback cb(this, b.id);
-        btBroadphaseProxy* proxy = b.rb->getBroadphaseHandle();
-        if (!proxy) continue;
-        cb.m_collisionFilterGroup = proxy->m_collisionFilterGroup;
-        cb.m_collisionFilterMask = proxy->m_collisionFilterMask;
-        float best = 1;
-        btVector3 normal(0, 0, 0);
-        const btTransform& pose = b.rb->getWorldTransform();
-        for (int i = 0; i < b.compound->getNumChildShapes(); ++i) {
-            const btCollisionShape* shape = b.compound->getChildShape(i);
-            if (!shape->isConvex()) continue;
-            btTransform from = pose * b.compound->getChildTransform(i);
-            btTransform to = from;
-            to.setOrigin(from.getOrigin() + motion);
-            cb.m_closestHitFraction = 1;
-            cb.m_hitCollisionObject = nullptr;
-            world->convexSweepTest(static_cast<const btConvexShape*>(shape), from, to, cb, 0);
-            if (cb.hasHit() && cb.m_closestHitFraction < best) {
-                best = cb.m_closestHitFraction;
-                normal = cb.m_hitNormalWorld;
-            }
-        }
-        if (best >= 1) continue;
-        float vn = v.dot(normal);
-        if (vn >= 0) continue;
-        b.sweptThisStep = FromBt(v);
-        b.rb->setLinearVelocity(v - normal * (vn * (1 - best)));
-    }
-}
-
 // ---------------------------------------------------------------------------------------------
 
 PhysicsWorld::PhysicsWorld() : impl_(std::make_unique<Impl>()) {}
@@ -366,77 +286,6 @@ PhysicsWorld::~PhysicsWorld() = default;
 
 void PhysicsWorld::SetPreStepCallback(std::function<void(float)> fn) {
     impl_->preStep = std::move(fn);
-}
-
-void PhysicsWorld::Step(float dt) {
-    Impl& w = *impl_;
-    if (dt <= 0) return;
-    for (auto& bp : w.bodies) {
-        if (!bp) continue;
-        Impl::BodyRec& b = *bp;
-        if (b.movePosition || b.moveRotation) {
-            Vector3 p = b.movePosition.value_or(BodyPosition(b.id));
-            Quaternion q = b.moveRotation.value_or(BodyRotation(b.id));
-            btTransform t = w.ComTransform(b, p, q);
-            if (b.kinematic) {
-                // Bullet derives the kinematic velocity from this against the last pose, so what
-                // the body pushes on the way feels the move.
-                b.rb->setWorldTransform(t);
-            } else {
-                b.rb->setWorldTransform(t);
-                b.rb->setInterpolationWorldTransform(t);
-            }
-            b.rb->activate(true);
-            b.movePosition.reset();
-            b.moveRotation.reset();
-        }
-        if (b.kinematic) continue;
-        if (b.drag > 0) b.rb->setLinearVelocity(b.rb->getLinearVelocity() * std::max(0.0f, 1 - b.drag * dt));
-        if (b.angularDrag > 0)
-            b.rb->setAngularVelocity(b.rb->getAngularVelocity() * std::max(0.0f, 1 - b.angularDrag * dt));
-        if (!b.pendingAngularAcceleration.IsFinite()) b.pendingAngularAcceleration = {};
-        if (b.pendingAngularAcceleration.sqrMagnitude() > 0) {
-            b.rb->setAngularVelocity(b.rb->getAngularVelocity() + ToBt(b.pendingAngularAcceleration * dt));
-            b.pendingAngularAcceleration = {};
-            b.rb->activate(true);
-        }
-        w.ProjectFrozenRotation(b);
-    }
-    // Forces and gravity become velocity before the wheels and contacts are solved, so that both see
-    // what this step's forces do (a wheel's grip holds against the push it gets in the same step).
-    for (auto& bp : w.bodies) {
-        if (!bp || bp->kinematic) continue;
-        btRigidBody& rb = *bp->rb;
-        btVector3 force = rb.getTotalForce();
-        btVector3 torque = rb.getTotalTorque();
-        bool pushed = !force.fuzzyZero() || !torque.fuzzyZero();
-        if (!pushed && !rb.isActive()) continue;
-        btVector3 dv = force * rb.getInvMass();
-        if (bp->useGravity) dv += ToBt(w.gravity);
-        rb.setLinearVelocity(rb.getLinearVelocity() + dv * rb.getLinearFactor() * dt);
-        rb.setAngularVelocity(rb.getAngularVelocity() + rb.getInvInertiaTensorWorld() * torque * dt);
-        rb.clearForces();
-        if (pushed) rb.activate(true);
-    }
-    if (w.preStep) w.preStep(dt);
-    w.SweepFastBodies(dt);
-    for (auto& bp : w.bodies) {
-        if (!bp) continue;
-        Vector3 now = FromBt(bp->rb->getLinearVelocity());
-        bp->preStepVelocity = bp->sweptThisStep   ? *bp->sweptThisStep
-                              : bp->sweptLastStep ? *bp->sweptLastStep
-                                                  : now;
-        bp->sweptLastStep = bp->sweptThisStep;
-        bp->sweptThisStep.reset();
-        w.SyncTriggers(*bp);
-    }
-    w.world->stepSimulation(dt, 0, dt);
-    for (auto& bp : w.bodies) {
-        if (!bp || bp->kinematic) continue;
-        w.LimitSpin(*bp);
-        w.SyncTriggers(*bp);
-    }
-    w.CollectPairs();
 }
 
 const std::vector<ContactPair>& PhysicsWorld::Pairs() const {
@@ -571,6 +420,7 @@ void PhysicsWorld::SetBodyPose(BodyId id, Vector3 position, Quaternion rotation)
     b->rb->updateInertiaTensor();
     b->rb->activate(true);
     if (b->rb->getBroadphaseHandle()) impl_->world->updateSingleAabb(b->rb.get());
+    impl_->rays.MarkMoved();
     impl_->SyncTriggers(*b);
 }
 void PhysicsWorld::MoveBody(BodyId id, std::optional<Vector3> position, std::optional<Quaternion> rotation) {

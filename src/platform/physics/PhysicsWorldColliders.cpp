@@ -218,6 +218,8 @@ void PhysicsWorld::SetColliderPose(ColliderId id, Vector3 position, Quaternion r
         if (!c->desc.isTrigger) w.WakeBodiesNear(c->object.get());
         c->object->setWorldTransform(ToBt(position, rotation) * c->shapeOffset);
         w.world->updateSingleAabb(c->object.get());
+        RayGrid::MarkMovedByCode(c->object.get());
+        w.rays.MarkObjectsChanged();
         if (!c->desc.isTrigger) w.WakeBodiesNear(c->object.get());
     }
 }
@@ -381,6 +383,21 @@ struct RayCallback final : btCollisionWorld::RayResultCallback {
     }
 };
 
+// The ray through the objects whose bounds it crosses, as the broadphase's own ray test would offer
+// them (see RayGrid).
+void CastRay(PhysicsWorld::Impl& w, RayCallback& cb) {
+    const btTransform from(btQuaternion::getIdentity(), cb.from), to(btQuaternion::getIdentity(), cb.to);
+    w.rays.Walk(
+        *w.world, cb.from, cb.to,
+        [&](btCollisionObject* o) {
+            if (cb.m_closestHitFraction == 0) return;
+            if (cb.needsCollision(o->getBroadphaseHandle()))
+                btCollisionWorld::rayTestSingle(from, to, o, o->getCollisionShape(), o->getWorldTransform(),
+                                                cb);
+        },
+        [&] { return cb.m_closestHitFraction; });
+}
+
 }  // namespace
 
 std::vector<RayHitData> PhysicsWorld::RaycastAll(Vector3 origin, Vector3 direction, float maxDistance,
@@ -396,7 +413,7 @@ std::vector<RayHitData> PhysicsWorld::RaycastAll(Vector3 origin, Vector3 directi
     cb.from = ToBt(origin);
     cb.to = ToBt(origin + dir * length);
     cb.length = length;
-    impl_->world->rayTest(cb.from, cb.to, cb);
+    CastRay(*impl_, cb);
     std::stable_sort(cb.hits.begin(), cb.hits.end(),
                      [](const RayHitData& a, const RayHitData& b) { return a.distance < b.distance; });
     return cb.hits;
@@ -415,7 +432,7 @@ std::optional<RayHitData> PhysicsWorld::Raycast(Vector3 origin, Vector3 directio
     cb.from = ToBt(origin);
     cb.to = ToBt(origin + dir * length);
     cb.length = length;
-    impl_->world->rayTest(cb.from, cb.to, cb);
+    CastRay(*impl_, cb);
     if (cb.hits.empty()) return std::nullopt;
     return cb.hits.front();
 }

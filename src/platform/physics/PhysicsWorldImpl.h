@@ -9,6 +9,7 @@
 
 #include "platform/physics/BulletConvert.h"
 #include "platform/physics/PhysicsWorld.h"
+#include "platform/physics/RayGrid.h"
 
 namespace engine {
 
@@ -80,7 +81,11 @@ struct PhysicsWorld::Impl {
     // Wakes sleeping bodies around an object that is going away or moving (they may lose support).
     void WakeBodiesNear(const btCollisionObject* o);
     void CollectPairs();
+    // The phases of a step (PhysicsWorldStep.cpp).
+    void PrepareBody(BodyRec& b, float dt);
+    void ForcesToVelocity(BodyRec& b, float dt);
     void SweepFastBodies(float dt);
+    void RememberPreStepVelocity(BodyRec& b);
     // Holds a body's spin to its limit and its frozen axes.
     void LimitSpin(BodyRec& b);
 
@@ -109,6 +114,7 @@ struct PhysicsWorld::Impl {
     Vector3 gravity{0, -9.81f, 0};
     std::array<uint32_t, 32> matrix{};  // matrix[a] bit b: layers a and b collide
     std::function<void(float)> preStep;
+    RayGrid rays;
 
     // Pair bookkeeping: the pairs touching after the previous step (trigger flag as value).
     std::map<std::pair<ColliderId, ColliderId>, bool> touching;

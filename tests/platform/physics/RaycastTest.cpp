@@ -160,3 +160,41 @@ TEST_F(RaycastTest, LayerMatrixFromSettingsAndChangesAtRunTime) {
 }
 
 }  // namespace
+
+// A track-like world: a long row of small blocks, a wall far longer than the rest of the world is
+// wide and a body far out beyond everything. Every piece is found wherever a ray meets it, each
+// once, long rays and short ones alike.
+TEST_F(RaycastTest, RaysFindEveryPieceOfALargeWorldOnceWhereverTheyRun) {
+    for (int k = 0; k < 200; ++k) {
+        GameObject* block = world.Create("Block");
+        block->transform()->SetPosition({-400.0f + 4.0f * k, 0, 30});
+        block->AddComponent<BoxCollider>()->size = {2, 2, 1};
+    }
+    GameObject* wall = world.Create("Long Wall");
+    wall->transform()->SetPosition({1500, 0, 60});
+    wall->AddComponent<BoxCollider>()->size = {3000, 4, 1};
+    Rigidbody* far = Box(world, {-3000, 0, 0}, 1, {2, 2, 2}, "Far Body");
+    far->SetKinematic(true);
+    Steps(world, 1);
+
+    RaycastHit hit;
+    ASSERT_TRUE(Physics::Raycast({0, 0, 0}, Vector3::forward(), hit, 100));
+    EXPECT_EQ(hit.gameObject()->name, "Block");
+    EXPECT_NEAR(hit.distance, 29.5f, 1e-3f);
+    // Beyond the blocks' reach the wall is still there, and so is the body out on its own.
+    ASSERT_TRUE(Physics::Raycast({2500, 0, 0}, Vector3::forward(), hit, 100));
+    EXPECT_EQ(hit.gameObject()->name, "Long Wall");
+    EXPECT_NEAR(hit.distance, 59.5f, 1e-3f);
+    ASSERT_TRUE(Physics::Raycast({-3000, 0, -10}, Vector3::forward(), hit, 100));
+    EXPECT_EQ(hit.gameObject()->name, "Far Body");
+    // Along the row: every block once, nearest first.
+    std::vector<RaycastHit> all = Physics::RaycastAll({-403, 0, 30}, Vector3::right(), 802);
+    ASSERT_EQ(all.size(), 200u);
+    EXPECT_NEAR(all.front().distance, 2, 1e-3f);
+    for (size_t i = 1; i < all.size(); ++i) EXPECT_NEAR(all[i].distance - all[i - 1].distance, 4, 1e-3f);
+    // The body moves, and rays follow it after the next step.
+    far->transform()->SetPosition({-3000, 0, 50});
+    Steps(world, 1);
+    ASSERT_TRUE(Physics::Raycast({-3000, 0, -10}, Vector3::forward(), hit, 100));
+    EXPECT_NEAR(hit.distance, 59, 1e-3f);
+}
