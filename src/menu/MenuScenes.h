@@ -14,6 +14,8 @@ inline constexpr const char* kMainMenuScene = "MainMenu";
 inline constexpr const char* kRaceMenuScene = "RaceMenu";
 inline constexpr const char* kGarageScene = "garaj";
 inline constexpr const char* kFreeRideScene = "FreeRide";  // the free-ride world
+inline constexpr const char* kLevelMenuScene = "LevelMenu";  // level choice, upgrades, career
+inline constexpr const char* kLevelsScene = "Levels";        // the numbered driving levels
 
 // Leaves the current scene for the main menu at the end of this frame (the replay panel's and
 // the results' way out of a race).

@@ -1,0 +1,5 @@
+#include "levels/SceneMarkers.h"
+
+ENGINE_REGISTER_COMPONENT(bos)
+ENGINE_REGISTER_COMPONENT(parket)
+ENGINE_REGISTER_COMPONENT(kaldir)

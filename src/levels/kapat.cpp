@@ -1,0 +1,3 @@
+#include "levels/kapat.h"
+
+ENGINE_REGISTER_COMPONENT(kapat)
