@@ -42,7 +42,8 @@ void LevelMenuButton(MenuWidgets& w, GameObject* box, Vector2 pos, MainMenu* mai
     });
 }
 
-void RetryButton(MenuWidgets& w, GameObject* box, Vector2 pos, Success* success, engine::Button** out = nullptr) {
+void RetryButton(MenuWidgets& w, GameObject* box, Vector2 pos, Success* success,
+                 engine::Button** out = nullptr) {
     Ref<Success> ref = success;
     engine::Button* b = w.Button("RetryButton", box, {0.5f, 0}, pos, {220, 70}, "RETRY", 26);
     OnClick(b, [ref] {
@@ -127,19 +128,19 @@ LevelPanels BuildLevelPanels(engine::Scene& scene, const LevelPanelParts& parts)
 
     GameObject* countdown = w.Placed("CountdownPanel", canvas, {0.5f, 1}, {0, -55}, {230, 90});
     w.Plate(countdown);
-    parts.manager->timerText =
-        w.Label("Countdown", countdown, {0.5f, 0.5f}, {0, 0}, {220, 80}, 56, TextAnchor::MiddleCenter, "00:00");
+    parts.manager->timerText = w.Label("Countdown", countdown, {0.5f, 0.5f}, {0, 0}, {220, 80}, 56,
+                                       TextAnchor::MiddleCenter, "00:00");
     parts.manager->countdownPanel = countdown;
 
     GameObject* right = w.Placed("Readouts", canvas, {1, 1}, {-200, -60}, {360, 100});
     w.Plate(right);
     out.moneyText = w.Label("Money", right, {0.5f, 1}, {0, -28}, {330, 40}, 28, TextAnchor::MiddleRight, "");
-    out.elapsedText =
-        w.Label("Elapsed", right, {0.5f, 0}, {0, 26}, {330, 34}, 22, TextAnchor::MiddleRight, "", menu::kDimTextColor);
+    out.elapsedText = w.Label("Elapsed", right, {0.5f, 0}, {0, 26}, {330, 34}, 22, TextAnchor::MiddleRight,
+                              "", menu::kDimTextColor);
     parts.hud->speedLabel =
-        w.Label("Speed", canvas, {1, 0}, {-200, 330}, {260, 50}, 36, TextAnchor::MiddleRight, "0 km/h");
-    parts.hud->gearLabel =
-        w.Label("Gear", canvas, {1, 0}, {-60, 330}, {60, 50}, 36, TextAnchor::MiddleCenter, "D", menu::kAccentColor);
+        w.Label("Speed", canvas, {1, 0}, {-230, 330}, {240, 50}, 36, TextAnchor::MiddleRight, "0 km/h");
+    parts.hud->gearLabel = w.Label("Gear", canvas, {1, 0}, {-70, 330}, {60, 50}, 36, TextAnchor::MiddleCenter,
+                                   "D", menu::kAccentColor);
 
     BuildControls(w, canvas, parts.input);
 
@@ -154,16 +155,19 @@ LevelPanels BuildLevelPanels(engine::Scene& scene, const LevelPanelParts& parts)
     // ---- helper ----
     GameObject* helper = w.Placed("Helper", canvas, {0.5f, 1}, {0, -170}, {720, 110});
     w.Plate(helper, {0.08f, 0.10f, 0.16f, 0.92f});
-    out.hintText = w.Label("Hint", helper, {0.5f, 0.5f}, {0, 0}, {690, 100}, 24, TextAnchor::MiddleCenter, "");
+    out.hintText =
+        w.Label("Hint", helper, {0.5f, 0.5f}, {0, 0}, {690, 100}, 24, TextAnchor::MiddleCenter, "");
     parts.manager->Helper = helper;
 
     // ---- start ----
     GameObject* start = Panel(w, canvas, "StartPanel", "", menu::kAccentColor);
     GameObject* startBox = Box(start);
     out.titleText = startBox->transform()->Find("Title")->gameObject()->GetComponent<engine::Text>();
-    out.goalText = w.Label("Goal", startBox, {0.5f, 0.5f}, {0, 20}, {680, 160}, 28, TextAnchor::MiddleCenter, "");
+    out.goalText =
+        w.Label("Goal", startBox, {0.5f, 0.5f}, {0, 20}, {680, 160}, 28, TextAnchor::MiddleCenter, "");
     w.Label("Keys", startBox, {0.5f, 0.5f}, {0, -80}, {680, 40}, 20, TextAnchor::MiddleCenter,
-            "Arrows or W A S D drive, Space handbrake, Enter starts, Esc pauses, H hints", menu::kDimTextColor);
+            "Arrows or W A S D drive, Space handbrake, Enter starts, Esc pauses, H hints",
+            menu::kDimTextColor);
     engine::Button* go = w.Button("StartButton", startBox, {0.5f, 0}, {0, 60}, {300, 80}, "START", 34);
     OnClick(go, [managerRef] {
         if (ParkingManager* m = managerRef.get()) m->StartLevel();
@@ -177,7 +181,8 @@ LevelPanels BuildLevelPanels(engine::Scene& scene, const LevelPanelParts& parts)
     GameObject* passedBox = Box(passed);
     w.Label("Reward", passedBox, {0.5f, 0.5f}, {0, 30}, {680, 60}, 30, TextAnchor::MiddleCenter,
             "Well parked!", engine::Color::white());
-    out.continueButton = w.Button("ContinueButton", passedBox, {0.5f, 0}, {-250, 60}, {220, 70}, "CONTINUE", 26);
+    out.continueButton =
+        w.Button("ContinueButton", passedBox, {0.5f, 0}, {-250, 60}, {220, 70}, "CONTINUE", 26);
     OnClick(out.continueButton, [successRef] {
         if (Success* s = successRef.get()) s->Continue();
     });
@@ -191,8 +196,8 @@ LevelPanels BuildLevelPanels(engine::Scene& scene, const LevelPanelParts& parts)
         ParkingManager* m = managerRef.get();
         engine::Text* t = rewardText.get();
         if (m && t)
-            t->text = "+" + std::to_string(m->levelReward) + " $    +" + std::to_string(m->levelXP) + " XP    " +
-                      std::to_string(m->collisions) + " bumps";
+            t->text = "+" + std::to_string(m->levelReward) + " $    +" + std::to_string(m->levelXP) +
+                      " XP    " + std::to_string(m->collisions) + " bumps";
     };
 
     // ---- fail ----
@@ -201,7 +206,8 @@ LevelPanels BuildLevelPanels(engine::Scene& scene, const LevelPanelParts& parts)
     w.Label("Offer", failedBox, {0.5f, 0.5f}, {0, 40}, {680, 60}, 26, TextAnchor::MiddleCenter,
             "Watch a video for five more minutes?", engine::Color::white());
     Ref<odulsure> offer = parts.moreTime;
-    engine::Button* more = w.Button("MoreTimeButton", failedBox, {0.5f, 0.5f}, {0, -40}, {360, 70}, "MORE TIME", 28);
+    engine::Button* more =
+        w.Button("MoreTimeButton", failedBox, {0.5f, 0.5f}, {0, -40}, {360, 70}, "MORE TIME", 28);
     OnClick(more, [offer] {
         if (odulsure* o = offer.get()) o->ac();
     });
@@ -215,7 +221,8 @@ LevelPanels BuildLevelPanels(engine::Scene& scene, const LevelPanelParts& parts)
     // ---- pause ----
     GameObject* paused = Panel(w, canvas, "PausePanel", "PAUSED", engine::Color::white());
     GameObject* pausedBox = Box(paused);
-    engine::Button* resume = w.Button("ResumeButton", pausedBox, {0.5f, 0.5f}, {0, 20}, {300, 80}, "RESUME", 30);
+    engine::Button* resume =
+        w.Button("ResumeButton", pausedBox, {0.5f, 0.5f}, {0, 20}, {300, 80}, "RESUME", 30);
     Ref<GameObject> pausedRef = paused;
     OnClick(resume, [successRef, pausedRef] {
         if (Success* s = successRef.get()) s->devam();

@@ -157,6 +157,11 @@ void BuildMainMenuScreen(engine::Scene& scene) {
     freeRide->onClick.AddListener([menuRef] {
         if (MainMenu* m = menuRef.get()) m->LoadLevel(kFreeRideScene);
     });
+    engine::Button* levels =
+        w.Button("LevelsButton", canvas, {0.5f, 0.5f}, {-400, 34}, {300, 76}, "LEVELS", 30);
+    levels->onClick.AddListener([menuRef] {
+        if (MainMenu* m = menuRef.get()) m->LoadLevel(kLevelMenuScene);
+    });
     engine::Button* settingsButton =
         w.Button("SettingsButton", canvas, {0.5f, 0.5f}, {0, -58}, {420, 76}, "SETTINGS", 30);
     engine::Button* quit = w.Button("QuitButton", canvas, {0.5f, 0.5f}, {0, -150}, {420, 76}, "QUIT", 30);

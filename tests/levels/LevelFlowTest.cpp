@@ -15,6 +15,7 @@
 #include "levels/asdasd.h"
 #include "levels/baslat.h"
 #include "levels/kapat.h"
+#include "levels/odulsure.h"
 #include "platform/store/Preferences.h"
 #include "support/HeadlessWorld.h"
 
@@ -114,7 +115,8 @@ TEST_F(LevelFlowTest, TimerShowsMinutesSecondsAndHundredths) {
 }
 
 TEST_F(LevelFlowTest, CountdownShowsOneTwoThreeASecondApartAndReleasesAtFour) {
-    GameObject *bir = world.Create("1"), *iki = world.Create("2"), *uc = world.Create("3"), *go = world.Create("GO");
+    GameObject *bir = world.Create("1"), *iki = world.Create("2"), *uc = world.Create("3"),
+               *go = world.Create("GO");
     GameObject* panel = world.Create("Panel");
     GameObject* cars[6];
     auto* b = world.Create("Countdown")->AddComponent<baslat>();
@@ -265,6 +267,26 @@ TEST_F(LevelFlowTest, KapatHidesItsTargetAtStart) {
     world.Create("Closer")->AddComponent<kapat>()->hedef = target;
     world.Frame();
     EXPECT_FALSE(target->activeSelf());
+}
+
+TEST_F(LevelFlowTest, TheTimeOffersDebugButtonGivesFiveMinutesAndLeavesTheFailedPanel) {
+    auto* pm = world.Create("Manager")->AddComponent<ParkingManager>();
+    pm->minutes = 0;
+    pm->seconds = 1;
+    GameObject* failed = world.Create("Failed");
+    pm->failMenu = failed;
+    auto* offer = world.Create("Offer")->AddComponent<odulsure>();
+    offer->failkapat = failed;
+    world.Frame();
+    EXPECT_EQ(offer->park.get(), pm);
+    pm->StartLevel();
+    world.Seconds(1.5f);
+    ASSERT_TRUE(pm->failed);
+    offer->debugss();
+    EXPECT_EQ(pm->minutes, 5);
+    EXPECT_TRUE(failed->activeSelf()) << "without a video the panel stays";
+    offer->OyuncuyuOdullendir({});
+    EXPECT_FALSE(failed->activeSelf());
 }
 
 // Upgrades: the stored levels pick the table entries in a driving scene, never in a menu or garage.
