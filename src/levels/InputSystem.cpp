@@ -107,7 +107,8 @@ void InputSystem::Update() {
     VehicleController2017* car = controller.get();
     if (!car) return;
     if (accelInput) {
-        const float t = accelSmooth > 0 ? engine::Mathf::Clamp01(engine::Time::deltaTime() / accelSmooth) : 1.0f;
+        const float t =
+            accelSmooth > 0 ? engine::Mathf::Clamp01(engine::Time::deltaTime() / accelSmooth) : 1.0f;
         curAc = engine::Vector3::Lerp(curAc, Input::acceleration(), t);
         GetAxisH = steerInput = Clamp(curAc.x * accelSensibility, -1.0f, 1.0f);
     }

@@ -17,10 +17,10 @@ enum class InputType { Keyboard = 0, Mobile = 1 };
 class InputSystem : public engine::Component {
     ENGINE_COMPONENT(InputSystem)
   public:
-    InputType controllType = InputType::Keyboard;  // Mobile from the start on
+    InputType controllType = InputType::Keyboard;   // Mobile from the start on
     engine::Ref<VehicleController2017> controller;  // found at start
-    float motorInput = 0;  // -1..1, negative when reversing
-    float steerInput = 0;  // -1..1
+    float motorInput = 0;                           // -1..1, negative when reversing
+    float steerInput = 0;                           // -1..1
     bool handBrake = false;
     bool reversing = false;
     engine::Ref<engine::Image> reverseImage;
@@ -29,10 +29,10 @@ class InputSystem : public engine::Component {
     bool sWheelControl = false;
     engine::Ref<engine::GameObject> sWheel;     // the steering-wheel layout
     engine::Ref<engine::GameObject> arrowKeys;  // the arrow-button layout
-    float accelSensibility = 10;  // tilt gain
-    float accelSmooth = 0.5f;     // s, tilt smoothing time
-    engine::Vector3 curAc;        // smoothed accelerometer reading, g
-    float GetAxisH = 0;           // last tilt steering
+    float accelSensibility = 10;                // tilt gain
+    float accelSmooth = 0.5f;                   // s, tilt smoothing time
+    engine::Vector3 curAc;                      // smoothed accelerometer reading, g
+    float GetAxisH = 0;                         // last tilt steering
     bool accelInput = false;
 
     // ---- button handlers ----

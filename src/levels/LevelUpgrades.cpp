@@ -13,9 +13,12 @@ const UpgradeTables& DefaultUpgrades() {
 
 const char* UpgradeName(UpgradeKind kind) {
     switch (kind) {
-        case UpgradeKind::Engine: return "Engine";
-        case UpgradeKind::Speed: return "Speed";
-        case UpgradeKind::Brake: return "Brake";
+        case UpgradeKind::Engine:
+            return "Engine";
+        case UpgradeKind::Speed:
+            return "Speed";
+        case UpgradeKind::Brake:
+            return "Brake";
     }
     return "";
 }
@@ -27,9 +30,12 @@ std::string UpgradeKey(UpgradeKind kind, int vehicle) {
 int UpgradeLevels(UpgradeKind kind) {
     const UpgradeTables& t = DefaultUpgrades();
     switch (kind) {
-        case UpgradeKind::Engine: return static_cast<int>(t.enginePower.size());
-        case UpgradeKind::Speed: return static_cast<int>(t.maxSpeed.size());
-        case UpgradeKind::Brake: return static_cast<int>(t.brakeUpgrade.size());
+        case UpgradeKind::Engine:
+            return static_cast<int>(t.enginePower.size());
+        case UpgradeKind::Speed:
+            return static_cast<int>(t.maxSpeed.size());
+        case UpgradeKind::Brake:
+            return static_cast<int>(t.brakeUpgrade.size());
     }
     return 0;
 }

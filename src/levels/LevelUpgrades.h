@@ -10,10 +10,10 @@ namespace levels {
 enum class UpgradeKind { Engine = 0, Speed = 1, Brake = 2 };
 
 struct UpgradeTables {
-    std::vector<float> enginePower{300, 360, 430, 510};     // N m peak torque
-    std::vector<float> maxSpeed{90, 110, 130, 155};         // km/h
+    std::vector<float> enginePower{300, 360, 430, 510};       // N m peak torque
+    std::vector<float> maxSpeed{90, 110, 130, 155};           // km/h
     std::vector<float> brakeUpgrade{1600, 2200, 2900, 3700};  // N m per wheel
-    std::vector<int> price{0, 400, 900, 1600};              // wallet price of reaching each level
+    std::vector<int> price{0, 400, 900, 1600};                // wallet price of reaching each level
 };
 
 const UpgradeTables& DefaultUpgrades();

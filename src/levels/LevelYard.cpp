@@ -14,7 +14,8 @@ using engine::GameObject;
 using engine::Vector3;
 
 std::shared_ptr<engine::Material> LevelYard::Paint(Color c, bool transparent) {
-    auto m = std::make_shared<engine::Material>(engine::Shader::Find(transparent ? "Transparent/Diffuse" : "Standard"));
+    auto m = std::make_shared<engine::Material>(
+        engine::Shader::Find(transparent ? "Transparent/Diffuse" : "Standard"));
     m->SetColor(c);
     return m;
 }
@@ -35,10 +36,10 @@ GameObject* LevelYard::Box(const std::string& name, engine::Transform* parent, V
 void LevelYard::BuildGround() {
     const float h = kYardHalfSize;
     GameObject* yard = scene.CreateGameObject("Yard");
-    Box("Grass", yard->transform(), {0, -0.55f, 0}, {2 * h + 60, 1, 2 * h + 60}, Paint({0.34f, 0.5f, 0.27f, 1}),
-        true, 0, "Terrain");
-    Box("Asphalt", yard->transform(), {0, -0.5f, 0}, {2 * h, 1, 2 * h}, Paint({0.25f, 0.25f, 0.27f, 1}), true, 0,
-        "Road");
+    Box("Grass", yard->transform(), {0, -0.55f, 0}, {2 * h + 60, 1, 2 * h + 60},
+        Paint({0.34f, 0.5f, 0.27f, 1}), true, 0, "Terrain");
+    Box("Asphalt", yard->transform(), {0, -0.5f, 0}, {2 * h, 1, 2 * h}, Paint({0.25f, 0.25f, 0.27f, 1}), true,
+        0, "Road");
     auto wall = Paint({0.72f, 0.7f, 0.66f, 1});
     Box("WallNorth", yard->transform(), {0, 1, h + 1}, {2 * h + 4, 2, 1}, wall, true, 0, "Wall");
     Box("WallSouth", yard->transform(), {0, 1, -h - 1}, {2 * h + 4, 2, 1}, wall, true, 0, "Wall");
@@ -48,8 +49,10 @@ void LevelYard::BuildGround() {
     auto mark = Paint({0.55f, 0.55f, 0.5f, 1});
     for (int i = -5; i <= 5; ++i) {
         const float at = static_cast<float>(i) * 20;
-        Box("MarkX" + std::to_string(i), yard->transform(), {0, 0.005f, at}, {2 * h - 4, 0.01f, 0.15f}, mark, false);
-        Box("MarkZ" + std::to_string(i), yard->transform(), {at, 0.005f, 0}, {0.15f, 0.01f, 2 * h - 4}, mark, false);
+        Box("MarkX" + std::to_string(i), yard->transform(), {0, 0.005f, at}, {2 * h - 4, 0.01f, 0.15f}, mark,
+            false);
+        Box("MarkZ" + std::to_string(i), yard->transform(), {at, 0.005f, 0}, {0.15f, 0.01f, 2 * h - 4}, mark,
+            false);
     }
 }
 
@@ -82,18 +85,18 @@ void LevelYard::Prop(engine::Transform* parent, const LevelProp& p) {
             break;
         }
         case LevelProp::Kind::ParkedCar: {
-            const std::shared_ptr<engine::Material> colours[] = {Paint({0.7f, 0.1f, 0.1f, 1}),
-                                                                 Paint({0.85f, 0.85f, 0.88f, 1}),
-                                                                 Paint({0.15f, 0.3f, 0.6f, 1})};
+            const std::shared_ptr<engine::Material> colours[] = {
+                Paint({0.7f, 0.1f, 0.1f, 1}), Paint({0.85f, 0.85f, 0.88f, 1}), Paint({0.15f, 0.3f, 0.6f, 1})};
             const int pick = static_cast<int>(std::abs(p.at.x * 7 + p.at.z * 3)) % 3;
             GameObject* car = Box("ParkedCar", parent, p.at + Vector3(0, 0.6f, 0), {1.8f, 1.0f, 4.3f},
                                   colours[pick], true, p.yaw);
-            Box("Cabin", car->transform(), {0, 0.7f, -0.2f}, {1.55f, 0.5f, 2.1f}, Paint({0.1f, 0.12f, 0.16f, 1}), false);
+            Box("Cabin", car->transform(), {0, 0.7f, -0.2f}, {1.55f, 0.5f, 2.1f},
+                Paint({0.1f, 0.12f, 0.16f, 1}), false);
             break;
         }
         case LevelProp::Kind::Barrier:
-            Box("Barrier", parent, p.at + Vector3(0, 0.5f, 0), {0.5f, 1.0f, 8}, Paint({0.9f, 0.9f, 0.9f, 1}), true,
-                p.yaw, "Wall");
+            Box("Barrier", parent, p.at + Vector3(0, 0.5f, 0), {0.5f, 1.0f, 8}, Paint({0.9f, 0.9f, 0.9f, 1}),
+                true, p.yaw, "Wall");
             break;
     }
 }

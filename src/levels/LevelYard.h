@@ -20,8 +20,8 @@ struct LevelYard {
     static std::shared_ptr<engine::Material> Paint(engine::Color c, bool transparent = false);
     // A box of `size` centred at `at` (local to `parent`), turned `yaw` degrees; solid ones collide.
     engine::GameObject* Box(const std::string& name, engine::Transform* parent, engine::Vector3 at,
-                            engine::Vector3 size, const std::shared_ptr<engine::Material>& material, bool solid,
-                            float yaw = 0, const char* tag = nullptr);
+                            engine::Vector3 size, const std::shared_ptr<engine::Material>& material,
+                            bool solid, float yaw = 0, const char* tag = nullptr);
 
     void BuildGround();
     ParkingSpot* Bay(engine::Transform* parent, engine::Vector3 at, float yaw, float width);

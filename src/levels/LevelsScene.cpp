@@ -100,7 +100,8 @@ void BuildLevelsScene(engine::Scene& scene) {
     GameObject* adverts = scene.CreateGameObject("Adverts");
     auto* moreTime = adverts->AddComponent<odulsure>();
 
-    LevelPanels panels = BuildLevelPanels(scene, LevelPanelParts{manager, success, mainMenu, input, hud, moreTime});
+    LevelPanels panels =
+        BuildLevelPanels(scene, LevelPanelParts{manager, success, mainMenu, input, hud, moreTime});
     wallet->totalMoneyText = panels.moneyText;
     timer->timerLabel = panels.elapsedText;
     success->LoadingTXT = panels.loadingText;

@@ -22,7 +22,8 @@ void ParkingSpot::Reflect(engine::Reflector& r) {
 
 void ParkingSpot::Start() {
     if (!vehicle)
-        if (engine::GameObject* p = engine::FindWithTag("Player")) vehicle = p->GetComponent<VehicleController2017>();
+        if (engine::GameObject* p = engine::FindWithTag("Player"))
+            vehicle = p->GetComponent<VehicleController2017>();
 }
 
 bool ParkingSpot::Inside(const engine::Transform& car) const {

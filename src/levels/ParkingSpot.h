@@ -10,14 +10,14 @@
 class ParkingSpot : public engine::Component {
     ENGINE_COMPONENT(ParkingSpot)
   public:
-    float width = 3.4f;       // m across the bay
-    float length = 6.2f;      // m along it
-    float carWidth = 1.8f;    // m, the vehicle's footprint
-    float carLength = 4.2f;   // m
-    float maxAngle = 12;      // degrees off the bay's line (or its reverse)
-    float maxSpeed = 1.5f;    // km/h
-    float holdTime = 1;       // s in place
-    float heldFor = 0;        // s so far
+    float width = 3.4f;      // m across the bay
+    float length = 6.2f;     // m along it
+    float carWidth = 1.8f;   // m, the vehicle's footprint
+    float carLength = 4.2f;  // m
+    float maxAngle = 12;     // degrees off the bay's line (or its reverse)
+    float maxSpeed = 1.5f;   // km/h
+    float holdTime = 1;      // s in place
+    float heldFor = 0;       // s so far
     bool inPlace = false;
     engine::Ref<VehicleController2017> vehicle;  // the player's; found by tag "Player" when empty
     engine::Ref<engine::MeshRenderer> fill;      // the bay's fill, tinted while in place

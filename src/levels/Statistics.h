@@ -9,7 +9,8 @@
 class Statistics : public engine::Component {
     ENGINE_COMPONENT(Statistics)
   public:
-    engine::Ref<engine::Text> TotalPassed, TotalFailed, PassedLevels, TotalCollisions, TotalScores, levelXpTXT;
+    engine::Ref<engine::Text> TotalPassed, TotalFailed, PassedLevels, TotalCollisions, TotalScores,
+        levelXpTXT;
     engine::Ref<engine::Slider> levelXP;
 
     void Start() override { LoadState(); }

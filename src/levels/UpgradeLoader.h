@@ -10,9 +10,9 @@
 class UpgradeLoader : public engine::Component {
     ENGINE_COMPONENT(UpgradeLoader)
   public:
-    std::vector<float> enginePower;   // N m, by "Engine" + vehicle
-    std::vector<float> maxSpeed;      // km/h, by "Speed" + vehicle
-    std::vector<float> brakeUpgrade;  // N m, by "Brake" + vehicle
+    std::vector<float> enginePower;            // N m, by "Engine" + vehicle
+    std::vector<float> maxSpeed;               // km/h, by "Speed" + vehicle
+    std::vector<float> brakeUpgrade;           // N m, by "Brake" + vehicle
     engine::Ref<VehicleController2017> truck;  // on the same object, found at start
 
     UpgradeLoader();

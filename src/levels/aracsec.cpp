@@ -9,12 +9,18 @@ ENGINE_REGISTER_COMPONENT(aracsec)
 
 engine::GameObject* aracsec::Entry(int index) const {
     switch (index) {
-        case 0: return bir.get();
-        case 1: return iki.get();
-        case 2: return uc.get();
-        case 3: return dort.get();
-        case 4: return bes.get();
-        default: return nullptr;
+        case 0:
+            return bir.get();
+        case 1:
+            return iki.get();
+        case 2:
+            return uc.get();
+        case 3:
+            return dort.get();
+        case 4:
+            return bes.get();
+        default:
+            return nullptr;
     }
 }
 

@@ -13,7 +13,7 @@ inline constexpr const char* kEntryScene = "giris";
 inline constexpr const char* kMainMenuScene = "MainMenu";
 inline constexpr const char* kRaceMenuScene = "RaceMenu";
 inline constexpr const char* kGarageScene = "garaj";
-inline constexpr const char* kFreeRideScene = "FreeRide";  // the free-ride world
+inline constexpr const char* kFreeRideScene = "FreeRide";    // the free-ride world
 inline constexpr const char* kLevelMenuScene = "LevelMenu";  // level choice, upgrades, career
 inline constexpr const char* kLevelsScene = "Levels";        // the numbered driving levels
 

@@ -16,7 +16,7 @@ namespace {
 void AddStored(const std::string& key, long long amount) {
     const long long v = static_cast<long long>(Preferences::GetInt(key)) + amount;
     Preferences::SetInt(key, static_cast<int>(std::clamp<long long>(v, std::numeric_limits<int>::min(),
-                                                                     std::numeric_limits<int>::max())));
+                                                                    std::numeric_limits<int>::max())));
 }
 
 void Show(const engine::Ref<engine::GameObject>& go, bool on) {

@@ -21,9 +21,9 @@ class ParkingManager : public engine::Component {
     static inline engine::Ref<ParkingManager> instance;
 
     // ---- the countdown ----
-    int minutes = 1;    // whole minutes left
-    float seconds = 0;  // seconds left within the minute, 0..60
-    engine::Ref<engine::Text> timerText;          // "01:30"
+    int minutes = 1;                                 // whole minutes left
+    float seconds = 0;                               // seconds left within the minute, 0..60
+    engine::Ref<engine::Text> timerText;             // "01:30"
     engine::Ref<engine::GameObject> countdownPanel;  // holds the countdown while the level runs
 
     // ---- the panels ----
@@ -34,10 +34,10 @@ class ParkingManager : public engine::Component {
 
     // ---- the level ----
     engine::Ref<VehicleController2017> vehicle;  // the player's; no control outside a running level
-    int levelReward = 100;  // "Coins" (and wallet money) a pass pays
-    int levelXP = 10;       // "LevelXP" a pass adds
-    std::string walletKey;  // the stored wallet total a pass also pays into; empty: none
-    int collisions = 0;     // bumps in this run
+    int levelReward = 100;                       // "Coins" (and wallet money) a pass pays
+    int levelXP = 10;                            // "LevelXP" a pass adds
+    std::string walletKey;                       // the stored wallet total a pass also pays into; empty: none
+    int collisions = 0;                          // bumps in this run
 
     // ---- state ----
     bool started = false;

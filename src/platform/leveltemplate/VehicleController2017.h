@@ -13,9 +13,9 @@
 class VehicleController2017 : public engine::Component {
     ENGINE_COMPONENT(VehicleController2017)
   public:
-    float enginePower = 320;  // N m at the peak of the torque curve
-    float maxSpeed = 100;     // km/h, the limiter
-    float brakePower = 2000;  // N m per wheel at full brake
+    float enginePower = 320;      // N m at the peak of the torque curve
+    float maxSpeed = 100;         // km/h, the limiter
+    float brakePower = 2000;      // N m per wheel at full brake
     carphysics::CarSettings car;  // everything else of the car; the three above override it
     // Wheels in the order front left, front right, rear left, rear right.
     std::vector<engine::Ref<engine::WheelCollider>> wheelColliders;

@@ -12,8 +12,8 @@ namespace leveltemplate {
 
 // Where the wheels sit, in the vehicle's frame (m).
 inline constexpr std::array<engine::Vector3, 4> kWheelMounts{
-    engine::Vector3{-0.8f, 0.55f, 1.3f}, engine::Vector3{0.8f, 0.55f, 1.3f}, engine::Vector3{-0.8f, 0.55f, -1.3f},
-    engine::Vector3{0.8f, 0.55f, -1.3f}};
+    engine::Vector3{-0.8f, 0.55f, 1.3f}, engine::Vector3{0.8f, 0.55f, 1.3f},
+    engine::Vector3{-0.8f, 0.55f, -1.3f}, engine::Vector3{0.8f, 0.55f, -1.3f}};
 inline constexpr float kWheelRadius = 0.34f;
 
 VehicleController2017* BuildVehicleRig(engine::Scene& scene, engine::GameObject& root);
