@@ -76,7 +76,7 @@ void BuildUpgrades(MenuWidgets& w, GameObject* canvas, UpgradeShop* shop) {
 }
 
 void BuildVehicleAndControls(MenuWidgets& w, GameObject* canvas, aracsec* carousel, ControlChoice* controls) {
-    GameObject* card = w.Placed("VehicleCard", canvas, {0.5f, 1}, {kRightX, -435}, {kColumn, 130});
+    GameObject* card = w.Placed("VehicleCard", canvas, {0.5f, 1}, {kRightX, -455}, {kColumn, 170});
     w.Plate(card);
     w.Label("Caption", card, {0.5f, 1}, {0, -24}, {420, 32}, 22, TextAnchor::MiddleLeft, "VEHICLE",
             menu::kDimTextColor);
@@ -107,7 +107,7 @@ void BuildVehicleAndControls(MenuWidgets& w, GameObject* canvas, aracsec* carous
     const char* names[3] = {"WHEEL", "ARROWS", "TILT"};
     for (int i = 0; i < 3; ++i) {
         engine::Button* b = w.Button(std::string("Control") + names[i], card, {0.5f, 0},
-                                     {-140.0f + 140.0f * static_cast<float>(i), 26}, {130, 40}, names[i], 20);
+                                     {-140.0f + 140.0f * static_cast<float>(i), 32}, {130, 44}, names[i], 20);
         const int type = ControlChoice::kTypes[static_cast<size_t>(i)];
         b->onClick.AddListener([cref, type] {
             if (ControlChoice* c = cref.get()) c->Choose(type);
@@ -131,12 +131,12 @@ void BuildCareer(MenuWidgets& w, GameObject* canvas, Statistics* stats) {
     }
     w.Label("CaptionXP", card, {1, 0.5f}, {-120, 20}, {200, 30}, 18, TextAnchor::MiddleCenter, "EXPERIENCE",
             menu::kDimTextColor);
-    engine::Slider* xp = w.Slider("LevelXP", card, {1, 0.5f}, {-150, -16}, {160, 16});
+    engine::Slider* xp = w.Slider("LevelXP", card, {1, 0.5f}, {-175, -16}, {150, 16});
     xp->SetMaxValue(500);
     xp->interactable = false;
     stats->levelXP = xp;
     stats->levelXpTXT =
-        w.Label("XP", card, {1, 0.5f}, {-35, -16}, {60, 40}, 22, TextAnchor::MiddleCenter, "");
+        w.Label("XP", card, {1, 0.5f}, {-55, -16}, {70, 40}, 22, TextAnchor::MiddleCenter, "");
 }
 
 }  // namespace
