@@ -74,6 +74,10 @@ void VehicleController2017::FixedUpdate() {
         in.brake = Clamp01(-throttleInput);
         in.steer = steerInput;
         in.handbrake = handbrakeInput ? 1.0f : 0.0f;
+        // Off the throttle the car slows as with the engine's braking, so it can be stopped in a bay.
+        // Kept below the pedal's reverse threshold, so it never selects reverse.
+        const float forward = engine::Vector3::Dot(body->velocity(), transform()->forward());
+        if (throttleInput == 0 && forward > 1.0f) in.brake = kCoastBrake;
     }
     // The level's own brake holds even when the driver has no control (a race lost, a level over).
     // The brake pedal reverses a car that stands, so a standing car is held by the handbrake.

@@ -29,6 +29,7 @@ class VehicleController2017 : public engine::Component {
     float steerInput = 0;     // -1..1
     bool handbrakeInput = false;
     float brakeInput = 0;  // 0..1, a brake on top of the driver's (a level that stops the car)
+    static constexpr float kCoastBrake = 0.08f;  // share of the brakes off the throttle, rolling forward
 
     // ---- read-outs ----
     float speed = 0;  // km/h, along the car's heading (negative in reverse)
