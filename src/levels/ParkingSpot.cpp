@@ -17,6 +17,7 @@ void ParkingSpot::Reflect(engine::Reflector& r) {
     Field(r, "maxSpeed", maxSpeed);
     Field(r, "holdTime", holdTime);
     Field(r, "vehicle", vehicle);
+    Field(r, "subject", subject);
     Field(r, "fill", fill);
 }
 
@@ -47,7 +48,8 @@ void ParkingSpot::Update() {
     VehicleController2017* car = vehicle.get();
     ParkingManager* manager = ParkingManager::instance.get();
     const bool wasInPlace = inPlace;
-    inPlace = car && Inside(*car->transform()) && std::fabs(car->speed) <= maxSpeed;
+    const engine::Transform* what = subject ? subject.get() : car ? car->transform() : nullptr;
+    inPlace = car && what && Inside(*what) && std::fabs(car->speed) <= maxSpeed;
     heldFor = inPlace ? heldFor + engine::Time::deltaTime() : 0.0f;
     if (inPlace != wasInPlace)
         if (engine::MeshRenderer* r = fill.get())

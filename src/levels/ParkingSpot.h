@@ -1,6 +1,6 @@
-// A marked parking bay: the level is passed once the player's vehicle stands inside the bay's lines,
-// turned along the bay (either way round) and nearly still, for `holdTime` seconds. The bay's
-// fill turns from white to green while the vehicle is in place.
+// A marked parking bay: the level is passed once the player's vehicle (or what it brings, a
+// trailer) stands inside the bay's lines, turned along the bay (either way round) and nearly still,
+// for `holdTime` seconds. The bay's fill turns from white to green while it is in place.
 #pragma once
 
 #include "platform/core/Core.h"
@@ -20,7 +20,10 @@ class ParkingSpot : public engine::Component {
     float heldFor = 0;       // s so far
     bool inPlace = false;
     engine::Ref<VehicleController2017> vehicle;  // the player's; found by tag "Player" when empty
-    engine::Ref<engine::MeshRenderer> fill;      // the bay's fill, tinted while in place
+    // What has to stand in the bay when it is not the vehicle itself (a trailer the vehicle brings);
+    // carWidth and carLength are then its footprint.
+    engine::Ref<engine::Transform> subject;
+    engine::Ref<engine::MeshRenderer> fill;  // the bay's fill, tinted while in place
 
     // The vehicle's footprint lies inside the lines and along the bay.
     bool Inside(const engine::Transform& car) const;

@@ -66,6 +66,7 @@ void ParkingManager::StartLevel() {
     Show(countdownPanel, true);
     Control(true);
     ShowTime();
+    if (onStarted) onStarted();
 }
 
 void ParkingManager::Update() {

@@ -44,7 +44,9 @@ class ParkingManager : public engine::Component {
     bool finished = false;  // passed
     bool failed = false;
 
-    // Called once when the level is passed or failed (the scene's panels and rivals hook in here).
+    // Called once when the level starts, is passed or is failed (the scene's panels, countdown and
+    // rivals hook in here).
+    std::function<void()> onStarted;
     std::function<void()> onFinished;
     std::function<void()> onFailed;
 

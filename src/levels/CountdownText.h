@@ -1,0 +1,14 @@
+// The race level's start count on one label: "3", "2", "1" and "GO!" while the start countdown
+// shows its objects in turn (the barrier watches this label for "GO!"). Empty before the count.
+#pragma once
+
+#include "platform/core/Core.h"
+#include "platform/widgets/Widgets.h"
+
+class CountdownText : public engine::Component {
+    ENGINE_COMPONENT(CountdownText)
+  public:
+    engine::Ref<engine::Text> label;
+    engine::Ref<engine::GameObject> bir, iki, uc, go;  // the countdown's objects, shown in this order
+    void Update() override;
+};
