@@ -29,7 +29,8 @@ void BM_LevelsSceneLoad(benchmark::State& state) {
 
 void BM_LevelsFrame(benchmark::State& state) {
     engine::Engine engine(engine::EngineOptions{.headless = false});
-    engine::RenderService* rs = bench_support::OpenBenchWindow(engine, state, static_cast<int>(state.range(0)));
+    engine::RenderService* rs =
+        bench_support::OpenBenchWindow(engine, state, static_cast<int>(state.range(0)));
     if (!rs) return;
     engine::Preferences::SetInt("TruckLevelID", 1);
     engine.LoadSceneNow(levels::kLevelsScene);

@@ -11,9 +11,9 @@
 class LevelRivalDriver : public engine::Component {
     ENGINE_COMPONENT(LevelRivalDriver)
   public:
-    std::vector<engine::Vector3> line;  // the points to drive through, in order
-    float cruiseSpeed = 60;             // km/h
-    float lookAhead = 6;                // m: a point this close counts as reached
+    std::vector<engine::Vector3> line;       // the points to drive through, in order
+    float cruiseSpeed = 60;                  // km/h
+    float lookAhead = 6;                     // m: a point this close counts as reached
     engine::Ref<VehicleController2017> car;  // on the same object when empty
     size_t next = 0;
 
