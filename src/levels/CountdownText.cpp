@@ -6,9 +6,10 @@ void CountdownText::Update() {
     engine::Text* t = label.get();
     if (!t) return;
     auto shown = [](const engine::Ref<engine::GameObject>& g) { return g && g->activeSelf(); };
-    if (shown(go))
-        t->text = "GO!";
-    else if (shown(uc))
+    if (shown(go)) {
+        goShownFor += engine::Time::deltaTime();
+        t->text = goShownFor <= goLasts ? "GO!" : "";
+    } else if (shown(uc))
         t->text = "1";
     else if (shown(iki))
         t->text = "2";

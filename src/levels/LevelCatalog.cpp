@@ -123,6 +123,101 @@ std::vector<LevelDef> Build() {
         d.props.push_back(Barrier(10, -15, 90));
         all.push_back(d);
     }
+    {
+        LevelDef d;
+        d.kind = LevelKind::Cargo;
+        d.title = "Cargo drop";
+        d.goal = "Push both rocks into the yellow cargo bay.";
+        d.hint = "Line up behind a rock and push it slowly and straight; back off and line up again.";
+        d.minutes = 2;
+        d.reward = 300;
+        d.xp = 24;
+        d.cargo = {{0, 0, 14}, {-6, 0, 26}};
+        d.drop = {{-3, 0, 47}, 0};
+        d.dropSize = {16, 3, 6};
+        all.push_back(d);
+    }
+    {
+        LevelDef d;
+        d.kind = LevelKind::Trailer;
+        d.title = "Hook up";
+        d.goal = "Back onto the trailer behind you, then take it to the destination.";
+        d.hint = "Reverse slowly until the tow ball meets the trailer's hitch; the destination then shows.";
+        d.minutes = 2;
+        d.reward = 340;
+        d.xp = 26;
+        d.trailer = {{0, 0, -9.5f}, 0};
+        d.destination = {{0, 0, 50}, 0};
+        d.destinationSize = {9, 3, 12};
+        all.push_back(d);
+    }
+    {
+        LevelDef d;
+        d.kind = LevelKind::Checkpoints;
+        d.title = "Gate run";
+        d.goal = "Drive through the five gates in order; the arrow shows the next.";
+        d.hint = "Only the next gate stands; the arrow over the roof points at it.";
+        d.minutes = 1;
+        d.seconds = 30;
+        d.reward = 360;
+        d.xp = 28;
+        d.gates = {
+            {{0, 0, 30}, 0}, {{20, 0, 55}, 90}, {{45, 0, 35}, 180}, {{40, 0, 5}, 180}, {{15, 0, -15}, 270}};
+        all.push_back(d);
+    }
+    {
+        LevelDef d;
+        d.kind = LevelKind::Trailer;
+        d.title = "Round the corner";
+        d.goal = "Couple the trailer and bring it round to the destination on the right.";
+        d.hint = "Take the corner wide: the trailer cuts inside.";
+        d.minutes = 2;
+        d.reward = 400;
+        d.xp = 30;
+        d.trailer = {{0, 0, -9.5f}, 0};
+        d.destination = {{40, 0, 45}, 90};
+        d.destinationSize = {9, 3, 12};
+        d.props.push_back(Barrier(10, 20, 0));
+        d.props.push_back(Barrier(10, 28, 0));
+        all.push_back(d);
+    }
+    {
+        LevelDef d;
+        d.kind = LevelKind::Checkpoints;
+        d.title = "Long chain";
+        d.goal = "Eight gates, one after another, against the clock.";
+        d.hint = "Keep your speed between gates and brake before the turns.";
+        d.minutes = 1;
+        d.seconds = 40;
+        d.reward = 450;
+        d.xp = 34;
+        d.gateWidth = 7;
+        d.gates = {{{0, 0, 35}, 0},     {{-25, 0, 70}, 270}, {{-60, 0, 60}, 180}, {{-60, 0, 20}, 180},
+                   {{-30, 0, -10}, 90}, {{10, 0, -30}, 90},  {{45, 0, -5}, 0},    {{50, 0, 40}, 0}};
+        all.push_back(d);
+    }
+    {
+        LevelDef d;
+        d.kind = LevelKind::Race;
+        d.title = "Race to the line";
+        d.goal = "Beat the five rivals to the finish at the far end of the yard.";
+        d.hint = "Wait for GO!, then flat out; do not hit the rivals.";
+        d.minutes = 1;
+        d.seconds = 30;
+        d.reward = 600;
+        d.xp = 40;
+        d.start = {0, 0, -100};
+        d.finish = {{0, 0, 100}, 0};
+        d.rivals = {{{-12, 0, -100}, 0},
+                    {{-6, 0, -104}, 0},
+                    {{6, 0, -104}, 0},
+                    {{12, 0, -100}, 0},
+                    {{18, 0, -106}, 0}};
+        d.rivalSpeeds = {52, 55, 50, 54, 48};
+        d.props.push_back(Barrier(-20, 0, 0));
+        d.props.push_back(Barrier(20, 0, 0));
+        all.push_back(d);
+    }
     return all;
 }
 

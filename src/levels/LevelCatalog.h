@@ -10,7 +10,15 @@
 
 namespace levels {
 
-enum class LevelKind { Parking };
+// What passes a level: a bay held (Parking), the cargo pieces pushed into the drop (Cargo), the
+// trailer coupled and stood in the destination (Trailer), the last gate of the chain (Checkpoints),
+// the finish line crossed before every rival (Race).
+enum class LevelKind { Parking, Cargo, Trailer, Checkpoints, Race };
+
+struct Placed {
+    engine::Vector3 at;
+    float yaw = 0;  // degrees
+};
 
 // Something standing in a level's way. Cones and parked cars count as bumps when hit.
 struct LevelProp {
@@ -35,6 +43,23 @@ struct LevelDef {
     float bayYaw = 0;
     float bayWidth = 3.4f;  // m
     std::vector<LevelProp> props;
+
+    // ---- Cargo ----
+    std::vector<engine::Vector3> cargo;  // the pieces, where they lie
+    Placed drop;                         // the cargo drop's centre
+    engine::Vector3 dropSize{8, 3, 6};
+    // ---- Trailer ----
+    Placed trailer;      // the parked trailer, its hitch forward
+    Placed destination;  // where it is taken, shown once it is coupled
+    engine::Vector3 destinationSize{8, 3, 10};
+    // ---- Checkpoints ----
+    std::vector<Placed> gates;  // in order, each facing the way through
+    float gateWidth = 8;
+    // ---- Race ----
+    Placed finish;  // the finish line, facing the way across it
+    float finishWidth = 36;
+    std::vector<Placed> rivals;      // where the five rivals start
+    std::vector<float> rivalSpeeds;  // km/h, each rival's pace
 };
 
 // Every level, practice first: index = "TruckLevelID".

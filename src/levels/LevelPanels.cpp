@@ -152,6 +152,15 @@ LevelPanels BuildLevelPanels(engine::Scene& scene, const LevelPanelParts& parts)
     parts.hud->pauseButton = pause;
     parts.hud->helpButton = help;
 
+    // ---- a race's start ----
+    out.countLabel = w.Label("StartCount", canvas, {0.5f, 0.5f}, {0, 120}, {500, 160}, 120,
+                             TextAnchor::MiddleCenter, "", menu::kAccentColor);
+    out.readyPanel = w.Placed("ReadyPanel", canvas, {0.5f, 0.5f}, {0, 240}, {360, 70});
+    w.Plate(out.readyPanel);
+    w.Label("Ready", out.readyPanel, {0.5f, 0.5f}, {0, 0}, {340, 60}, 36, TextAnchor::MiddleCenter,
+            "GET READY");
+    out.readyPanel->SetActive(false);
+
     // ---- helper ----
     GameObject* helper = w.Placed("Helper", canvas, {0.5f, 1}, {0, -170}, {720, 110});
     w.Plate(helper, {0.08f, 0.10f, 0.16f, 0.92f});
@@ -203,6 +212,7 @@ LevelPanels BuildLevelPanels(engine::Scene& scene, const LevelPanelParts& parts)
     // ---- fail ----
     GameObject* failed = Panel(w, canvas, "FailPanel", "TIME IS UP", menu::kLockedColor);
     GameObject* failedBox = Box(failed);
+    out.failTitle = failedBox->transform()->Find("Title")->gameObject()->GetComponent<engine::Text>();
     w.Label("Offer", failedBox, {0.5f, 0.5f}, {0, 40}, {680, 60}, 26, TextAnchor::MiddleCenter,
             "Watch a video for five more minutes?", engine::Color::white());
     Ref<odulsure> offer = parts.moreTime;

@@ -27,6 +27,9 @@ struct LevelPanels {
     engine::Text *levelText = nullptr, *titleText = nullptr, *goalText = nullptr, *hintText = nullptr;
     engine::Text *moneyText = nullptr, *elapsedText = nullptr, *loadingText = nullptr;
     engine::GameObject *failPanel = nullptr, *loading = nullptr;
+    engine::Text* failTitle = nullptr;         // "TIME IS UP", or why else the level failed
+    engine::Text* countLabel = nullptr;        // a race's "3", "2", "1", "GO!"
+    engine::GameObject* readyPanel = nullptr;  // "GET READY" while a race counts down
     engine::Button* continueButton = nullptr;
 };
 

@@ -23,8 +23,17 @@ std::string LevelStart::Heading(int levelNumber) {
 }
 
 void LevelStart::Start() {
+    for (const auto& c : companions)
+        if (engine::GameObject* g = c.get()) g->SetActive(true);
     ParkingManager* m = manager.get();
     if (m) {
+        if (!startWithLevel.empty()) {
+            auto objects = startWithLevel;
+            m->onStarted = [objects] {
+                for (const auto& o : objects)
+                    if (engine::GameObject* g = o.get()) g->SetActive(true);
+            };
+        }
         m->minutes = minutes;
         m->seconds = static_cast<float>(seconds);
         m->levelReward = reward;

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "platform/core/Core.h"
 #include "platform/leveltemplate/ParkingManager.h"
@@ -19,6 +20,11 @@ class LevelStart : public engine::Component {
     engine::Ref<engine::Transform> startPoint;
     engine::Ref<ParkingManager> manager;
     engine::Ref<engine::Text> titleText, goalText, hintText, levelText;
+    // Shown when the player starts the level (a race's start countdown).
+    std::vector<engine::Ref<engine::GameObject>> startWithLevel;
+    // The level's objects that have to be roots of the scene (a trailer couples through its root),
+    // so they cannot hide and show with the level object: hidden until the level shows.
+    std::vector<engine::Ref<engine::GameObject>> companions;
 
     void Start() override;
     void Reflect(engine::Reflector& r) override;

@@ -31,10 +31,10 @@ const char* VehicleLookName(int look) {
     return kLooks[std::clamp(look, 0, kVehicleLooks - 1)].name;
 }
 
-VehicleController2017* BuildLevelVehicle(engine::Scene& scene, Vector3 at, int look) {
+VehicleController2017* BuildLevelVehicle(engine::Scene& scene, Vector3 at, int look, bool player) {
     LevelYard yard{scene};
     GameObject* root = scene.CreateGameObject("LevelVehicle");
-    root->tag = "Player";
+    if (player) root->tag = "Player";
     root->transform()->SetPosition(at);
     VehicleController2017* car = leveltemplate::BuildVehicleRig(scene, *root);
 
@@ -55,8 +55,10 @@ VehicleController2017* BuildLevelVehicle(engine::Scene& scene, Vector3 at, int l
     for (size_t i = 0; i < leveltemplate::kWheelMounts.size(); ++i)
         yard.Box("Tyre" + std::to_string(i), chassis->transform(),
                  leveltemplate::kWheelMounts[i] - Vector3(0, 0.21f, 0), {0.26f, 0.68f, 0.68f}, tyre, false);
-    root->AddComponent<UpgradeLoader>();
-    root->AddComponent<LevelVehicleBumps>();
+    if (player) {
+        root->AddComponent<UpgradeLoader>();
+        root->AddComponent<LevelVehicleBumps>();
+    }
     return car;
 }
 

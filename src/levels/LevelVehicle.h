@@ -10,7 +10,9 @@ namespace levels {
 
 inline constexpr int kVehicleLooks = 5;
 
-VehicleController2017* BuildLevelVehicle(engine::Scene& scene, engine::Vector3 at, int look);
+// The player's ("Player", with upgrades and the bump counter) or a rival's (untagged, plain).
+VehicleController2017* BuildLevelVehicle(engine::Scene& scene, engine::Vector3 at, int look,
+                                         bool player = true);
 
 // The name of look 0..4 ("Blue", "Red", ...).
 const char* VehicleLookName(int look);

@@ -11,7 +11,8 @@ bool LevelVehicleBumps::IsGround(const engine::GameObject& go) {
 
 void LevelVehicleBumps::OnCollisionEnter(const engine::Collision& collision) {
     const engine::GameObject* other = collision.gameObject();
-    if (!other || IsGround(*other)) return;
+    // Cargo is there to be pushed.
+    if (!other || IsGround(*other) || other->CompareTag("kaya")) return;
     if (collision.relativeVelocity.magnitude() < minimumSpeed) return;
     if (ParkingManager* m = ParkingManager::instance.get()) m->RegisterCollision();
 }

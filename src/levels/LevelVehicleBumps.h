@@ -1,5 +1,6 @@
 // Counts the level vehicle's bumps for the level manager: a knock into anything but the ground
-// (a cone, a parked car, a wall) faster than `minimumSpeed`. One contact counts once.
+// (a cone, a parked car, a wall, a rival) faster than `minimumSpeed`; cargo, which is there to be
+// pushed, does not count. One contact counts once.
 #pragma once
 
 #include "platform/core/Core.h"

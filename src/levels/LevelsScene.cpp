@@ -4,6 +4,7 @@
 #include "levels/InputSystem.h"
 #include "levels/LevelCatalog.h"
 #include "levels/LevelHud.h"
+#include "levels/LevelKinds.h"
 #include "levels/LevelLoader.h"
 #include "levels/LevelPanels.h"
 #include "levels/LevelStart.h"
@@ -22,6 +23,7 @@
 #include "platform/render/RenderSettings.h"
 #include "platform/store/Preferences.h"
 #include "world/FreeRideDriver.h"
+#include "world/WorldProps.h"
 
 namespace levels {
 
@@ -33,7 +35,6 @@ namespace {
 // One level's object: its bay and props, and its start.
 GameObject* BuildLevel(engine::Scene& scene, int index, const LevelDef& def, ParkingManager* manager,
                        const LevelPanels& panels) {
-    LevelYard yard{scene};
     GameObject* level = scene.CreateGameObject("Level" + std::to_string(index));
     GameObject* start = scene.CreateGameObject("Start", level->transform());
     start->transform()->SetLocalPosition(def.start + Vector3(0, 0.4f, 0));
@@ -53,8 +54,7 @@ GameObject* BuildLevel(engine::Scene& scene, int index, const LevelDef& def, Par
     setup->titleText = panels.titleText;
     setup->goalText = panels.goalText;
     setup->hintText = panels.hintText;
-    if (def.kind == LevelKind::Parking) yard.Bay(level->transform(), def.bay, def.bayYaw, def.bayWidth);
-    for (const LevelProp& p : def.props) yard.Prop(level->transform(), p);
+    BuildLevelContent(LevelContext{scene, *level, def, *manager, panels, *setup});
     return level;
 }
 
@@ -73,6 +73,9 @@ void BuildLevelsScene(engine::Scene& scene) {
 
     const int look = engine::Preferences::GetInt("TruckBilgi");
     VehicleController2017* car = BuildLevelVehicle(scene, {0, 0.4f, 0}, look);
+    // The tow ball for the trailer levels, the arrow over the roof for the checkpoint chains.
+    world::AddTowBall(*car);
+    world::AddFlashLight(*car->gameObject());
 
     GameObject* cam = scene.CreateGameObject("MainCamera");
     cam->tag = "MainCamera";

@@ -14,6 +14,8 @@ namespace levels_test {
 struct DrivePoint {
     float x, z;
     bool reverse = false;
+    bool stop = false;  // come to a stand on it before going on (the last point always does)
+    float speed = 14;   // km/h on the way to it
 };
 
 class LevelDriver {
@@ -28,11 +30,15 @@ class LevelDriver {
             return std::fabs(car_.speed) < 0.5f;
         }
         const DrivePoint& p = route_[next_];
-        const bool last = next_ + 1 == route_.size();
+        const bool last = next_ + 1 == route_.size() || p.stop;
         const engine::Vector3 at = car_.transform()->position();
         const float dx = p.x - at.x, dz = p.z - at.z;
         const float dist = std::sqrt(dx * dx + dz * dz);
         if (dist < (last ? 0.35f : 2.0f)) {
+            if (last && std::fabs(car_.speed) > 0.5f) {
+                car_.Move(0, 0, true);  // stand first
+                return false;
+            }
             ++next_;
             return Step();
         }
@@ -43,12 +49,12 @@ class LevelDriver {
             std::atan2(heading.z * dx - heading.x * dz, heading.x * dx + heading.z * dz) * 57.2958f;
         float steer = std::clamp(angle / 25.0f, -1.0f, 1.0f);
         if (p.reverse) steer = -steer;
-        const float wanted = last ? std::min(14.0f, 2.5f + dist * 2.0f) : 14.0f;  // km/h
+        const float wanted = last ? std::min(p.speed, 2.5f + dist * 2.0f) : p.speed;  // km/h
         const float speed = std::fabs(car_.speed);
         const bool wrongWay = p.reverse ? car_.speed > 0.5f : car_.speed < -0.5f;
         float throttle = 0;
         if (wrongWay || speed > wanted + 2)
-            throttle = p.reverse ? 1.0f : -1.0f;  // brake
+            throttle = car_.speed > 0 ? -1.0f : 1.0f;  // brake against the way it rolls
         else if (speed < wanted)
             throttle = p.reverse ? -0.7f : 0.7f;
         car_.Move(throttle, steer, false);

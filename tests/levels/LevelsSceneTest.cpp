@@ -35,6 +35,29 @@ const std::map<int, std::vector<DrivePoint>>& Routes() {
         {4, {{0, -16, true}}},
         {5, {{2.5f, 14}, {-2.5f, 24}, {2.5f, 34}, {-2.5f, 44}, {2.5f, 54}, {0, 63}, {0, 72}}},
         {6, {{0, 8}, {5, 13}, {10, 7}, {10, -3}, {10, -10}}},
+        // Push the first rock straight into the bay, back off, line up behind the second.
+        {7, {{0, 42.5f}, {0, 4, true, true}, {-6, 14}, {-6, 20}, {-6, 49}}},
+        // Back onto the hitch, then pull the trailer into the destination ahead.
+        {8, {{0, -4.2f, true, true, 4}, {0, 57}}},
+        {9,
+         {{0, 30, false, false, 25},
+          {20, 55, false, false, 25},
+          {45, 35, false, false, 25},
+          {40, 5, false, false, 25},
+          {15, -15, false, false, 25},
+          {5, -20}}},
+        {10, {{0, -4.2f, true, true, 4}, {0, 30}, {12, 45}, {46, 45}}},
+        {11,
+         {{0, 35, false, false, 30},
+          {-25, 70, false, false, 30},
+          {-60, 60, false, false, 30},
+          {-60, 20, false, false, 30},
+          {-30, -10, false, false, 30},
+          {10, -30, false, false, 30},
+          {45, -5, false, false, 30},
+          {50, 40, false, false, 30},
+          {50, 50}}},
+        {12, {{0, 108, false, false, 90}}},
     };
     return routes;
 }
@@ -78,6 +101,13 @@ TEST_F(LevelsSceneTest, EveryLevelIsPassedByDrivingIt) {
         EXPECT_FALSE(world->At("Level" + std::to_string(level == 0 ? 1 : 0))->activeSelf());
         EXPECT_FALSE(car->canControl) << "held until the start";
         manager->StartLevel();
+        if (levels::Levels()[level].kind == levels::LevelKind::Race) {
+            // Held behind the barrier until the count says "GO!".
+            world->Seconds(3.9f);
+            EXPECT_TRUE(world->At("Level12/StartBarrier")->activeSelf());
+            world->Seconds(0.3f);
+            EXPECT_FALSE(world->At("Level12/StartBarrier")->activeSelf());
+        }
         levels_test::LevelDriver driver(*car, route);
         const float limit = manager->secondsLeft();
         int frames = 0;
@@ -100,13 +130,28 @@ TEST_F(LevelsSceneTest, EveryLevelIsPassedByDrivingIt) {
 TEST_F(LevelsSceneTest, EveryLevelFailsWhenItsTimeRunsOut) {
     for (const auto& [level, route] : Routes()) {
         SCOPED_TRACE("level " + std::to_string(level));
+        const bool race = levels::Levels()[level].kind == levels::LevelKind::Race;
         Open(level);
         manager->StartLevel();
         const float limit = manager->secondsLeft();
         EXPECT_EQ(limit, 60.0f * levels::Levels()[level].minutes + levels::Levels()[level].seconds);
-        world->Seconds(limit - 1);
-        EXPECT_FALSE(manager->failed) << "a second left";
-        world->Seconds(1.5f);
+        engine::Text* title = world->At("LevelCanvas/FailPanel/Box/Title")->GetComponent<engine::Text>();
+        if (race) {
+            // Standing still, a race is lost long before the clock runs out: a rival reaches the line.
+            world->Seconds(limit / 2);
+            EXPECT_TRUE(manager->failed);
+            EXPECT_EQ(title->text, "A RIVAL WON");
+            for (int i = 1; i <= 5; ++i) {
+                auto* rival = world->At("Level" + std::to_string(level) + "/Rival" + std::to_string(i))
+                                  ->GetComponent<VehicleController2017>();
+                EXPECT_EQ(rival->brakeInput, 1) << "the rivals are stopped";
+            }
+        } else {
+            world->Seconds(limit - 1);
+            EXPECT_FALSE(manager->failed) << "a second left";
+            world->Seconds(1.5f);
+            EXPECT_EQ(title->text, "TIME IS UP");
+        }
         EXPECT_TRUE(manager->failed);
         EXPECT_TRUE(manager->failMenu->activeSelf());
         EXPECT_FALSE(car->canControl);

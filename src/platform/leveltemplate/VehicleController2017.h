@@ -6,11 +6,12 @@
 #include <vector>
 
 #include "platform/carphysics/CarPhysics.h"
+#include "platform/carphysics/VehicleControl.h"
 #include "platform/core/Core.h"
 #include "platform/physics/Rigidbody.h"
 #include "platform/physics/WheelCollider.h"
 
-class VehicleController2017 : public engine::Component {
+class VehicleController2017 : public carphysics::VehicleControl {
     ENGINE_COMPONENT(VehicleController2017)
   public:
     float enginePower = 320;      // N m at the peak of the torque curve
@@ -24,11 +25,12 @@ class VehicleController2017 : public engine::Component {
     int behaviourIndex = 4;  // driving-behaviour preset (4 "Arcade": a forgiving car for tight spaces)
 
     // ---- inputs, written by Move ----
+    // throttleInput (VehicleControl): -1..1 here; below 0 it brakes, then reverses from a stop.
+    // brakeInput (VehicleControl): 0..1, a brake on top of the driver's that holds a standing car
+    // without reversing it (a lost race, a level over).
     bool canControl = true;
-    float throttleInput = 0;  // -1..1; below 0 brakes, then reverses from a stop
-    float steerInput = 0;     // -1..1
+    float steerInput = 0;  // -1..1
     bool handbrakeInput = false;
-    float brakeInput = 0;  // 0..1, a brake on top of the driver's (a level that stops the car)
     static constexpr float kCoastBrake = 0.08f;  // share of the brakes off the throttle, rolling forward
 
     // ---- read-outs ----
@@ -38,6 +40,13 @@ class VehicleController2017 : public engine::Component {
     carphysics::CarSettings DriveSettings() const;
 
     void Move(float throttle, float steer, bool handbrake);
+
+    // A level vehicle has no tank to fill.
+    float AddFuel(float litres) override { return 0; }
+    float FuelAmount() const override { return 0; }
+    engine::Rigidbody* VehicleBody() const override {
+        return rigid ? rigid.get() : GetComponent<engine::Rigidbody>();
+    }
 
     void Reflect(engine::Reflector& r) override;
     void Start() override;
