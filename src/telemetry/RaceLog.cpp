@@ -53,11 +53,14 @@ size_t RaceLog::ByteSize() const {
     size_t bytes = racers.capacity() * sizeof(RacerLog);
     for (const RacerLog& r : racers) {
         bytes += text(r.name) + text(r.vehicle);
-        // A deque's blocks hold as many points as fit in 512 bytes, plus its table of blocks.
+        // A deque's blocks hold as many points as fit in 512 bytes; each is one allocation, which the
+        // allocator rounds up to 16 bytes after its 8-byte header. Its table holds at least one
+        // pointer a block (it grows by doubling, so up to two: the lower figure is counted, so the
+        // rest shows as the game's own memory instead of hiding in the log's).
         const size_t perBlock = 512 / sizeof(TracePoint);
         const size_t blocks = r.trace.size() / perBlock + 1;
-        bytes +=
-            blocks * (perBlock * sizeof(TracePoint) + sizeof(void*)) + r.marks.capacity() * sizeof(RaceMark);
+        const size_t block = (perBlock * sizeof(TracePoint) + sizeof(size_t) + 15) / 16 * 16;
+        bytes += blocks * (block + sizeof(void*)) + r.marks.capacity() * sizeof(RaceMark);
         for (const RaceMark& m : r.marks) bytes += text(m.detail);
     }
     return bytes;
