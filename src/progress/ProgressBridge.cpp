@@ -35,10 +35,6 @@ void PlaySpeedTrapSound() {
     Play(RaceSound::SpeedTrap);
 }
 
-void PlayStartRaceSound() {
-    Play(RaceSound::StartRace);
-}
-
 void ActivatePlayerCamera() {
     if (auto* cameras = FindHook<RaceCameraDirector>(engine::ActiveScene())) cameras->ActivatePlayerCamera();
 }

@@ -16,7 +16,6 @@ float VehicleSpeed(const engine::GameObject& racer);
 bool SetControllable(engine::GameObject& racer, bool on);
 void PlayCheckpointSound();
 void PlaySpeedTrapSound();
-void PlayStartRaceSound();
 // Makes the player camera the active one (through the camera director).
 void ActivatePlayerCamera();
 // Lap-end ghost bookkeeping for a racer that carries a ghost vehicle component.

@@ -36,14 +36,15 @@ void TimeTrialConfig::HandleTriggerEnter(engine::GameObject& other) {
 
 engine::Routine TimeTrialConfig::StartTimeTrial() {
     runningRoutine = true;
-    if (RaceHud* ui = FindHook<RaceHud>(*scene())) ui->SetCountDownText("GO!");
-    progressbridge::PlayStartRaceSound();
-    if (RaceManager* race = RaceManager::instance.get()) race->StartRace();
+    if (RaceManager* race = RaceManager::instance.get()) {
+        race->events.Raise(RaceEvent::Countdown(0));
+        race->StartRace();
+    }
     progressbridge::StartGhostRecording(*gameObject());
     if (Vorn::Statistics* stats = GetComponent<Vorn::Statistics>()) stats->PlayerMode();
 
     co_await engine::WaitForSeconds{1};
-    if (RaceHud* ui = FindHook<RaceHud>(*scene())) ui->SetCountDownText("");
+    if (RaceManager* race = RaceManager::instance.get()) race->events.Raise(RaceEvent::Countdown(-1));
     scene()->Destroy(this);
 }
 

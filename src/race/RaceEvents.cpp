@@ -21,3 +21,8 @@ void RaceEvents::Raise(const RaceEvent& event) {
     if (--depth_ == 0)
         listeners_.erase(std::remove(listeners_.begin(), listeners_.end(), nullptr), listeners_.end());
 }
+
+size_t RaceEvents::listenerCount() const {
+    return static_cast<size_t>(
+        std::count_if(listeners_.begin(), listeners_.end(), [](auto* l) { return l != nullptr; }));
+}

@@ -1,6 +1,8 @@
-// What happens to the racers during a race, told by the race and progress code to whoever listens
-// (the telemetry recorder today). The race manager owns one hub per race scene (`events`), so the
-// folders above race/ hear of starts, laps and knockouts without the race code knowing them.
+// What happens in a race, told by the race and progress code to whoever listens: the HUD (state
+// changes, the countdown, rewards), the sound manager (the countdown and start sounds) and the
+// telemetry recorder (starts, laps, knockouts and the rest). The race manager owns one hub per race
+// scene (`events`); the folders above race/ subscribe to it (RaceListening.h), so the race code
+// raises events without knowing who hears them.
 #pragma once
 
 #include <string>
@@ -11,16 +13,36 @@ class GameObject;
 }
 
 struct RaceEvent {
-    enum class Kind { Start, Lap, Checkpoint, Knockout, Finish, Respawn, Collision };
+    enum class Kind {
+        Start,
+        Lap,
+        Checkpoint,
+        Knockout,
+        Finish,
+        Respawn,
+        Collision,
+        StateChange,
+        Countdown,
+        Reward
+    };
+    // Reward: what `number` says was won.
+    enum RewardOf : int { kCurrencyReward = 0, kVehicleReward = 1, kTrackReward = 2 };
     Kind kind = Kind::Start;
-    engine::GameObject* racer = nullptr;  // null for Start, which is about the whole field
+    // The racer it is about (Knockout: the racer out of the race); null for Start, StateChange,
+    // Countdown and Reward, which are about the whole race.
+    engine::GameObject* racer = nullptr;
     // Lap: the completed lap's time (s). Checkpoint: the time it added (s), or at a speed trap the
     // trapped speed (the bike's display unit). Finish: total race time (s). Collision: the speed
     // at which the two met (m/s). Otherwise 0.
     float value = 0;
     // Lap: the number of the lap just completed. Checkpoint: time checkpoints passed so far.
+    // StateChange: the race manager's new state (RaceManager::RaceState). Countdown: the second
+    // shown (3, 2, 1), 0 at the start ("GO!"), -1 once the start has been shown for a second.
+    // Reward: what was won (RewardOf).
     int number = 0;
-    std::string detail;  // Collision: the name of what the racer hit. Otherwise empty.
+    // Collision: the name of what the racer hit. Reward: the currency as shown ("1,500") or the
+    // name of the vehicle or track unlocked. Otherwise empty.
+    std::string detail;
 
     static RaceEvent Of(Kind kind, engine::GameObject* racer = nullptr, float value = 0, int number = 0) {
         RaceEvent e;
@@ -28,6 +50,12 @@ struct RaceEvent {
         e.racer = racer;
         e.value = value;
         e.number = number;
+        return e;
+    }
+    static RaceEvent Countdown(int second) { return Of(Kind::Countdown, nullptr, 0, second); }
+    static RaceEvent Reward(RewardOf what, std::string shown) {
+        RaceEvent e = Of(Kind::Reward, nullptr, 0, what);
+        e.detail = std::move(shown);
         return e;
     }
 };
@@ -50,6 +78,7 @@ class RaceEvents {
     void Unsubscribe(RaceEventListener* listener);
     // Tells every listener, in the order they subscribed. A listener may leave while it is told.
     void Raise(const RaceEvent& event);
+    size_t listenerCount() const;
 
   private:
     std::vector<RaceEventListener*> listeners_;  // borrowed: each unsubscribes before it goes

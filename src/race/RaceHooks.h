@@ -21,20 +21,16 @@ Hook* FindHook(const engine::Scene& scene) {
     return scene.FindObjectOfType<Hook>(true);
 }
 
-// The race HUD (ui/RaceUI).
+// The race HUD (ui/RaceUI). It also hears the race's events (RaceEvents.h): the state changes, the
+// countdown and the rewards.
 class RaceHud {
   public:
     virtual ~RaceHud() = default;
-    // Shows the panels of the race manager's current state and hides the others.
-    virtual void UpdateUIPanels() = 0;
     // Shows one standings row per racer once the racers are on the grid.
     virtual void RefreshInRaceStandings() = 0;
-    virtual void SetCountDownText(const std::string& value) = 0;
     virtual void SetFinishedText(const std::string& word) = 0;
     // Leaves only the finish text on the racing panel.
     virtual void DisableRacePanelChildren() = 0;
-    virtual void SetRewardText(const std::string& currency, const std::string& vehicleUnlock,
-                               const std::string& trackUnlock) = 0;
     virtual void SetFailRace(const std::string& title, const std::string& reason) = 0;
     // Queues a line for the race message line, shown for `time` seconds.
     virtual void ShowRaceInfo(const std::string& info, float time, engine::Color c) = 0;
@@ -49,7 +45,8 @@ enum class RaceSound { Countdown, StartRace, Checkpoint, SpeedTrap };
 // The moments of a race at which the music may start.
 enum class MusicCue { BeforeCountdown, AfterCountdown };
 
-// The scene's sound manager (ui/SoundManager).
+// The scene's sound manager (ui/SoundManager). The countdown and start sounds it plays on the race's
+// events (RaceEvents.h).
 class RaceAudio {
   public:
     virtual ~RaceAudio() = default;

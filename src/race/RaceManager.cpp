@@ -255,23 +255,17 @@ engine::Routine RaceManager::Countdown(float delay) {
         countdownTimer -= engine::Time::deltaTime();
         if (currentCountdownTime <= 0) {
             startCountdown = false;
-            if (RaceHud* ui = FindHook<RaceHud>(*scene())) ui->SetCountDownText("GO!");
-            if (RaceAudio* sound = FindHook<RaceAudio>(*scene())) sound->PlayRaceSound(RaceSound::StartRace);
+            events.Raise(RaceEvent::Countdown(0));
             StartRace();
             co_await engine::WaitForSeconds{1};
-            if (RaceHud* ui = FindHook<RaceHud>(*scene())) ui->SetCountDownText("");
+            events.Raise(RaceEvent::Countdown(-1));
             co_await engine::NextFrame{};
             co_return;
         }
         if (countdownTimer < 0.01f) {
             currentCountdownTime -= 1;
             countdownTimer = 1;
-            if (currentCountdownTime > 0) {
-                if (RaceHud* ui = FindHook<RaceHud>(*scene()))
-                    ui->SetCountDownText(std::to_string(currentCountdownTime));
-                if (RaceAudio* sound = FindHook<RaceAudio>(*scene()))
-                    sound->PlayRaceSound(RaceSound::Countdown);
-            }
+            if (currentCountdownTime > 0) events.Raise(RaceEvent::Countdown(currentCountdownTime));
         }
         co_await engine::NextFrame{};
     }
@@ -338,7 +332,7 @@ void RaceManager::PauseRace() {
 
 void RaceManager::SwitchRaceState(RaceState state) {
     _raceState = state;
-    if (RaceHud* ui = FindHook<RaceHud>(*scene())) ui->UpdateUIPanels();
+    events.Raise(RaceEvent::Of(RaceEvent::Kind::StateChange, nullptr, 0, static_cast<int>(state)));
 }
 
 void RaceManager::Update() {

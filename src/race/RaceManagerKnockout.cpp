@@ -124,21 +124,19 @@ void RaceManager::DisableRacerInput(engine::GameObject* racer) {
 void RaceManager::CalculateRaceRewards(int pos) {
     if (pos < 1 || static_cast<int>(raceRewards.size()) < pos) return;
     const RaceRewards& r = raceRewards[static_cast<size_t>(pos - 1)];
-    RaceHud* ui = FindHook<RaceHud>(*scene());
-
     if (r.currency > 0) {
         PlayerData::AddCurrency(r.currency);
-        if (ui) ui->SetRewardText(engine::TextFormat::N0(r.currency), "", "");
+        events.Raise(RaceEvent::Reward(RaceEvent::kCurrencyReward, engine::TextFormat::N0(r.currency)));
         engine::Log::Info("Reward Currency : " + std::to_string(r.currency));
     }
     if (!r.vehicleUnlock.empty() && !engine::Preferences::HasKey(r.vehicleUnlock)) {
         PlayerData::Unlock(r.vehicleUnlock);
-        if (ui) ui->SetRewardText("", r.vehicleUnlock, "");
+        events.Raise(RaceEvent::Reward(RaceEvent::kVehicleReward, r.vehicleUnlock));
         engine::Log::Info("Reward Vehicle : " + r.vehicleUnlock);
     }
     if (!r.trackUnlock.empty() && !engine::Preferences::HasKey(r.trackUnlock)) {
         PlayerData::Unlock(r.trackUnlock);
-        if (ui) ui->SetRewardText("", "", r.trackUnlock);
+        events.Raise(RaceEvent::Reward(RaceEvent::kTrackReward, r.trackUnlock));
         engine::Log::Info("Reward Track : " + r.trackUnlock);
     }
 }

@@ -285,6 +285,10 @@ void RaceTelemetry::OnRaceEvent(const RaceEvent& event) {
             break;
         case RaceEvent::Kind::Start:
             break;
+        case RaceEvent::Kind::StateChange:
+        case RaceEvent::Kind::Countdown:
+        case RaceEvent::Kind::Reward:
+            return;  // about the race, not a racer
     }
     TelemetryRow row = RowFor(*racer, kind);
     row.value = event.value;

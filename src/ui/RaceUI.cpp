@@ -111,10 +111,32 @@ void RaceUI::Rewards::Reflect(engine::Reflector& r) {
 
 void RaceUI::Awake() {
     instance = this;
+    raceEvents_.Join(*scene(), this);
 }
 
 void RaceUI::OnDestroy() {
+    raceEvents_.Leave(this);
     if (instance.get() == this) instance = nullptr;
+}
+
+void RaceUI::OnRaceEvent(const RaceEvent& event) {
+    switch (event.kind) {
+        case RaceEvent::Kind::StateChange:
+            UpdateUIPanels();
+            break;
+        case RaceEvent::Kind::Countdown:
+            SetCountDownText(event.number > 0    ? std::to_string(event.number)
+                             : event.number == 0 ? "GO!"
+                                                 : "");
+            break;
+        case RaceEvent::Kind::Reward:
+            if (event.number == RaceEvent::kCurrencyReward) SetRewardText(event.detail, "", "");
+            if (event.number == RaceEvent::kVehicleReward) SetRewardText("", event.detail, "");
+            if (event.number == RaceEvent::kTrackReward) SetRewardText("", "", event.detail);
+            break;
+        default:
+            break;
+    }
 }
 
 void RaceUI::PullFromWidgets() {
@@ -123,6 +145,7 @@ void RaceUI::PullFromWidgets() {
 }
 
 void RaceUI::Start() {
+    raceEvents_.Join(*scene(), this);  // a race manager made after this HUD woke
     // The layout's own colours and the fade image's design-time alpha are the starting values.
     PullFromWidgets();
     if (fadeOnStart && screenFade.assigned()) StartCoroutine(ScreenFadeOut(fadeSpeed), "ScreenFadeOut");

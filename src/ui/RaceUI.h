@@ -1,8 +1,9 @@
 // The race HUD: the panels of each race state, the live readouts of the racing panel, the tables
 // (starting grid, standings, results), the countdown, finish, reward and failure texts, the race
 // message line with its queue and the screen fades. It holds no race rules: every frame it reads the
-// race manager, the player's statistics and bike, and rewrites its texts; the race manager tells it
-// when the state changes. One per race scene, through `instance`.
+// race manager, the player's statistics and bike, and rewrites its texts; it hears the race's events
+// (state changes, the countdown, rewards) from the race manager's hub. One per race scene, through
+// `instance`.
 //
 // The labels and images are records (UiElements.h) that the HUD writes; at the end of each frame
 // their values are copied onto the widgets they name, so code and tests read the records.
@@ -14,6 +15,7 @@
 #include "drift/DriftPointController.h"
 #include "platform/core/Core.h"
 #include "race/RaceHooks.h"
+#include "race/RaceListening.h"
 #include "ui/UiElements.h"
 
 namespace Vorn {
@@ -21,7 +23,7 @@ class Statistics;
 }
 class DriftPointController;
 
-class RaceUI : public engine::Component, public RaceHud, public DriftInfoBoard {
+class RaceUI : public engine::Component, public RaceHud, public DriftInfoBoard, public RaceEventListener {
     ENGINE_COMPONENT(RaceUI)
   public:
     struct RacingUI {
@@ -101,7 +103,7 @@ class RaceUI : public engine::Component, public RaceHud, public DriftInfoBoard {
     void ClearUI();
     void ConfigureUiBasedOnRaceType();
     // Shows the panels of the race manager's current state and hides the others.
-    void UpdateUIPanels() override;
+    void UpdateUIPanels();
     void UpdateUI();
     void VehicleGUI();
     void DefaultUI();
@@ -122,10 +124,12 @@ class RaceUI : public engine::Component, public RaceHud, public DriftInfoBoard {
     void ShowDriftResults();
     void ShowReplayUI();
 
-    void SetCountDownText(const std::string& value) override;
+    void SetCountDownText(const std::string& value);
     void SetFinishedText(const std::string& word) override;
     void SetRewardText(const std::string& currency, const std::string& vehicleUnlock,
-                       const std::string& trackUnlock) override;
+                       const std::string& trackUnlock);
+    // The race's state changes, countdown and rewards.
+    void OnRaceEvent(const RaceEvent& event) override;
     void SetFailRace(const std::string& title, const std::string& reason) override;
     void ShowRaceInfo(const std::string& info, float time, engine::Color c) override;
     engine::Routine RaceInfo(std::string info, float time, engine::Color c);
@@ -149,4 +153,5 @@ class RaceUI : public engine::Component, public RaceHud, public DriftInfoBoard {
     void LeaveFor(const std::string& scene);
     void PullFromWidgets();
     bool loadRequested_ = false;
+    RaceListening raceEvents_;
 };

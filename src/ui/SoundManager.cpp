@@ -21,10 +21,21 @@ void SoundManager::Awake() {
     instance = this;
     audioSource = GetComponent<engine::AudioSource>();
     SetVolume();
+    raceEvents_.Join(*scene(), this);
 }
 
 void SoundManager::Start() {
+    raceEvents_.Join(*scene(), this);  // a race manager made after this one woke
     if (musicStart == MusicStart::Immediate) StartMusic();
+}
+
+void SoundManager::OnDestroy() {
+    raceEvents_.Leave(this);
+}
+
+void SoundManager::OnRaceEvent(const RaceEvent& event) {
+    if (event.kind != RaceEvent::Kind::Countdown || event.number < 0) return;
+    PlayRaceSound(event.number > 0 ? RaceSound::Countdown : RaceSound::StartRace);
 }
 
 void SoundManager::Update() {

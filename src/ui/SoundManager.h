@@ -11,9 +11,13 @@
 #include "platform/audio/AudioSource.h"
 #include "platform/core/Core.h"
 #include "race/RaceHooks.h"
+#include "race/RaceListening.h"
 #include "vehicle/VehicleHooks.h"
 
-class SoundManager : public engine::Component, public VehicleClipPlayer, public RaceAudio {
+class SoundManager : public engine::Component,
+                     public VehicleClipPlayer,
+                     public RaceAudio,
+                     public RaceEventListener {
     ENGINE_COMPONENT(SoundManager)
   public:
     enum class MusicStart { Immediate = 0, BeforeCountdown = 1, AfterCountdown = 2 };
@@ -45,6 +49,7 @@ class SoundManager : public engine::Component, public VehicleClipPlayer, public 
     void Awake() override;
     void Start() override;
     void Update() override;
+    void OnDestroy() override;
     void Reflect(engine::Reflector& r) override;
 
     // The stored "MasterVolume" (1 without the key) becomes the listener's volume.
@@ -62,6 +67,11 @@ class SoundManager : public engine::Component, public VehicleClipPlayer, public 
     void PlayRaceSound(RaceSound sound) override;
     void StartMusicAt(MusicCue cue) override;
     void HoldMusicUntilStart() override;
+    // The countdown's seconds and the start sound with them.
+    void OnRaceEvent(const RaceEvent& event) override;
+
+  private:
+    RaceListening raceEvents_;
 };
 
 ENGINE_ENUM_NAMES(SoundManager::MusicStart, "Immediate", "BeforeCountdown", "AfterCountdown")

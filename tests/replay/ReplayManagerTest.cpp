@@ -24,12 +24,9 @@ class FadeProbe : public engine::Component, public RaceHud {
   public:
     std::vector<float> fades;
     void StartScreenFadeOut(float speed) override { fades.push_back(speed); }
-    void UpdateUIPanels() override {}
     void RefreshInRaceStandings() override {}
-    void SetCountDownText(const std::string&) override {}
     void SetFinishedText(const std::string&) override {}
     void DisableRacePanelChildren() override {}
-    void SetRewardText(const std::string&, const std::string&, const std::string&) override {}
     void SetFailRace(const std::string&, const std::string&) override {}
     void ShowRaceInfo(const std::string&, float, engine::Color) override {}
     void PauseResume() override {}
