@@ -33,12 +33,12 @@ class CheckpointContainer : public engine::Component {
 };
 
 // The parent of the grid's spawn points. Spawning walks the container's child nodes; the list here
-// is what the editor showed.
+// is the scene file's own record of them, which spawning does not read.
 class SpawnpointContainer : public engine::Component {
     ENGINE_COMPONENT(SpawnpointContainer)
   public:
     std::vector<engine::Ref<engine::Transform>> spawnpoints;
-    engine::Color spawnpointColor{1, 0, 0, 0.5f};  // editor display only
+    engine::Color spawnpointColor{1, 0, 0, 0.5f};  // for a debug view only
 
     void Reflect(engine::Reflector& r) override;
 };

@@ -40,7 +40,7 @@ class WaypointCircuit : public engine::Component, public RaceRoute {
     engine::Vector3 P2;
     engine::Vector3 P3;
 
-    // Editor drawing only; nothing at run time reads these.
+    // How a debug view draws the route; the race itself never reads these.
     bool showPath = true;
     float pathSmoothness = 100;
     engine::Color pathColor{1, 0.92f, 0.016f, 1};
