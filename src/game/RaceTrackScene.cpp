@@ -61,7 +61,7 @@ GameObject* Drawn(Scene& scene, const std::string& name, engine::Transform* pare
                   std::shared_ptr<engine::Mesh> mesh, std::shared_ptr<engine::Material> material,
                   bool castShadows = false) {
     GameObject* go = scene.CreateGameObject(name, parent);
-    go->AddComponent<engine::MeshFilter>()->sharedMesh = mesh;
+    go->AddComponent<engine::MeshFilter>()->sharedMesh = std::move(mesh);
     auto* r = go->AddComponent<engine::MeshRenderer>();
     r->SetSharedMaterial(std::move(material));
     r->castShadows = castShadows;

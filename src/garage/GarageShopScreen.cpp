@@ -60,7 +60,8 @@ GameObject* BuildPaintPanel(menu::MenuWidgets& w, GameObject* canvas, GameObject
             menu::kDimTextColor);
     const auto& colours = BodyColours();
     for (int i = 0; i < 8; ++i) {
-        float x = -81 + 54.0f * static_cast<float>(i % 4), y = 110 - 56.0f * static_cast<float>(i / 4);
+        const int column = i % 4, row = i / 4;
+        float x = -81 + 54.0f * static_cast<float>(column), y = 110 - 56.0f * static_cast<float>(row);
         engine::Button* b =
             w.Button("Body" + std::to_string(i), panel, {0.5f, 0.5f}, {x, y}, {48, 48}, "", 16);
         if (auto* face = b->GetComponent<engine::Image>()) face->color = colours[static_cast<size_t>(i)];

@@ -38,7 +38,7 @@ struct RaceMenuBuilder {
 
     // "<  value  >": the value label between two step buttons.
     engine::Text* Stepper(GameObject* parent, Vector2 anchor, Vector2 pos, float width, int fontSize,
-                          std::function<void(MenuManager&, int)> step) {
+                          const std::function<void(MenuManager&, int)>& step) {
         GameObject* box = w.Placed("Stepper", parent, anchor, pos, {width, 52});
         for (int dir : {-1, 1}) {
             engine::Button* b = w.Button(dir < 0 ? "Previous" : "Next", box, {dir < 0 ? 0.0f : 1.0f, 0.5f},
@@ -56,7 +56,8 @@ struct RaceMenuBuilder {
     void Card(const std::string& name, int column, const std::string& title,
               engine::Ref<engine::Text>& nameOut, engine::Ref<engine::Text>& infoOut,
               engine::Ref<engine::Text>& stateOut, engine::Ref<GameObject>& buyOut,
-              std::function<void(MenuManager&, int)> step, std::function<void(MenuManager&)> buy) {
+              const std::function<void(MenuManager&, int)>& step,
+              const std::function<void(MenuManager&)>& buy) {
         float x = column == 0 ? -kColumnX : kColumnX;
         GameObject* card = w.Placed(name, canvas, {0.5f, 1}, {x, -191}, {kColumn, 206});
         w.Plate(card);

@@ -140,7 +140,7 @@ std::vector<RacerInfoUI> Table(Builder& b, GameObject* parent, int rows, float r
 // The complete panel's second page: the race's charts, and the button that turns the page. The
 // charts keep the bottom band free for the rewards and the row of buttons, and the top corners
 // for the page button (top right) and the garage's (top left).
-void AnalysisPage(Builder& b, GameObject* complete, std::vector<GameObject*> resultsPanels) {
+void AnalysisPage(Builder& b, GameObject* complete, const std::vector<GameObject*>& resultsPanels) {
     GameObject* page = b.Stretched("RaceAnalysisPanel", complete);
     b.Label("AnalysisTitle", page, {0.5f, 1}, {0, -20}, {600, 50}, 40, TextAnchor::MiddleCenter, kAccent,
             "RACE ANALYSIS");

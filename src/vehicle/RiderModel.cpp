@@ -305,6 +305,7 @@ RiderModelParts BuildRider(GameObject& parent, Color suit, Color helmet) {
     auto mesh = mb.Build("Rider Body");
     mesh->SetBoneWeights(std::move(w));
     std::vector<Matrix4x4> bind;
+    bind.reserve(boneList.size());
     Matrix4x4 rootM = root->transform()->localToWorldMatrix();
     for (const auto& b : boneList) bind.push_back(b->worldToLocalMatrix() * rootM);
     mesh->SetBindposes(std::move(bind));

@@ -2,6 +2,7 @@
 // a drift to a hard knock, and a motorbike that never scores.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -50,7 +51,7 @@ struct DriftWorld {
     }
     // Slides (or not) at `mph` for `seconds`.
     void Ride(float seconds, float mph, bool sliding) {
-        const int frames = static_cast<int>(seconds * 60 + 0.5f);
+        const int frames = static_cast<int>(std::lround(seconds * 60));
         for (int i = 0; i < frames; ++i) {
             body->SetVelocity(engine::Vector3(0, 0, mph / 2.237f));
             drift->drifting = sliding;

@@ -2,6 +2,8 @@
 // it back once and then leaves.
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include "platform/core/Core.h"
 #include "platform/render/MeshRenderer.h"
 #include "platform/render/Shader.h"
@@ -29,7 +31,7 @@ struct GhostWorld {
     // Drives the bike along +z at 10 m/s for `seconds`, recording.
     void Drive(float seconds) {
         ghost->record = true;
-        int frames = static_cast<int>(seconds * 60 + 0.5f);
+        int frames = static_cast<int>(std::lround(seconds * 60));
         for (int i = 0; i < frames; ++i) {
             bike->transform()->Translate(engine::Vector3(0, 0, 10.0f / 60.0f), engine::Space::World);
             w.Frame();

@@ -57,6 +57,7 @@ TEST(ReplayRecorder, OneFramePerRacerPerPhysicsStepUntilStopped) {
     EXPECT_EQ(replay->replayState, ReplayManager::ReplayState::NONE);
     EXPECT_EQ(replay->racers.size(), static_cast<size_t>(ReplayManager::kSlots));
     std::vector<Vorn::Statistics*> racers;
+    racers.reserve(3);
     for (int i = 0; i < 3; ++i)
         racers.push_back(FloatingBike(w, "Racer" + std::to_string(i), Vector3(4.0f * i, 1, 0))
                              ->GetComponent<Vorn::Statistics>());

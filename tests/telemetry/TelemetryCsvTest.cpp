@@ -156,7 +156,8 @@ TEST(TelemetryCsv, ACutShortLastRowIsLeftOutAndBrokenRowsAreCounted) {
 }
 
 TEST(TelemetryCsv, TextThatIsNotTelemetryIsRefused) {
-    for (std::string text : {std::string(), std::string("name,score\nA,1\n"), std::string("\x89PNG\r\n")}) {
+    for (const std::string& text :
+         {std::string(), std::string("name,score\nA,1\n"), std::string("\x89PNG\r\n")}) {
         RaceLog log;
         std::string error;
         EXPECT_FALSE(telemetry::ReadTelemetryCsv(text, log, error));

@@ -155,6 +155,7 @@ TEST(ShippedTrack, HundredGridSlotsSitOnTheRoadApart) {
     TrackPlan plan;
     plan.Build(curve, d.grip);
     std::vector<game::GridSlot> slots;
+    slots.reserve(100);
     for (int i = 0; i < 100; ++i) slots.push_back(plan.Slot(curve, i));
     for (size_t i = 0; i < slots.size(); ++i) {
         for (size_t j = i + 1; j < slots.size(); ++j)

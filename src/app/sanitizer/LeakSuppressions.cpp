@@ -9,6 +9,7 @@
 // sanitizer looks the hook up by name, once per program.
 #include <dlfcn.h>
 
+// NOLINTNEXTLINE(bugprone-reserved-identifier): the name LeakSanitizer looks for
 extern "C" const char* __lsan_default_suppressions() {
     return "leak:libdbus-1.so\n"
            "leak:swrast_dri.so\n"

@@ -217,10 +217,8 @@ void AdNetwork::Dispatch() {
             if (s.onRewarded) s.onRewarded();
             if (n.behaviour.autoClose) Close();
         }
-    } else if (s.kind == "interstitial" && n.behaviour.autoClose) {
-        Close();
-    } else if (!s.kind.empty() && !s.panel.get()) {
-        // Its scene ended under it: the advert is gone with it.
+    } else if ((s.kind == "interstitial" && n.behaviour.autoClose) || (!s.kind.empty() && !s.panel.get())) {
+        // An interstitial that closes itself, or an advert whose scene ended under it.
         Close();
     }
     for (auto& b : n.banners)

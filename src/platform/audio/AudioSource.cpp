@@ -142,7 +142,7 @@ void AudioSource::SetTime(float seconds) {
     AudioSystem::Get().Seek(voice_, seconds);
 }
 
-void AudioSource::PlayOneShot(std::shared_ptr<AudioClip> oneShot, float volumeScale) {
+void AudioSource::PlayOneShot(const std::shared_ptr<AudioClip>& oneShot, float volumeScale) {
     if (!oneShot) return;
     PruneOneShots();
     float scale = std::isfinite(volumeScale) ? std::clamp(volumeScale, 0.0f, 1.0f) : 0.0f;
@@ -193,7 +193,8 @@ void AudioSource::OnDestroy() {
     Stop();
 }
 
-AudioSource* AudioSource::PlayClipAtPoint(std::shared_ptr<AudioClip> clip, Vector3 position, float volume) {
+AudioSource* AudioSource::PlayClipAtPoint(const std::shared_ptr<AudioClip>& clip, Vector3 position,
+                                          float volume) {
     if (!clip) return nullptr;
     Scene& scene = ActiveScene();
     GameObject* go = scene.CreateGameObject("One shot audio");

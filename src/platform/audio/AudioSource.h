@@ -41,12 +41,12 @@ class AudioSource : public Component {
     float time() const;
     void SetTime(float seconds);
     // Plays `clip` once on top of whatever plays; several may overlap.
-    void PlayOneShot(std::shared_ptr<AudioClip> oneShot, float volumeScale = 1.0f);
+    void PlayOneShot(const std::shared_ptr<AudioClip>& oneShot, float volumeScale = 1.0f);
     int playingOneShots() const;
 
     // Plays `clip` at `position` through a temporary object "One shot audio" that is destroyed
     // after the clip. Returns its source (fully positional).
-    static AudioSource* PlayClipAtPoint(std::shared_ptr<AudioClip> clip, Vector3 position,
+    static AudioSource* PlayClipAtPoint(const std::shared_ptr<AudioClip>& clip, Vector3 position,
                                         float volume = 1.0f);
 
     void Reflect(Reflector& r) override;

@@ -103,8 +103,8 @@ VoiceOutput AudioSystem::Output(const Voice& v) const {
     return out;
 }
 
-int AudioSystem::Play(std::shared_ptr<const AudioClip> clip, const VoiceSettings& settings, float offset,
-                      const std::string& sourceName, bool oneShot) {
+int AudioSystem::Play(const std::shared_ptr<const AudioClip>& clip, const VoiceSettings& settings,
+                      float offset, const std::string& sourceName, bool oneShot) {
     if (!clip || clip->samples() == 0) return 0;
     int id = nextVoice_++;
     Voice& v = voices_[id];

@@ -61,7 +61,7 @@ class AudioSystem {
     void SetPaused(bool paused);
 
     // Returns the voice id (never 0), or 0 when the clip is empty.
-    int Play(std::shared_ptr<const AudioClip> clip, const VoiceSettings& settings, float offset,
+    int Play(const std::shared_ptr<const AudioClip>& clip, const VoiceSettings& settings, float offset,
              const std::string& sourceName, bool oneShot);
     void Configure(int voice, const VoiceSettings& settings);
     void Pause(int voice, bool paused);

@@ -57,7 +57,7 @@ void AddBell(std::vector<float>& out, float startSeconds, float hz, float second
         float env = D::Envelope(t, seconds, 0.003f, seconds * 0.35f, 0.02f);
         float v = D::Sine(hz * t) + 0.35f * D::Sine(hz * 2.76f * t) * std::exp(-t * 9.0f) +
                   0.15f * D::Sine(hz * 5.4f * t) * std::exp(-t * 20.0f);
-        out[static_cast<size_t>(start + i)] += gain * env * v;
+        out[static_cast<size_t>(start) + static_cast<size_t>(i)] += gain * env * v;
     }
 }
 

@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cmath>
 
 #include "platform/core/Log.h"
 #include "platform/core/Time.h"
@@ -110,7 +111,7 @@ void Engine::RunFrame() {
 
     Time::State& t = Time::state();
     int steps = 0;
-    const int maxSteps = static_cast<int>(t.maximumDeltaTime / t.fixedDeltaTime + 0.5f) + 1;
+    const int maxSteps = static_cast<int>(std::lround(t.maximumDeltaTime / t.fixedDeltaTime)) + 1;
     while (t.accumulator + 1e-9 >= t.fixedDeltaTime && steps < maxSteps) {
         t.accumulator -= t.fixedDeltaTime;
         t.fixedTime += t.fixedDeltaTime;

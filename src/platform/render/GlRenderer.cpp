@@ -565,6 +565,7 @@ void GlRenderer::Draw(const DrawItem& item, const LightSetup& light) {
     ApplyState(shader->blend, shader->zWrite, !(item.twoSided || shader->cull == CullMode::Off));
     glBindVertexArray(gm->vao);
     glDrawElements(GL_TRIANGLES, range.count, GL_UNSIGNED_INT,
+                   // NOLINTNEXTLINE(performance-no-int-to-ptr): GL takes the index offset as a pointer
                    reinterpret_cast<void*>(static_cast<uintptr_t>(range.offset) * sizeof(uint32_t)));
     ++stats_.drawCalls;
     stats_.triangles += range.count / 3;

@@ -253,6 +253,7 @@ void GlRenderer::DrawUi(const UiDrawList& list, int width, int height) {
         glBindTexture(GL_TEXTURE_2D, b.texture);
         ui_.Set("u_alphaOnly", b.alphaOnly ? 1 : 0);
         glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(b.count), GL_UNSIGNED_INT,
+                       // NOLINTNEXTLINE(performance-no-int-to-ptr): GL takes the index offset as a pointer
                        reinterpret_cast<void*>(b.first * sizeof(uint32_t)));
         ++stats_.drawCalls;
     }

@@ -57,6 +57,7 @@ GlMesh* GlResources::Prepare(const Mesh& mesh) {
         glBindBuffer(GL_ARRAY_BUFFER, fresh->vbo);
         glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, fresh->ibo);
         auto attr = [](GLuint loc, GLint n, GLenum type, GLboolean norm, size_t offset) {
+            // NOLINTNEXTLINE(performance-no-int-to-ptr): GL takes the attribute offset as a pointer
             glVertexAttribPointer(loc, n, type, norm, kStride, reinterpret_cast<void*>(offset));
         };
         attr(0, 3, GL_FLOAT, GL_FALSE, 0);

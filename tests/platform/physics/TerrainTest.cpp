@@ -20,7 +20,8 @@ std::shared_ptr<TerrainData> SaddleData() {
     std::vector<float> h(25);
     for (int z = 0; z < 5; ++z)
         for (int x = 0; x < 5; ++x)
-            h[static_cast<size_t>(z * 5 + x)] = 0.5f + 0.1f * static_cast<float>((x - 2) * (z - 2));
+            h[static_cast<size_t>(z) * 5 + static_cast<size_t>(x)] =
+                0.5f + 0.1f * static_cast<float>((x - 2) * (z - 2));
     d->SetHeights(0, 0, 5, 5, h);
     return d;
 }

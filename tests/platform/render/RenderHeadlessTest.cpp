@@ -123,7 +123,8 @@ TEST(UiDrawList, HandlesRemoveTheirLayerAndCopiesStartEmpty) {
         EXPECT_FALSE(copy.active());
         UiLayerHandle moved(std::move(h));
         EXPECT_TRUE(moved.active());
-        EXPECT_FALSE(h.active());
+        EXPECT_FALSE(
+            h.active());  // NOLINT(bugprone-use-after-move): the moved-from handle is what is checked
         EXPECT_EQ(UiDraw::layerCount(), base + 1);
     }
     EXPECT_EQ(UiDraw::layerCount(), base);

@@ -44,9 +44,10 @@ TEST_F(RenderTest, OrthographicCameraShowsWorldSizesUndistorted) {
     // 5 m of 20 m of picture height, whatever the distance from the camera.
     int nearWidth = CountBright(img, 0, kHeight / 2, kWidth / 2, kHeight / 2 + 1);
     int farWidth = CountBright(img, kWidth / 2, kHeight / 2, kWidth, kHeight / 2 + 1);
-    EXPECT_NEAR(nearWidth, kHeight / 4, 2);
-    EXPECT_NEAR(farWidth, kHeight / 4, 2);
-    EXPECT_NEAR(CountBright(img, kWidth / 4, 0, kWidth / 4 + 1, kHeight), kHeight / 4, 2);
+    const int quarterHeight = kHeight / 4;
+    EXPECT_NEAR(nearWidth, quarterHeight, 2);
+    EXPECT_NEAR(farWidth, quarterHeight, 2);
+    EXPECT_NEAR(CountBright(img, kWidth / 4, 0, kWidth / 4 + 1, kHeight), quarterHeight, 2);
 }
 
 // A sphere straight ahead must come out round in a picture that is wider than it is tall.

@@ -162,8 +162,8 @@ TEST_F(ControlsTest, InputFieldKeepsToItsLengthInLetters) {
     f->placeholder = hint;
     f->characterLimit = 5;
     std::vector<std::string> changes, ends;
-    f->onValueChanged.AddListener([&](std::string s) { changes.push_back(s); });
-    f->onEndEdit.AddListener([&](std::string s) { ends.push_back(s); });
+    f->onValueChanged.AddListener([&](const std::string& s) { changes.push_back(s); });
+    f->onEndEdit.AddListener([&](const std::string& s) { ends.push_back(s); });
 
     struct Case {
         const char* set;
