@@ -28,8 +28,9 @@ struct Field {
         drivers.front()->transform()->SetPosition(kSkidPadCentre + Vector3(-70, 0.3f, -70));
         engine::GameObject* t = engine::Resources::LoadTemplate("PlayerVehicles/Vento");
         for (int i = 1; i < cars; ++i) {
-            const Vector3 at = kSkidPadCentre + Vector3(-70.0f + static_cast<float>(i % 10) * 14.0f, 0.3f,
-                                                        -70.0f + static_cast<float>(i / 10) * 14.0f);
+            const int column = i % 10, row = i / 10;
+            const Vector3 at = kSkidPadCentre + Vector3(-70.0f + static_cast<float>(column) * 14.0f, 0.3f,
+                                                        -70.0f + static_cast<float>(row) * 14.0f);
             auto* car =
                 scene.Instantiate(*t, at, engine::Quaternion::identity())->GetComponent<Car_Controller>();
             car->controllable = true;

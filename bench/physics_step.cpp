@@ -34,7 +34,7 @@ std::shared_ptr<TriangleMeshData> Track() {
     auto m = std::make_shared<TriangleMeshData>();
     int n = kCells + 1;
     float half = kCells * kCellSize * 0.5f;
-    m->vertices.reserve(static_cast<size_t>(n * n));
+    m->vertices.reserve(static_cast<size_t>(n) * static_cast<size_t>(n));
     for (int z = 0; z < n; ++z)
         for (int x = 0; x < n; ++x) {
             float wx = static_cast<float>(x) * kCellSize - half,
@@ -97,7 +97,8 @@ Rigs AddRigs(Scene& s, float groundHeightAtRigs, float speed = 8) {
     for (int i = 0; i < kRigs; ++i) {
         GameObject* bike = s.CreateGameObject("Bike");
         // Circles (8 m radius, turning right) stay inside the 240 m track.
-        float x = static_cast<float>(i % 10) * 20 - 100, z = static_cast<float>(i / 10) * 20 - 90;
+        const int column = i % 10, row = i / 10;
+        float x = static_cast<float>(column) * 20 - 100, z = static_cast<float>(row) * 20 - 90;
         bike->transform()->SetPosition({x, groundHeightAtRigs + 0.3f, z});
         GameObject* shell = s.CreateGameObject("Shell", bike->transform());
         shell->transform()->SetLocalPosition({0, 0.8f, 0});
@@ -161,7 +162,7 @@ void BM_PhysicsStep_100Rigs_Terrain(benchmark::State& state) {
     std::vector<float> h(257 * 257);
     for (int z = 0; z < 257; ++z)
         for (int x = 0; x < 257; ++x)
-            h[static_cast<size_t>(z * 257 + x)] =
+            h[static_cast<size_t>(z) * 257 + static_cast<size_t>(x)] =
                 0.05f + Undulation(static_cast<float>(x), static_cast<float>(z)) / 10;
     data->SetHeights(0, 0, 257, 257, h);
     t->AddComponent<Terrain>()->terrainData = data;

@@ -21,6 +21,7 @@ void BM_SaveThousandChangedKeys(benchmark::State& state) {
         return;
     }
     std::vector<std::string> keys;
+    keys.reserve(1000);
     for (int i = 0; i < 1000; ++i) keys.push_back(std::to_string(i % 10) + "Ring" + std::to_string(i));
     int round = 0;
     for (auto _ : state) {

@@ -55,7 +55,9 @@ void BuildScene(Scene& scene, bool effects) {
         mat->SetColor(
             {0.3f + 0.7f * (i % 7) / 6.0f, 0.3f + 0.7f * (i % 5) / 4.0f, 0.3f + 0.7f * (i % 3) / 2.0f, 1});
         GameObject* go = scene.CreateGameObject("Ball");
-        go->transform()->SetPosition({(i % 20 - 9.5f) * 3.0f, 0.8f, (i / 20) * 6.0f + 2.0f});
+        const int column = i % 20, row = i / 20;
+        go->transform()->SetPosition(
+            {(static_cast<float>(column) - 9.5f) * 3.0f, 0.8f, static_cast<float>(row) * 6.0f + 2.0f});
         go->AddComponent<MeshFilter>()->sharedMesh = sphere;
         go->AddComponent<MeshRenderer>()->SetSharedMaterial(mat);
     }

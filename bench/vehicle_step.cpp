@@ -46,8 +46,9 @@ struct Field {
         riders.push_back(scene.FindWithTag("Player")->GetComponent<Motorbike_Controller>());
         engine::GameObject* t = engine::Resources::LoadTemplate("PlayerVehicles/Strada");
         for (int i = 1; i < bikes; ++i) {
-            Vector3 at{-40.0f + static_cast<float>(i % 20) * 4.0f, 0.05f,
-                       40.0f + static_cast<float>(i / 20) * 8.0f};
+            const int column = i % 20, row = i / 20;
+            Vector3 at{-40.0f + static_cast<float>(column) * 4.0f, 0.05f,
+                       40.0f + static_cast<float>(row) * 8.0f};
             auto* bike = scene.Instantiate(*t, at, engine::Quaternion::identity())
                              ->GetComponent<Motorbike_Controller>();
             bike->controllable = true;

@@ -63,7 +63,7 @@ struct RaceMenuBuilder {
         w.Plate(card);
         w.Label("Title", card, {0, 1}, {20 + 150, -22}, {300, 32}, 22, TextAnchor::MiddleLeft, title,
                 kAccentColor);
-        nameOut = Stepper(card, {0.5f, 1}, {0, -70}, kColumn - 30, 32, std::move(step));
+        nameOut = Stepper(card, {0.5f, 1}, {0, -70}, kColumn - 30, 32, step);
         infoOut = w.Label("Info", card, {0.5f, 1}, {0, -118}, {kColumn - 40, 30}, 22,
                           TextAnchor::MiddleCenter, "", kDimTextColor);
         stateOut = w.Label("State", card, {0, 0}, {20 + 130, 36}, {260, 40}, 24, TextAnchor::MiddleLeft, "");

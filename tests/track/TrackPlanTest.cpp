@@ -143,9 +143,10 @@ TEST(ShippedTrack, TheAiSpeedPlanBrakesAtItsRateIntoEveryBendAndItsZonesCoverEve
         const game::TrackZone& z = plan.aiZones[k];
         EXPECT_LT(plan.AiSpeedBetween(curve, z.start, z.end), plan.topSpeed * plan.aiZoneShare);
         const float nextStart = k + 1 < plan.aiZones.size() ? plan.aiZones[k + 1].start : curve.length();
-        if (nextStart - z.end > 4 * ds)
+        if (nextStart - z.end > 4 * ds) {
             EXPECT_GE(plan.AiSpeedBetween(curve, z.end + ds, nextStart - ds),
                       plan.topSpeed * plan.aiZoneShare);
+        }
     }
 }
 
