@@ -139,10 +139,12 @@ void PlaceWorldTriggers(const WorldTriggerSetup& s) {
     // The quarry's lorry has tipped its rocks beside the building site, clear of the country road
     // past its open side; three of them are wanted in the bay, pushed in by car.
     const MapArea& bay = map.cargoDrop;
-    for (int i = 0; i < 6; ++i)
+    for (int i = 0; i < 6; ++i) {
+        const int column = i % 3, row = i / 3;
         BuildCargoPiece(scene, "Rock" + std::to_string(i + 1),
-                        bay.centre + Vector3(-bay.size.x / 2 - 8 - static_cast<float>(i % 3) * 4, 0,
-                                             static_cast<float>(i / 3) * 5 - 4));
+                        bay.centre + Vector3(-bay.size.x / 2 - 8 - static_cast<float>(column) * 4, 0,
+                                             static_cast<float>(row) * 5 - 4));
+    }
     kargo* drop = BuildCargoDrop(scene, bay.centre, bay.size, bay.heading, 3);
     drop->finishx = [news] {
         if (WorldNotice* w = news.get()) w->Show("CARGO DELIVERED");
