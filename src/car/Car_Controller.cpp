@@ -67,7 +67,7 @@ void Car_Controller::Start() {
     for (auto& ref : wheelColliders)
         wheelsComponent.emplace_back(ref ? ref->GetComponent<Wheels>() : nullptr);
     carphysics::CarPhysics::Wheels wheels;
-    if (Wheels4(wheels)) physics_.Attach(wheels);
+    if (carphysics::CarPhysics::CollectWheels(wheelColliders, wheels)) physics_.Attach(wheels);
     if (auto* lights = brakelightGroup.get()) lights->SetActive(false);
     if (auto* source = engineAudioSource.get()) {
         source->clip = engineSound;
@@ -80,21 +80,12 @@ void Car_Controller::Start() {
     if (controllable && SceneRunsARace(*scene())) controllable = false;
 }
 
-bool Car_Controller::Wheels4(carphysics::CarPhysics::Wheels& out) const {
-    if (wheelColliders.size() < carphysics::kWheelCount) return false;
-    for (size_t i = 0; i < carphysics::kWheelCount; ++i) {
-        out[i] = wheelColliders[i].get();
-        if (!out[i]) return false;
-    }
-    return true;
-}
-
 // ---- every physics step ----
 
 void Car_Controller::FixedUpdate() {
     engine::Rigidbody* body = rigid.get();
     carphysics::CarPhysics::Wheels wheels;
-    if (!body || !Wheels4(wheels)) return;
+    if (!body || !carphysics::CarPhysics::CollectWheels(wheelColliders, wheels)) return;
     const carphysics::CarInputs in{engine::Mathf::Clamp01(throttleInput), engine::Mathf::Clamp01(brakeInput),
                                    engine::Mathf::Clamp(steerInput, -1.0f, 1.0f),
                                    engine::Mathf::Clamp01(handbrakeInput)};

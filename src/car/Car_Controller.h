@@ -89,7 +89,6 @@ class Car_Controller : public engine::Component, public VehicleController {
     void OnCollisionEnter(const engine::Collision& collision) override;
 
   private:
-    bool Wheels4(carphysics::CarPhysics::Wheels& out) const;
     void WheelEffects();
     void WheelPoses();
     void EngineSound();

@@ -62,6 +62,16 @@ bool CarPhysics::Driven(DriveType type, size_t wheel) {
     return false;
 }
 
+bool CarPhysics::CollectWheels(const std::vector<engine::Ref<engine::WheelCollider>>& colliders,
+                               Wheels& out) {
+    if (colliders.size() < kWheelCount) return false;
+    for (size_t i = 0; i < kWheelCount; ++i) {
+        out[i] = colliders[i].get();
+        if (!out[i]) return false;
+    }
+    return true;
+}
+
 float CarPhysics::EngineTorqueAt(const CarSettings& s, float rpm) {
     if (rpm > s.maxRPM) return 0;
     // Rises from 60% at idle to the peak, then falls to 75% at the limiter.

@@ -108,6 +108,9 @@ class CarPhysics {
     void Step(engine::Rigidbody& body, const Wheels& wheels, const CarSettings& settings, const CarInputs& in,
               bool driving, float dt, CarState& state, const CarAssists& assists = {});
 
+    // The four wheels of a car from its collider list, in wheel order; false when one is missing.
+    static bool CollectWheels(const std::vector<engine::Ref<engine::WheelCollider>>& colliders, Wheels& out);
+
     static float EngineTorqueAt(const CarSettings& settings, float rpm);
     static bool Driven(DriveType type, size_t wheel);
     static bool IsRear(size_t wheel) { return wheel == kRearLeft || wheel == kRearRight; }

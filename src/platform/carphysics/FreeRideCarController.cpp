@@ -45,7 +45,7 @@ void FreeRideCarController::Start() {
         body->SetMaxAngularVelocity(7);
     }
     carphysics::CarPhysics::Wheels wheels;
-    if (Wheels4(wheels)) physics_.Attach(wheels);
+    if (carphysics::CarPhysics::CollectWheels(wheelColliders, wheels)) physics_.Attach(wheels);
     SetBehaviour(behaviourIndex);
     fuelTankCapacity = std::max(0.0f, fuelTankCapacity);
     fuelTank = Clamp(fuelTank, 0.0f, fuelTankCapacity);
@@ -57,15 +57,6 @@ void FreeRideCarController::Start() {
             drift_ = receiver;
             break;
         }
-}
-
-bool FreeRideCarController::Wheels4(carphysics::CarPhysics::Wheels& out) const {
-    if (wheelColliders.size() < carphysics::kWheelCount) return false;
-    for (size_t i = 0; i < carphysics::kWheelCount; ++i) {
-        out[i] = wheelColliders[i].get();
-        if (!out[i]) return false;
-    }
-    return true;
 }
 
 void FreeRideCarController::SetBehaviour(int index) {
@@ -94,7 +85,7 @@ void FreeRideCarController::BurnFuel(const carphysics::CarInputs& in, float dt) 
 void FreeRideCarController::FixedUpdate() {
     engine::Rigidbody* body = rigid.get();
     carphysics::CarPhysics::Wheels wheels;
-    if (!body || !Wheels4(wheels)) return;
+    if (!body || !carphysics::CarPhysics::CollectWheels(wheelColliders, wheels)) return;
     const float dt = engine::Time::deltaTime();
     carphysics::CarInputs in{Clamp01(throttleInput), Clamp01(brakeInput), Clamp(steerInput, -1.0f, 1.0f),
                              Clamp01(handbrakeInput)};

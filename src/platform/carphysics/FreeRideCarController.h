@@ -63,7 +63,6 @@ class FreeRideCarController : public carphysics::VehicleControl {
     void FixedUpdate() override;
 
   private:
-    bool Wheels4(carphysics::CarPhysics::Wheels& out) const;
     void BurnFuel(const carphysics::CarInputs& in, float dt);
 
     carphysics::CarPhysics physics_;

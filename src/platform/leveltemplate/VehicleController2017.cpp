@@ -37,17 +37,8 @@ void VehicleController2017::Start() {
         body->SetMaxAngularVelocity(7);
     }
     carphysics::CarPhysics::Wheels wheels;
-    if (Wheels4(wheels)) physics_.Attach(wheels);
+    if (carphysics::CarPhysics::CollectWheels(wheelColliders, wheels)) physics_.Attach(wheels);
     assists_ = carphysics::DrivingBehaviours::Assists(behaviourIndex);
-}
-
-bool VehicleController2017::Wheels4(carphysics::CarPhysics::Wheels& out) const {
-    if (wheelColliders.size() < carphysics::kWheelCount) return false;
-    for (size_t i = 0; i < carphysics::kWheelCount; ++i) {
-        out[i] = wheelColliders[i].get();
-        if (!out[i]) return false;
-    }
-    return true;
 }
 
 void VehicleController2017::Move(float throttle, float steer, bool handbrake) {
@@ -67,7 +58,7 @@ carphysics::CarSettings VehicleController2017::DriveSettings() const {
 void VehicleController2017::FixedUpdate() {
     engine::Rigidbody* body = rigid.get();
     carphysics::CarPhysics::Wheels wheels;
-    if (!body || !Wheels4(wheels)) return;
+    if (!body || !carphysics::CarPhysics::CollectWheels(wheelColliders, wheels)) return;
     carphysics::CarInputs in;
     if (canControl) {
         in.throttle = Clamp01(throttleInput);

@@ -54,8 +54,6 @@ class VehicleController2017 : public carphysics::VehicleControl {
     void FixedUpdate() override;
 
   private:
-    bool Wheels4(carphysics::CarPhysics::Wheels& out) const;
-
     carphysics::CarPhysics physics_;
     carphysics::CarState state_;
     carphysics::CarAssists assists_;
