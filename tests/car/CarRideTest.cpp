@@ -81,7 +81,8 @@ TEST_F(CarRide, FullThrottleShiftsUpThroughTheGearsAndReachesHighSpeed) {
     EXPECT_LT(maxSideways, 1.0f) << "holds its line with the wheel straight";
 }
 
-TEST_F(CarRide, FullBrakeStopsStraightInAPlausibleDistance) {
+// The brake held on past the stop is the reverse throttle: the car then backs up, on the same line.
+TEST_F(CarRide, FullBrakeStopsStraightInAPlausibleDistanceThenBacksUpStraight) {
     Drive(6, [](float) { return Pedals{1, 0, 0, 0}; });
     const float from = Speed();
     ASSERT_GT(from, 25.0f);
@@ -90,7 +91,7 @@ TEST_F(CarRide, FullBrakeStopsStraightInAPlausibleDistance) {
     auto* lights = car->brakelightGroup.get();
     ASSERT_NE(lights, nullptr);
     bool lightsShown = false;
-    float stopDistance = -1, headingChange = 0;
+    float stopDistance = -1, turnedStopping = 0, turnedReversing = 0, reverseSpeed = 0;
     Drive(
         8,
         [](float) {
@@ -98,20 +99,23 @@ TEST_F(CarRide, FullBrakeStopsStraightInAPlausibleDistance) {
         },
         [&] {
             lightsShown = lightsShown || lights->activeSelf();
-            float turned = std::fabs(car->transform()->eulerAngles().y - heading);
-            turned = std::min(turned, 360.0f - turned);
-            headingChange = std::max(headingChange, turned);
+            const float turned =
+                std::fabs(engine::Mathf::DeltaAngle(heading, car->transform()->eulerAngles().y));
             if (stopDistance < 0 && Speed() < 0.5f)
                 stopDistance = (car->transform()->position() - start).magnitude();
+            float& worst = stopDistance < 0 ? turnedStopping : turnedReversing;
+            worst = std::max(worst, turned);
+            if (car->reversing) reverseSpeed = std::max(reverseSpeed, Speed());
         });
     ASSERT_GT(stopDistance, 0) << "never stopped";
     // About 1 g: v^2 / 2g, with a little for the brakes coming on.
     const float ideal = from * from / (2 * 9.81f);
     EXPECT_GT(stopDistance, ideal * 0.7f);
     EXPECT_LT(stopDistance, ideal * 1.8f);
-    // A straight stop should keep within 5 degrees; the car still turns about 7 under full braking,
-    // so this holds only the line a spin or a swap of ends would cross.
-    EXPECT_LT(headingChange, 10.0f) << "stops straight";
+    // Even brakes and an even drive turn a car on a level road by next to nothing.
+    EXPECT_LT(turnedStopping, 1.0f) << "stops straight";
+    EXPECT_GT(reverseSpeed, 5.0f) << "the held brake backs the car up once it stands";
+    EXPECT_LT(turnedReversing, 1.0f) << "backs up straight";
     EXPECT_TRUE(lightsShown);
 }
 

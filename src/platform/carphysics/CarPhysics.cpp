@@ -186,13 +186,16 @@ void CarPhysics::Drive(const CarSettings& s, const CarInputs& in, float speed, f
     if (speed > (st.reversing ? s.reverseSpeed : s.topSpeed)) torque = 0;
 
     // The axles share the torque (an all-wheel-drive car sends 60% to the rear); on each axle the
-    // limited-slip differential moves torque from the faster wheel to the slower one.
+    // limited-slip differential moves torque from the faster wheel to the slower one. Faster is
+    // measured the way the torque drives: in reverse the wheel spinning further backwards gives torque
+    // up, or the spinning wheel would take ever more and the car would slew round as it backs up.
     auto axle = [&](size_t left, size_t right, float share) {
         engine::WheelCollider* l = wheels_[left];
         engine::WheelCollider* r = wheels_[right];
         const float t = torque * share;
         const float sum = std::fabs(l->rpm()) + std::fabs(r->rpm()) + 1.0f;
-        const float bias = Clamp(s.differentialLock * (l->rpm() - r->rpm()) / sum, -0.45f, 0.45f);
+        const float ahead = (l->rpm() - r->rpm()) * (t < 0 ? -1.0f : 1.0f);  // left over right, driven way
+        const float bias = Clamp(s.differentialLock * ahead / sum, -0.45f, 0.45f);
         l->motorTorque = t * (0.5f - bias);
         r->motorTorque = t * (0.5f + bias);
     };
