@@ -11,6 +11,35 @@ void CameraManager::Awake() {
     instance = this;
     CreateAudioListener();
     AddCamerasToCameraList();
+    raceEvents_.Join(*scene(), this);
+}
+
+void CameraManager::Start() {
+    raceEvents_.Join(*scene(), this);  // a race manager made after this director woke
+}
+
+void CameraManager::OnDestroy() {
+    raceEvents_.Leave(this);
+}
+
+void CameraManager::OnRaceEvent(const RaceEvent& event) {
+    using State = RaceManager::RaceState;
+    switch (event.kind) {
+        case RaceEvent::Kind::OnGrid:
+            ActivateStartingGridCamera();
+            break;
+        case RaceEvent::Kind::StateChange:
+            // Back from a pause the race goes on in the view the player had.
+            if (event.number == static_cast<int>(State::Racing) &&
+                event.fromState != static_cast<int>(State::Paused))
+                ActivatePlayerCamera();
+            break;
+        case RaceEvent::Kind::ReplayStart:
+            ActivateCinematicCamera();
+            break;
+        default:
+            break;
+    }
 }
 
 void CameraManager::CreateAudioListener() {

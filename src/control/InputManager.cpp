@@ -4,6 +4,21 @@
 
 ENGINE_REGISTER_COMPONENT(InputManager)
 
+namespace {
+
+// The camera controls, under the same names on the keyboard and on the gamepad.
+template <class Controls>
+void ReflectCameraControls(engine::Reflector& r, Controls& c) {
+    engine::Field(r, "switchCamera", c.switchCamera);
+    engine::Field(r, "cameraLookLEFT", c.cameraLookLEFT);
+    engine::Field(r, "cameraLookRIGHT", c.cameraLookRIGHT);
+    engine::Field(r, "cameraLookBACK", c.cameraLookBACK);
+    engine::Field(r, "orbitXaxis", c.orbitXaxis);
+    engine::Field(r, "orbitYaxis", c.orbitYaxis);
+}
+
+}  // namespace
+
 void KeyboardInput::Reflect(engine::Reflector& r) {
     engine::Field(r, "verticalAxis", verticalAxis);
     engine::Field(r, "horizontalAxis", horizontalAxis);
@@ -13,12 +28,7 @@ void KeyboardInput::Reflect(engine::Reflector& r) {
     engine::Field(r, "respawnKey", respawnKey);
     engine::Field(r, "pauseKey", pauseKey);
     engine::Field(r, "alternatePauseKey", alternatePauseKey);
-    engine::Field(r, "switchCamera", switchCamera);
-    engine::Field(r, "cameraLookLEFT", cameraLookLEFT);
-    engine::Field(r, "cameraLookRIGHT", cameraLookRIGHT);
-    engine::Field(r, "cameraLookBACK", cameraLookBACK);
-    engine::Field(r, "orbitXaxis", orbitXaxis);
-    engine::Field(r, "orbitYaxis", orbitYaxis);
+    ReflectCameraControls(r, *this);
 }
 
 void XboxControllerInput::Reflect(engine::Reflector& r) {
@@ -29,12 +39,7 @@ void XboxControllerInput::Reflect(engine::Reflector& r) {
     engine::Field(r, "nitroButton", nitroButton);
     engine::Field(r, "respawnButton", respawnButton);
     engine::Field(r, "pauseButton", pauseButton);
-    engine::Field(r, "switchCamera", switchCamera);
-    engine::Field(r, "cameraLookLEFT", cameraLookLEFT);
-    engine::Field(r, "cameraLookRIGHT", cameraLookRIGHT);
-    engine::Field(r, "cameraLookBACK", cameraLookBACK);
-    engine::Field(r, "orbitXaxis", orbitXaxis);
-    engine::Field(r, "orbitYaxis", orbitYaxis);
+    ReflectCameraControls(r, *this);
 }
 
 void MobileInput::Reflect(engine::Reflector& r) {

@@ -59,11 +59,12 @@ class RaceAudio {
     virtual void SetVolume() = 0;
 };
 
-// The race camera director (camera/CameraManager).
+// The race camera director (camera/CameraManager). It follows the race manager's events (the grid,
+// the start, the automatic replay: RaceEvents.h); the time trial's start and the replay viewer switch
+// it themselves.
 class RaceCameraDirector {
   public:
     virtual ~RaceCameraDirector() = default;
-    virtual void ActivateStartingGridCamera() = 0;
     virtual void ActivatePlayerCamera() = 0;
     virtual void ActivateCinematicCamera() = 0;
 };

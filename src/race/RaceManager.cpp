@@ -168,11 +168,10 @@ void RaceManager::SpawnRacers() {
     if (RaceHud* ui = FindHook<RaceHud>(*scene())) ui->RefreshInRaceStandings();
     SetRacerPreferences();
 
-    if (showStartingGrid) {
-        if (auto* director = FindHook<RaceCameraDirector>(*scene())) director->ActivateStartingGridCamera();
-    } else {
+    if (showStartingGrid)
+        events.Raise(RaceEvent::Of(RaceEvent::Kind::OnGrid));  // the camera director shows the grid
+    else
         StartCoroutine(Countdown(countdownDelay), "Countdown");
-    }
 }
 
 void RaceManager::SetRacerPreferences() {
@@ -243,8 +242,7 @@ void RaceManager::LoadRacerNames() {
 engine::Routine RaceManager::Countdown(float delay) {
     if (_raceType == RaceType::TimeTrial) co_return;
 
-    SwitchRaceState(RaceState::Racing);
-    if (auto* director = FindHook<RaceCameraDirector>(*scene())) director->ActivatePlayerCamera();
+    SwitchRaceState(RaceState::Racing);  // the camera director switches to the player camera
     if (RaceAudio* sound = FindHook<RaceAudio>(*scene())) sound->StartMusicAt(MusicCue::BeforeCountdown);
 
     co_await engine::WaitForSeconds{delay};
@@ -307,7 +305,7 @@ void RaceManager::AutoStartReplay() {
     if (RaceHud* ui = FindHook<RaceHud>(*scene())) ui->StartScreenFadeOut(0.5f);
     _raceState = RaceState::Replay;  // the HUD is refreshed by the switch to Complete that follows
     std::vector<engine::GameObject*> replayed = replay->StartPlayback();
-    if (auto* director = FindHook<RaceCameraDirector>(*scene())) director->ActivateCinematicCamera();
+    events.Raise(RaceEvent::Of(RaceEvent::Kind::ReplayStart));  // the cinematic camera takes over
     for (engine::GameObject* racer : replayed) DisableRacerInput(racer);
 }
 
@@ -331,8 +329,9 @@ void RaceManager::PauseRace() {
 }
 
 void RaceManager::SwitchRaceState(RaceState state) {
+    const RaceState from = _raceState;
     _raceState = state;
-    events.Raise(RaceEvent::Of(RaceEvent::Kind::StateChange, nullptr, 0, static_cast<int>(state)));
+    events.Raise(RaceEvent::StateChange(static_cast<int>(from), static_cast<int>(state)));
 }
 
 void RaceManager::Update() {

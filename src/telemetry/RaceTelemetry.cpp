@@ -288,6 +288,8 @@ void RaceTelemetry::OnRaceEvent(const RaceEvent& event) {
         case RaceEvent::Kind::StateChange:
         case RaceEvent::Kind::Countdown:
         case RaceEvent::Kind::Reward:
+        case RaceEvent::Kind::OnGrid:
+        case RaceEvent::Kind::ReplayStart:
             return;  // about the race, not a racer
     }
     TelemetryRow row = RowFor(*racer, kind);

@@ -1,6 +1,9 @@
 // The race camera director: one camera on at a time, the scene's single audio listener riding on
-// it, and the minimap camera on exactly while racing.
+// it, the minimap camera on exactly while racing, and the switches it makes on the race's events.
 #include <gtest/gtest.h>
+
+#include <functional>
+#include <vector>
 
 #include "camera/CameraManager.h"
 #include "platform/audio/AudioListener.h"
@@ -87,6 +90,49 @@ TEST(CameraDirector, MinimapOnlyWhileRacing) {
         d.w.Frame();
         EXPECT_EQ(d.minimap->enabled(), on) << engine::EnumName(state);
     }
+}
+
+// The director hears the race manager's events: the grid, the start (a resume from a pause is no
+// start), the automatic replay. Nothing else switches a camera.
+TEST(CameraDirector, SwitchesOnTheRacesEventsAndKeepsTheViewThroughAPause) {
+    Director d;
+    auto* race = d.w.Create("Race")->AddComponent<RaceManager>();  // no player vehicle: it never counts down
+    d.w.Frame();  // the director, awake before the race manager was made, joins it as it starts
+    ASSERT_EQ(race->events.listenerCount(), 1u);
+    using RS = RaceManager::RaceState;
+    auto state = [&](RS from, RS to) {
+        return
+            [=] { race->events.Raise(RaceEvent::StateChange(static_cast<int>(from), static_cast<int>(to))); };
+    };
+    auto raise = [&](RaceEvent e) { return [=] { race->events.Raise(e); }; };
+    struct Step {
+        const char* what;
+        std::function<void()> act;
+        engine::Camera* on;
+    };
+    const std::vector<Step> steps = {
+        {"the racers on the grid", raise(RaceEvent::Of(RaceEvent::Kind::OnGrid)), d.grid},
+        {"the countdown begins", state(RS::StartingGrid, RS::Racing), d.player},
+        {"another view chosen while racing", [&] { d.director->ActivateCinematicCamera(); }, d.cinematic},
+        {"a pause", state(RS::Racing, RS::Paused), d.cinematic},
+        {"the resume", state(RS::Paused, RS::Racing), d.cinematic},
+        {"the countdown", raise(RaceEvent::Countdown(3)), d.cinematic},
+        {"the start", raise(RaceEvent::Of(RaceEvent::Kind::Start)), d.cinematic},
+        {"a time trial's start", state(RS::StartingGrid, RS::Racing), d.player},
+        {"knocked out", state(RS::Racing, RS::KnockedOut), d.player},
+        {"the finish", state(RS::Racing, RS::Complete), d.player},
+        {"a reward", raise(RaceEvent::Reward(RaceEvent::kCurrencyReward, "1,500")), d.player},
+        {"the automatic replay", raise(RaceEvent::Of(RaceEvent::Kind::ReplayStart)), d.cinematic},
+    };
+    for (const Step& step : steps) {
+        step.act();
+        for (engine::Camera* c : {d.grid, d.player, d.cinematic})
+            EXPECT_EQ(c->enabled(), c == step.on) << step.what;
+    }
+    d.w.scene().DestroyImmediate(d.director->gameObject());
+    EXPECT_EQ(race->events.listenerCount(), 0u) << "a destroyed director leaves the race";
+    race->events.Raise(RaceEvent::Of(RaceEvent::Kind::OnGrid));  // nobody to call (the sanitizers watch)
+    EXPECT_TRUE(d.cinematic->enabled());
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 // The race's events as the folders above race/ hear them: what a listener is told, in which order,
-// a listener that joins late or leaves early, and the HUD and sound manager working from them.
+// a listener that joins late or leaves early, and the HUD, sound manager and camera director working
+// from them.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -84,10 +85,12 @@ TEST(RaceEventsHook, ListenersThatLeaveMidRaceAreNotToldAgainAndTheRaceGoesOn) {
     w.Frames(250);  // into the countdown: "3" has been shown
     ASSERT_EQ(w.countdownText(), "3");
     const size_t heardBefore = probe->heard.size();
-    // The HUD, the sound manager and the probe go while the countdown runs; the race must not call
-    // into any of them again (the sanitizers catch a call into a destroyed one).
+    // The HUD, the sound manager, the camera director and the probe go while the countdown runs;
+    // the race must not call into any of them again (the sanitizers catch a call into a destroyed
+    // one).
     w.scene().Destroy(w.hud()->gameObject());
     w.scene().Destroy(SoundManager::instance->gameObject());
+    w.scene().Destroy(Vorn::CameraManager::instance->gameObject());
     w.scene().Destroy(probe->gameObject());
     w.Frames(300);
     EXPECT_TRUE(w.race->raceStarted);
@@ -103,9 +106,9 @@ TEST(RaceEventsHook, ACopyOfAListenerJoinsOnItsOwnAndLeavesOnItsOwn) {
     engine::GameObject* copy = w.scene().Instantiate(*probe->gameObject());
     auto* copied = copy->GetComponent<EventProbe>();
     ASSERT_TRUE(copied->listening.joined());
-    EXPECT_EQ(w.race->events.listenerCount(), 3u) << "the HUD, the probe and its copy";
+    EXPECT_EQ(w.race->events.listenerCount(), 4u) << "the HUD, the camera director, the probe and its copy";
     w.scene().DestroyImmediate(probe->gameObject());
-    EXPECT_EQ(w.race->events.listenerCount(), 2u);
+    EXPECT_EQ(w.race->events.listenerCount(), 3u);
     w.Frame();
     EXPECT_FALSE(copied->heard.empty()) << "the copy still hears the race";
 }
