@@ -9,6 +9,7 @@
 #include <cstdio>
 
 #include "game/RaceSimulation.h"
+#include "platform/core/AllocationCounter.h"
 #include "platform/core/Core.h"
 #include "replay/ReplayManager.h"
 #include "telemetry/RaceTelemetry.h"
@@ -113,10 +114,24 @@ int RunRaceSimulation(const RunOptions& o) {
     // The race kind may change the field (a time trial or a drift race is one racer alone).
     const int racers = static_cast<int>(result.standings.size());
     double rate = cpu > 0 ? racers * result.simulated / cpu : 0;
+    // Heap allocations per physics step once the leader has ridden a lap (the steady state), and of
+    // those the ones inside the step: the game's FixedUpdate and the physics.
+    std::string allocations = "allocs_per_step=n/a";
+    if (engine::AllocationCounter::active() && result.steadySteps > 0) {
+        const auto per = [&](uint64_t n) {
+            return static_cast<double>(n) / static_cast<double>(result.steadySteps);
+        };
+        char text[160];
+        std::snprintf(text, sizeof text, "allocs_per_step=%.2f (fixed_update=%.2f physics=%.2f, %lld steps)",
+                      per(result.steadyAllocations), per(result.steadyFixedUpdateAllocations),
+                      per(result.steadyPhysicsAllocations), static_cast<long long>(result.steadySteps));
+        allocations = text;
+    }
     std::printf(
-        "race-sim: racers=%d finished=%d laps=%d simulated=%.2f wall=%.2f cpu=%.2f racer_s_per_cpu_s=%lld\n",
+        "race-sim: racers=%d finished=%d laps=%d simulated=%.2f wall=%.2f cpu=%.2f racer_s_per_cpu_s=%lld "
+        "%s\n",
         racers, result.finished, result.laps, result.simulated, wall, cpu,
-        static_cast<long long>(std::llround(rate)));
+        static_cast<long long>(std::llround(rate)), allocations.c_str());
     int code = 0;
     if (!o.telemetry.empty() && recorder)
         std::printf("race-sim: telemetry written to %s\n", recorder->filePath().c_str());

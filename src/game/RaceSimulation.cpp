@@ -11,6 +11,7 @@
 #include "game/RaceTrackScene.h"
 #include "game/RacerTemplates.h"
 #include "platform/assets/Resources.h"
+#include "platform/core/AllocationCounter.h"
 #include "platform/core/TextFormat.h"
 #include "progress/RankManager.h"
 #include "progress/Statistics.h"
@@ -203,11 +204,18 @@ RaceSimResult RaceSimulation::Run(engine::Engine& engine, const RaceSimSettings&
         float any = 0, own = 0;  // with nitro and without
     };
     std::map<const Vorn::Statistics*, Fastest> fastest;
+    std::vector<Vorn::Statistics*> racers;
     auto gather = [&] {
+        scene.FindObjectsOfType(racers);
         sampled.clear();
-        for (auto* s : scene.FindObjectsOfType<Vorn::Statistics>()) sampled.emplace_back(s);
+        for (auto* s : racers) sampled.emplace_back(s);
     };
     gather();
+    // The steady state starts once the leader has ridden a lap.
+    bool steady = false;
+    int64_t steps0 = 0;
+    uint64_t allocations0 = 0;
+    engine::FixedStepAllocations inSteps0;
     while (engine::Time::time() - start < limit && !engine::Application::quitRequested()) {
         engine.RunFrame();
         KeepPlayerOnAi(scene);
@@ -224,17 +232,29 @@ RaceSimResult RaceSimulation::Run(engine::Engine& engine, const RaceSimSettings&
         }
         if (engine::Time::frameCount() % 30 != 0) continue;
         gather();
-        auto racers = scene.FindObjectsOfType<Vorn::Statistics>();
+        if (!steady && LeaderLaps(racers) >= 1) {
+            steady = true;
+            steps0 = engine::Time::fixedStepCount();
+            allocations0 = engine::AllocationCounter::allocations();
+            inSteps0 = engine.fixedStepAllocations();
+        }
         if (onLap)
             for (int done = std::min(LeaderLaps(racers), laps); lapsReported < done;)
                 onLap({++lapsReported, engine::Time::time() - start, scene.objectCount(),
                        static_cast<int>(racers.size())});
         if (AllDone(racers, RaceManager::instance.get(), laps)) break;
     }
+    RaceSimResult result;
+    if (steady) {
+        result.steadySteps = engine::Time::fixedStepCount() - steps0;
+        result.steadyAllocations = engine::AllocationCounter::allocations() - allocations0;
+        result.steadyFixedUpdateAllocations =
+            engine.fixedStepAllocations().fixedUpdate - inSteps0.fixedUpdate;
+        result.steadyPhysicsAllocations = engine.fixedStepAllocations().systems - inSteps0.systems;
+    }
     // The telemetry of the race ends with its standings, which are the ones gathered below.
     if (RaceTelemetry* recorder = RaceTelemetry::instance.get()) recorder->EndRecording();
 
-    RaceSimResult result;
     result.laps = laps;
     result.simulated = engine::Time::time() - start;
     std::vector<Vorn::Statistics*> order;

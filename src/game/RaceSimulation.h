@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <functional>
 #include <string>
 #include <vector>
@@ -44,6 +45,13 @@ struct RaceSimResult {
     float simulated = 0;                 // seconds of game time
     int laps = 0;                        // the race's laps, as the race kind set them
     int finished = 0;
+    // The steady state, from the leader's first lap to the end: physics steps run and the heap
+    // allocations made meanwhile (all of them, and those inside the steps' FixedUpdate and physics).
+    // Zero allocations when the program does not count them (engine::AllocationCounter::active()).
+    int64_t steadySteps = 0;
+    uint64_t steadyAllocations = 0;
+    uint64_t steadyFixedUpdateAllocations = 0;
+    uint64_t steadyPhysicsAllocations = 0;
 };
 
 // Reported each time the leading racer completes a lap, so a long race can be watched as it goes.

@@ -6,6 +6,7 @@
 #include <chrono>
 #include <cmath>
 
+#include "platform/core/AllocationCounter.h"
 #include "platform/core/Log.h"
 #include "platform/core/Time.h"
 
@@ -116,9 +117,14 @@ void Engine::RunFrame() {
         t.accumulator -= t.fixedDeltaTime;
         t.fixedTime += t.fixedDeltaTime;
         t.inFixedStep = true;
+        const uint64_t before = AllocationCounter::allocations();
         sc.RunFixedUpdate();
+        const uint64_t afterUpdate = AllocationCounter::allocations();
         sc.RunSystemsFixedStep(t.fixedDeltaTime);
+        stepAllocations_.fixedUpdate += afterUpdate - before;
+        stepAllocations_.systems += AllocationCounter::allocations() - afterUpdate;
         t.inFixedStep = false;
+        ++t.fixedStepCount;
         ++steps;
     }
     if (t.accumulator > t.fixedDeltaTime) t.accumulator = 0;  // dropped steps: do not spiral

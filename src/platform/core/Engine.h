@@ -8,6 +8,7 @@
 // rendering go on. Headless runs use a fixed frame delta, so seeded runs repeat exactly.
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
@@ -26,6 +27,13 @@ struct EngineOptions {
     // Someone watches and listens. A simulation nobody sees turns this off, and then the work that
     // only a screen or a speaker needs is skipped: animation, sound and visual effects.
     bool presentation = true;
+};
+
+// Heap allocations made inside the physics steps, counted when the program counts them
+// (AllocationCounter): the game's FixedUpdate and the systems' step (physics and its events).
+struct FixedStepAllocations {
+    uint64_t fixedUpdate = 0;
+    uint64_t systems = 0;
 };
 
 class Engine {
@@ -58,6 +66,8 @@ class Engine {
     }
 
     void RunFrame();
+    // Since the engine was made.
+    const FixedStepAllocations& fixedStepAllocations() const { return stepAllocations_; }
     void RunFrames(int count);
     // Runs frames until `seconds` of unscaled time have passed (or quit is requested).
     void RunSeconds(float seconds);
@@ -74,6 +84,7 @@ class Engine {
     std::vector<std::unique_ptr<EngineService>> services_;
     std::string pendingScene_;
     float nextDelta_ = -1;
+    FixedStepAllocations stepAllocations_;
 };
 
 // Scene sources: where a scene's content comes from (scene files, tracks built by code).

@@ -63,10 +63,17 @@ class Scene {
     template <class T>
     std::vector<T*> FindObjectsOfType(bool includeInactive = false) const {
         std::vector<T*> out;
+        FindObjectsOfType(out, includeInactive);
+        return out;
+    }
+    // The same into `out` (emptied first), which keeps its storage: a search repeated every frame
+    // allocates nothing once the list has grown to size.
+    template <class T>
+    void FindObjectsOfType(std::vector<T*>& out, bool includeInactive = false) const {
+        out.clear();
         for (Component* c : ComponentsOfType<T>())
             if (c && !c->destroyed_ && (includeInactive || c->gameObject()->activeInHierarchy()))
                 out.push_back(dynamic_cast<T*>(c));
-        return out;
     }
     // Every live component of the scene except Transforms, in creation order.
     const std::vector<Component*>& behaviours() const { return behaviours_; }

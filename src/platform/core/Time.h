@@ -18,6 +18,8 @@ class Time {
     static void SetTimeScale(float scale);
     static float maximumDeltaTime() { return state().maximumDeltaTime; }
     static int64_t frameCount() { return state().frameCount; }
+    // Physics steps run since start.
+    static int64_t fixedStepCount() { return state().fixedStepCount; }
     static bool inFixedTimeStep() { return state().inFixedStep; }
     // Game time at the start of this frame, in double precision (routine waits use it).
     static double frameTime() { return state().time; }
@@ -36,6 +38,7 @@ class Time {
         float interpolation = 0;
         double accumulator = 0;
         int64_t frameCount = 0;
+        int64_t fixedStepCount = 0;
         bool inFixedStep = false;
     };
     // The engine's frame loop writes this; game code only reads through the accessors above.
