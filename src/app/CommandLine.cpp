@@ -35,7 +35,7 @@ std::string UsageText() {
            "  --input-script FILE play recorded input: lines of TIME NAME VALUE (an axis, button or key)\n"
            "  --size WxH          window size (default 1280x720)\n"
            "  --fullscreen        open fullscreen\n"
-           "  --autopilot         the AI rides the player's bike too (to watch the game run)\n"
+           "  --autopilot         the AI drives the player's bike or car too (to watch the game run)\n"
            "  --race-sim          an AI-only race, run headless to its end as fast as possible; it\n"
            "                      keeps its data in memory unless --data-dir is given\n"
            "      --racers N (1-100)  --laps L  --race-type NAME  --difficulty NAME  --track NAME\n"

@@ -31,7 +31,7 @@ struct RunOptions {
     std::string reportFrom;  // --report-from FILE: a telemetry file to draw instead of racing
     int width = 1280, height = 720;
     bool fullscreen = false;
-    bool autopilot = false;  // the AI rides the player's bike in every race
+    bool autopilot = false;  // the AI drives the player's bike or car in every race
     // The bike bench and every bike's ideal lap of each shipped track; --lap-table adds the AI's laps.
     bool idealLap = false;
     bool lapTable = false;

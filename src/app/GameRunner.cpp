@@ -45,14 +45,14 @@ bool OpenSavedData(const std::string& requested) {
     return engine::Preferences::Open(engine::Preferences::FileIn(dir));
 }
 
-// With --autopilot the player's bike is handed to the AI rider as soon as a race scene has one, so
-// a whole race (and what follows it) can be watched without touching the controls.
+// With --autopilot the player's racer (bike or car) is handed to the AI driver as soon as a race
+// scene has one, so a whole race (and what follows it) can be watched without touching the controls.
 void Autopilot(engine::Scene& scene) {
     for (PlayerControl* player : scene.FindObjectsOfType<PlayerControl>()) {
         if (!player->enabled()) continue;
-        engine::GameObject* bike = player->gameObject();
+        engine::GameObject* racer = player->gameObject();
         player->HandOverToAI();
-        if (auto* ai = bike->GetComponent<OpponentControl>()) game::TuneAiRider(*ai);
+        if (auto* ai = racer->GetComponent<OpponentControl>()) game::TuneAiRider(*ai);
     }
 }
 
@@ -121,10 +121,12 @@ int RunGame(const RunOptions& o) {
             return 2;
         }
     }
-    // The script's times are game time since the start.
+    // The script's times are game time since the start. The autopilot takes over in every way of
+    // running, timed runs included.
     auto frame = [&] {
         script.PlayUntil(engine::Time::time());
         eng.RunFrame();
+        if (o.autopilot) Autopilot(eng.scene());
     };
     if (o.frames >= 0) {
         for (int i = 0; i < o.frames && !engine::Application::quitRequested(); ++i) frame();
@@ -133,10 +135,7 @@ int RunGame(const RunOptions& o) {
         while (engine::Time::state().unscaledTime + 1e-9 < end && !engine::Application::quitRequested())
             frame();
     } else {
-        while (!engine::Application::quitRequested()) {
-            frame();
-            if (o.autopilot) Autopilot(eng.scene());
-        }
+        while (!engine::Application::quitRequested()) frame();
     }
     script.Stop();
 
