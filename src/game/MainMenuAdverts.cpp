@@ -19,7 +19,8 @@ bool g_interstitialDue = false;
 
 void AddAdvertsAndGift(engine::Scene& scene, const menu::MainMenuParts& parts) {
     if (engine::GameObject* adverts = parts.adverts) {
-        // Hidden before anything in it starts (the menu's controller says so again at its start).
+        // Hidden before anything in it starts: the canvas starts before the menu's controller, so
+        // the banner would have asked for its advert before the controller's start hides it.
         if (engine::Preferences::GetInt("ads") == 1) adverts->SetActive(false);
         adverts->AddComponent<banner>();
         adverts->AddComponent<ReklamInterstitial>();

@@ -146,6 +146,40 @@ TEST_F(Lifecycle, SceneLoadAwakesEverythingBeforeAnyStart) {
     EXPECT_EQ(cap.Count(LogLevel::Error), 1);
 }
 
+// A settings controller that hides a panel in its Start: whatever in the panel has not started yet
+// waits until the panel shows again, then starts once, before its first update.
+TEST_F(Lifecycle, AnObjectSwitchedOffInTheStartPhaseStartsItsComponentsOnlyWhenShownAgain) {
+    HeadlessWorld w;
+    struct Hider : Component {
+        ENGINE_COMPONENT(Hider)
+      public:
+        Ref<GameObject> panel;
+        void Start() override { panel->SetActive(false); }
+    };
+    SceneManager::AddSource([](const std::string& name, Scene& s) {
+        if (name != "lifecycle-hide") return false;
+        GameObject* hider = s.CreateGameObject("settings");
+        GameObject* panel = s.CreateGameObject("panel");
+        panel->AddComponent<Recorder>()->id = "panel";
+        s.CreateGameObject("banner", panel->transform())->AddComponent<Recorder>()->id = "banner";
+        hider->AddComponent<Hider>()->panel = panel;
+        return true;
+    });
+    ASSERT_TRUE(w.engine().LoadSceneNow("lifecycle-hide"));
+    log.clear();
+    w.Frames(3);
+    EXPECT_EQ(log, (std::vector<std::string>{"panel:OnDisable", "banner:OnDisable"}))
+        << "no Start, no update";
+    log.clear();
+    w.scene().Find("panel", true)->SetActive(true);
+    w.Frames(2);
+    EXPECT_EQ(Count("panel:Start"), 1);
+    EXPECT_EQ(Count("banner:Start"), 1);
+    EXPECT_EQ(Count("banner:Update"), 2);
+    ASSERT_GE(log.size(), 4u);
+    EXPECT_EQ(log[2], "panel:Start") << "started in the frame after it showed, before its update";
+}
+
 TEST(Refs, ReadEmptyOnceTheTargetIsDestroyed) {
     HeadlessWorld w;
     GameObject* go = w.Create("target");
