@@ -77,6 +77,7 @@ class Car_Controller : public engine::Component, public VehicleController {
     float DisplaySpeedFactor() const override { return SpeedFactor(); }
     const char* DisplaySpeedUnit() const override { return _speedUnit == SpeedUnit::KPH ? "KPH" : "MPH"; }
     int Gear() const override { return currentGear; }
+    bool HasNitro() const override { return false; }  // the cars have no nitro
     float NitroCharge() const override { return 0; }
     engine::Transform* ChassisNode() const override { return chassis.get(); }
     engine::GameObject* BrakeLights() const override { return brakelightGroup.get(); }

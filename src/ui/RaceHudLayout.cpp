@@ -221,8 +221,10 @@ void SpeedDial(Builder& b, GameObject* parent, RaceUI& ui) {
     fill->type = Image::Type::Filled;
     fill->fillMethod = Image::FillMethod::Vertical;
     ui.vehicleUI.nitroBar = b.ImageRecord(fill);
-    b.Label("NitroLabel", parent, {0.5f, 0}, {size / 2 + 30, 214}, {60, 22}, 16, TextAnchor::MiddleCenter,
-            {0.6f, 0.85f, 1, 1}, "N2O");
+    ui.vehicleUI.nitroGauge.emplace_back(nitro);
+    UiLabel label = b.Label("NitroLabel", parent, {0.5f, 0}, {size / 2 + 30, 214}, {60, 22}, 16,
+                            TextAnchor::MiddleCenter, {0.6f, 0.85f, 1, 1}, "N2O");
+    ui.vehicleUI.nitroGauge.push_back(label.element);
 }
 
 void Overlay(Builder& b, GameObject* panel, Color c = kDim) {

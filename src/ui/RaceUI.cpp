@@ -94,6 +94,7 @@ void RaceUI::VehicleUI::Reflect(engine::Reflector& r) {
     engine::Field(r, "currentSpeed", currentSpeed);
     engine::Field(r, "currentGear", currentGear);
     engine::Field(r, "nitroBar", nitroBar);
+    engine::Field(r, "nitroGauge", nitroGauge);
     engine::Field(r, "speedText3D", speedText3D);
     engine::Field(r, "gearText3D", gearText3D);
     engine::Field(r, "needle", needle);
@@ -373,6 +374,10 @@ void RaceUI::VehicleGUI() {
                               vehicle->DisplaySpeedUnit();
         v.currentGear.text = std::to_string(vehicle->Gear());
         v.nitroBar.fillAmount = std::clamp(vehicle->NitroCharge(), 0.0f, 1.0f);
+        const bool nitro = vehicle->HasNitro();
+        for (const auto& ref : v.nitroGauge)
+            if (engine::GameObject* part = ref.get(); part && part->activeSelf() != nitro)
+                part->SetActive(nitro);
     }
     if (engine::GameObject* needle = v.needle.get()) {
         float fraction = vehicle && v.maxNeedleAngle != 0 ? vehicle->DisplaySpeed() / v.maxNeedleAngle : 0.0f;

@@ -50,6 +50,8 @@ class RaceUI : public engine::Component, public RaceHud, public DriftInfoBoard, 
     struct VehicleUI {
         UiLabel currentSpeed, currentGear;
         UiImage nitroBar;
+        // The bar's frame and its label: shown only for a vehicle with nitro.
+        std::vector<engine::Ref<engine::GameObject>> nitroGauge;
         engine::Ref<engine::GameObject> speedText3D;  // an object with a TextMesh
         engine::Ref<engine::GameObject> gearText3D;
         engine::Ref<engine::GameObject> needle;  // turned about its z axis

@@ -146,6 +146,7 @@ class Motorbike_Controller : public engine::Component, public VehicleController 
     float DisplaySpeedFactor() const override { return SpeedFactor(); }
     const char* DisplaySpeedUnit() const override { return _speedUnit == SpeedUnit::KPH ? "KPH" : "MPH"; }
     int Gear() const override { return currentGear; }
+    bool HasNitro() const override { return enableNitro; }
     float NitroCharge() const override { return nitroCapacity; }
     engine::Transform* ChassisNode() const override { return chassis.get(); }
     engine::GameObject* BrakeLights() const override { return brakelightGroup.get(); }

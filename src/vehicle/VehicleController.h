@@ -36,7 +36,9 @@ class VehicleController {
     virtual float DisplaySpeedFactor() const = 0;
     virtual const char* DisplaySpeedUnit() const = 0;
     virtual int Gear() const = 0;
-    // 0..1; a vehicle without nitro reports 0.
+    // Whether the vehicle burns nitro at all (the HUD shows no nitro gauge for one that does not),
+    // and its charge, 0..1; a vehicle without nitro reports 0.
+    virtual bool HasNitro() const = 0;
     virtual float NitroCharge() const = 0;
 
     // The drawn body that leans or rolls apart from the rigid body (a ghost or a replay poses it);

@@ -3,6 +3,8 @@
 #include <algorithm>
 
 #include "RaceHudFixture.h"
+#include "car/CarBuilder.h"
+#include "car/Car_Controller.h"
 #include "drift/DriftPointController.h"
 #include "platform/store/Preferences.h"
 #include "progress/RankManager.h"
@@ -246,6 +248,30 @@ TEST(RaceHudReadouts, SpeedGearNeedleAndNitroFromThePlayersBike) {
         EXPECT_EQ(w.Shown(ui.vehicleUI.currentGear), "3");
         EXPECT_NEAR(ui.vehicleUI.needle->transform()->localEulerAngles().z, r.needleZ, 0.05f) << r.speed;
         EXPECT_FLOAT_EQ(ui.vehicleUI.nitroBar.element->GetComponent<engine::Image>()->fillAmount(), 0.4f);
+    }
+    ASSERT_EQ(ui.vehicleUI.nitroGauge.size(), 2u) << "the bar and its label";
+    for (const auto& part : ui.vehicleUI.nitroGauge) EXPECT_TRUE(part->activeSelf()) << part->name;
+}
+
+// The cars have no nitro: their HUD shows no nitro gauge, only the speed and the gear.
+TEST(RaceHudReadouts, ACarShowsSpeedAndGearButNoNitroGauge) {
+    HudRace w;
+    w.BuildWithHud();
+    BuildCar(*w.player, *FindCarVariant("Vento"));
+    auto* car = w.player->GetComponent<Car_Controller>();
+    ASSERT_NE(car, nullptr);
+    car->SetEnabled(false);  // the test sets its readings
+    car->_speedUnit = Car_Controller::SpeedUnit::KPH;
+    car->currentSpeed = 87;
+    car->currentGear = 4;
+    w.Frames(2);
+    RaceUI& ui = w.ui();
+    EXPECT_EQ(w.Shown(ui.vehicleUI.currentSpeed), "87KPH");
+    EXPECT_EQ(w.Shown(ui.vehicleUI.currentGear), "4");
+    ASSERT_EQ(ui.vehicleUI.nitroGauge.size(), 2u);
+    for (const auto& part : ui.vehicleUI.nitroGauge) {
+        ASSERT_NE(part.get(), nullptr);
+        EXPECT_FALSE(part->activeInHierarchy()) << part->name;
     }
 }
 
