@@ -73,13 +73,9 @@ SpeedTrace BestLapTrace(const RacerLog& racer, float lapLength) {
     SpeedTrace t;
     t.racer = racer.name;
     t.racerId = racer.id;
-    std::vector<float> laps = racer.LapTimes();
-    for (size_t i = 0; i < laps.size(); ++i)
-        if (laps[i] > 0 && (t.lap == 0 || laps[i] < t.lapTime)) {
-            t.lap = static_cast<int>(i) + 1;
-            t.lapTime = laps[i];
-        }
+    t.lap = racer.BestLap();
     if (t.lap == 0) return t;
+    t.lapTime = racer.LapTimes()[static_cast<size_t>(t.lap - 1)];
     for (const TracePoint& p : racer.trace)
         if (p.lap == t.lap && p.lapDistance >= 0 && (lapLength <= 0 || p.lapDistance <= lapLength))
             t.points.push_back({p.lapDistance, p.speed * kKmhPerMps});
@@ -117,7 +113,7 @@ SectorTimes BuildSectors(const RaceLog& log, int count) {
             at[static_cast<size_t>(count)] = LapEnd(r, lap);
             for (int j = 1; j < count; ++j)
                 at[static_cast<size_t>(j)] =
-                    TimeAtLapDistance(r, lap, log.lapLength * static_cast<float>(j) / count);
+                    TimeAtLapDistance(r, lap, SectorStart(log.lapLength, j, count));
             for (int j = 0; j < count; ++j) {
                 const float a = at[static_cast<size_t>(j)], b = at[static_cast<size_t>(j) + 1];
                 if (a < 0 || b < 0 || b <= a) continue;

@@ -57,7 +57,9 @@ struct RaceAnalysis {
     std::vector<float> playerLaps;  // s, each completed lap of the player, lap 1 first
     std::vector<float> winnerLaps;  // s, the winner's
 
-    static constexpr int kSectors = 3;
+    static constexpr int kSectors = kLapSectors;
+    // A recorded log keeps of a lap that is not a racer's best only where it crosses the starts of
+    // kSectors sectors: with another count the sector times come from the laps it holds whole.
     static RaceAnalysis From(const RaceLog& log, int sectorCount = kSectors);
 };
 

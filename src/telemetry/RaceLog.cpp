@@ -1,5 +1,7 @@
 #include "telemetry/RaceLog.h"
 
+#include <algorithm>
+
 namespace telemetry {
 
 namespace {
@@ -38,6 +40,50 @@ std::vector<float> RacerLog::LapTimes() const {
         out[static_cast<size_t>(m.number - 1)] = m.value;
     }
     return out;
+}
+
+int RacerLog::BestLap() const {
+    const std::vector<float> laps = LapTimes();
+    int best = 0;
+    for (size_t i = 0; i < laps.size(); ++i)
+        if (laps[i] > 0 && (best == 0 || laps[i] < laps[static_cast<size_t>(best - 1)]))
+            best = static_cast<int>(i) + 1;
+    return best;
+}
+
+void RacerLog::KeepBestLapWhole(float lapLength) {
+    if (lapLength <= 0) return;
+    const size_t completed = LapTimes().size();
+    const int best = BestLap();
+    if (wholeLap_ > 0 && wholeLap_ != best) ThinLap(wholeLap_, lapLength);
+    for (size_t lap = lapsLookedAt_ + 1; lap <= completed; ++lap)
+        if (static_cast<int>(lap) != best) ThinLap(static_cast<int>(lap), lapLength);
+    wholeLap_ = best;
+    lapsLookedAt_ = std::max(lapsLookedAt_, completed);
+}
+
+void RacerLog::ThinLap(int lap, float lapLength) {
+    // The lap's samples as the analysis walks them: in order, up to the first sample of a later lap
+    // (any of the lap's after that are never read for it and go).
+    std::vector<size_t> onLap;
+    for (size_t i = 0; i < trace.size() && trace[i].lap <= lap; ++i)
+        if (trace[i].lap == lap) onLap.push_back(i);
+    std::vector<bool> keep(trace.size());
+    for (size_t i = 0; i < trace.size(); ++i) keep[i] = trace[i].lap != lap;
+    // Where the lap reaches each sector's start: the first sample at or past it and the one before.
+    for (int j = 0; j < kLapSectors; ++j) {
+        const float start = SectorStart(lapLength, j);
+        for (size_t k = 0; k < onLap.size(); ++k)
+            if (trace[onLap[k]].lapDistance >= start) {
+                keep[onLap[k]] = true;
+                if (k > 0) keep[onLap[k - 1]] = true;
+                break;
+            }
+    }
+    size_t out = 0;
+    for (size_t i = 0; i < trace.size(); ++i)
+        if (keep[i]) trace[out++] = trace[i];
+    trace.resize(out);
 }
 
 int RacerLog::FinalPosition() const {

@@ -40,6 +40,13 @@ struct RaceMark {
     std::string detail;
 };
 
+// The analysis times a lap in this many sectors of equal length; sector j starts `SectorStart` metres
+// into the lap (sector 0 at the line).
+constexpr int kLapSectors = 3;
+inline float SectorStart(float lapLength, int sector, int sectors = kLapSectors) {
+    return lapLength * static_cast<float>(sector) / static_cast<float>(sectors);
+}
+
 struct RacerLog {
     int id = 0;  // 1-based, in the order the racers were found at the start
     std::string name;
@@ -47,13 +54,27 @@ struct RacerLog {
     bool player = false;
     // In blocks, not one array: a long race's traces grow without the copy and the doubled
     // reservation an array's growth takes (which briefly held twice the log).
+    // Whole only for the best lap completed so far and the laps not yet completed: of every other
+    // completed lap just the samples either side of each sector's start are kept, which is all the
+    // analysis reads of such a lap (its sector times), so a long race's log stays the size of
+    // about two laps a racer (see KeepBestLapWhole).
     std::deque<TracePoint> trace;
     std::vector<RaceMark> marks;
 
     // The lap times by lap number (index 0 is lap 1); laps never completed are missing at the end.
     std::vector<float> LapTimes() const;
+    // The racer's fastest completed lap (the first of equal ones), from 1; 0 when none has a time.
+    int BestLap() const;
+    // Called after each Lap mark: thins every completed lap but the best (see `trace`). Needs the
+    // route's length; without it (0) nothing is thinned yet and a later call catches up.
+    void KeepBestLapWhole(float lapLength);
     // The final position from a Result mark, else 0.
     int FinalPosition() const;
+
+  private:
+    void ThinLap(int lap, float lapLength);
+    int wholeLap_ = 0;         // the completed lap kept whole
+    size_t lapsLookedAt_ = 0;  // completed laps KeepBestLapWhole has already dealt with
 };
 
 struct RaceLog {

@@ -212,6 +212,7 @@ void AddRowToLog(RaceLog& log, const TelemetryRow& row) {
     }
     racer->marks.push_back(
         {row.kind, row.time, row.lap, row.rank, row.value, row.number, std::string(row.detail)});
+    if (row.kind == RowKind::Lap) racer->KeepBestLapWhole(log.lapLength);
 }
 
 bool ReadTelemetryCsv(std::string_view text, RaceLog& log, std::string& error, int* skipped) {

@@ -45,7 +45,8 @@ extern const char* const kTelemetryHeader;
 void AppendCsvRow(std::string& out, const TelemetryRow& row);
 
 // What the log keeps of a row: a trace point for a sample, a mark for an event; a racer is added
-// the first time its id appears. Recording and reading a file both go through here.
+// the first time its id appears; a lap completed thins the racer's laps that are not its best (see
+// RacerLog::trace). Recording and reading a file both go through here.
 void AddRowToLog(RaceLog& log, const TelemetryRow& row);
 
 // Reads a whole telemetry file's text. A last row cut short (a process killed while writing) is

@@ -1,6 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "telemetry/RaceAnalysis.h"
+#include "telemetry/SampleRaceLog.h"
+#include "telemetry/TelemetryCsv.h"
 
 namespace {
 
@@ -135,6 +139,90 @@ TEST(RaceAnalysis, TimeAtLapDistanceInterpolatesWithinOneLapOnly) {
     EXPECT_NEAR(telemetry::TimeAtLapDistance(a, 2, 125), 43, 1e-4);  // half way from 100 (41) to 150 (45)
     EXPECT_LT(telemetry::TimeAtLapDistance(a, 1, 295), 0);           // lap 1's samples end at 290
     EXPECT_LT(telemetry::TimeAtLapDistance(a, 3, 10), 0);
+}
+
+// The log as the recorder keeps it: the same racers' rows handed over one by one, each racer's in
+// the order they happened (an event before a sample of the same moment).
+RaceLog RecordedRowByRow(const RaceLog& whole) {
+    RaceLog log;
+    log.lapLength = whole.lapLength;
+    for (const RacerLog& r : whole.racers) {
+        size_t mark = 0;
+        auto emitMarksUntil = [&](float time) {
+            for (; mark < r.marks.size() && r.marks[mark].time <= time; ++mark) {
+                const RaceMark& m = r.marks[mark];
+                telemetry::TelemetryRow row;
+                row.time = m.time, row.racerId = r.id, row.racer = r.name, row.kind = m.kind;
+                row.lap = m.lap, row.rank = m.rank, row.value = m.value, row.number = m.number;
+                row.detail = m.detail;
+                telemetry::AddRowToLog(log, row);
+            }
+        };
+        for (const telemetry::TracePoint& p : r.trace) {
+            emitMarksUntil(p.time);
+            telemetry::TelemetryRow row;
+            row.time = p.time, row.racerId = r.id, row.racer = r.name, row.kind = RowKind::Sample;
+            row.lapDistance = p.lapDistance, row.speed = p.speed, row.lap = p.lap, row.rank = p.rank;
+            row.distance = p.lapDistance + static_cast<float>(p.lap - 1) * whole.lapLength;
+            telemetry::AddRowToLog(log, row);
+        }
+        emitMarksUntil(1e9f);
+    }
+    return log;
+}
+
+void ExpectSameTrace(const telemetry::SpeedTrace& a, const telemetry::SpeedTrace& b) {
+    EXPECT_EQ(a.racer, b.racer);
+    EXPECT_EQ(a.lap, b.lap);
+    EXPECT_EQ(a.lapTime, b.lapTime);
+    ASSERT_EQ(a.points.size(), b.points.size()) << a.racer;
+    for (size_t i = 0; i < a.points.size(); ++i) {
+        EXPECT_EQ(a.points[i].distance, b.points[i].distance);
+        EXPECT_EQ(a.points[i].speed, b.points[i].speed);
+    }
+}
+
+TEST(RaceAnalysis, ALongRaceKeepsTwoLapsARacerWholeAndTheSameFigures) {
+    // Eight laps in which every racer's fastest lap falls somewhere else, each starting behind the line.
+    const std::vector<std::string> names = {"You", "Ana", "Ben", "Cleo", "Dan", "Eve"};
+    const int laps = 8;
+    RaceLog whole = testing_support::SampleRaceLog(names, laps);
+    for (RacerLog& r : whole.racers) r.trace.push_front({0, -15, 5, 1, 1});
+    const RaceLog kept = RecordedRowByRow(whole);
+
+    const RaceAnalysis expected = RaceAnalysis::From(whole);
+    const RaceAnalysis got = RaceAnalysis::From(kept);
+    ASSERT_GT(expected.playerBest.points.size(), 10u);
+    ExpectSameTrace(got.playerBest, expected.playerBest);
+    ExpectSameTrace(got.winnerBest, expected.winnerBest);
+    EXPECT_EQ(got.winner, expected.winner);
+    EXPECT_EQ(got.playerLaps, expected.playerLaps);
+    EXPECT_EQ(got.winnerLaps, expected.winnerLaps);
+    ASSERT_EQ(got.lapChart.lines.size(), expected.lapChart.lines.size());
+    for (size_t i = 0; i < got.lapChart.lines.size(); ++i)
+        EXPECT_EQ(got.lapChart.lines[i].positions, expected.lapChart.lines[i].positions);
+    EXPECT_EQ(got.sectors.player, expected.sectors.player);
+    EXPECT_EQ(got.sectors.best, expected.sectors.best);
+    EXPECT_EQ(got.sectors.bestBy, expected.sectors.bestBy);
+    for (float t : got.sectors.best) EXPECT_GT(t, 0);
+
+    // What is kept: the best lap whole, of each other lap the two samples either side of every
+    // sector's start (one where the lap's first sample is on the line).
+    for (size_t i = 0; i < kept.racers.size(); ++i) {
+        const RacerLog& r = kept.racers[i];
+        const int best = r.BestLap();
+        ASSERT_GT(best, 0) << r.name;
+        for (int lap = 1; lap <= laps; ++lap) {
+            const auto count = [lap](const RacerLog& log) {
+                return std::count_if(log.trace.begin(), log.trace.end(),
+                                     [lap](const telemetry::TracePoint& p) { return p.lap == lap; });
+            };
+            if (lap == best)
+                EXPECT_EQ(count(r), count(whole.racers[i])) << r.name << " lap " << lap;
+            else
+                EXPECT_LE(count(r), 2 * telemetry::kLapSectors) << r.name << " lap " << lap;
+        }
+    }
 }
 
 }  // namespace
