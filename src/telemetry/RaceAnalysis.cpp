@@ -112,8 +112,7 @@ SectorTimes BuildSectors(const RaceLog& log, int count) {
             at[0] = LapStart(r, lap);
             at[static_cast<size_t>(count)] = LapEnd(r, lap);
             for (int j = 1; j < count; ++j)
-                at[static_cast<size_t>(j)] =
-                    TimeAtLapDistance(r, lap, SectorStart(log.lapLength, j, count));
+                at[static_cast<size_t>(j)] = TimeAtLapDistance(r, lap, SectorStart(log.lapLength, j, count));
             for (int j = 0; j < count; ++j) {
                 const float a = at[static_cast<size_t>(j)], b = at[static_cast<size_t>(j) + 1];
                 if (a < 0 || b < 0 || b <= a) continue;

@@ -53,6 +53,23 @@ struct TelemetryRace : ::testing::Test {
     }
 };
 
+// The time and lap of every sample row of one racer in a telemetry file, in file order (the racer
+// names of a simulated race hold no commas, so the columns split plainly).
+std::vector<std::pair<float, int>> SampleRows(const std::string& text, int racerId) {
+    std::vector<std::pair<float, int>> out;
+    std::istringstream lines(text);
+    std::string line;
+    std::getline(lines, line);  // the header
+    while (std::getline(lines, line)) {
+        std::vector<std::string> cells;
+        std::stringstream row(line);
+        for (std::string cell; std::getline(row, cell, ',');) cells.push_back(cell);
+        if (cells.size() < 21 || cells[3] != "sample" || std::stoi(cells[1]) != racerId) continue;
+        out.push_back({std::stof(cells[0]), std::stoi(cells[20])});
+    }
+    return out;
+}
+
 const RacerLog* ByName(const RaceLog& log, const std::string& name) {
     for (const auto& r : log.racers)
         if (r.name == name) return &r;
@@ -74,7 +91,8 @@ TEST_F(TelemetryRace, ASeededRaceWritesLapsAndFinalRanksThatAgreeWithTheStanding
 
     RaceLog log;
     int skipped = -1;
-    ASSERT_TRUE(telemetry::ReadTelemetryCsv(ReadFile(path), log, error, &skipped)) << error;
+    const std::string text = ReadFile(path);
+    ASSERT_TRUE(telemetry::ReadTelemetryCsv(text, log, error, &skipped)) << error;
     EXPECT_EQ(skipped, 0);
     ASSERT_EQ(log.racers.size(), 4u);
     // What the file holds is what the recorder kept for the results screen.
@@ -111,10 +129,21 @@ TEST_F(TelemetryRace, ASeededRaceWritesLapsAndFinalRanksThatAgreeWithTheStanding
             finishes.push_back({finish->time, s.position});
         }
 
-        // Samples every 0.1 s of race time while the racer is in the race.
-        ASSERT_GT(r->trace.size(), 100u) << s.name;
-        for (size_t k = 1; k < r->trace.size(); ++k)
-            ASSERT_NEAR(r->trace[k].time - r->trace[k - 1].time, 0.1f, 0.011f) << s.name << " sample " << k;
+        // Samples every 0.1 s of race time while the racer is in the race, all of them in the file.
+        const auto rows = SampleRows(text, r->id);
+        ASSERT_GT(rows.size(), 100u) << s.name;
+        for (size_t k = 1; k < rows.size(); ++k)
+            ASSERT_NEAR(rows[k].first - rows[k - 1].first, 0.1f, 0.011f) << s.name << " sample " << k;
+        // The log keeps the best lap's samples and those of laps not completed, all of them.
+        const int best = r->BestLap();
+        for (int lap = 1; lap <= static_cast<int>(laps.size()) + 1; ++lap) {
+            if (lap != best && lap <= static_cast<int>(laps.size())) continue;
+            const auto inFile =
+                std::count_if(rows.begin(), rows.end(), [lap](const auto& p) { return p.second == lap; });
+            const auto inLog = std::count_if(r->trace.begin(), r->trace.end(),
+                                             [lap](const auto& p) { return p.lap == lap; });
+            EXPECT_EQ(inLog, inFile) << s.name << " lap " << lap;
+        }
         float fastest = 0;
         for (const auto& p : r->trace) fastest = std::max(fastest, p.speed);
         EXPECT_GT(fastest, 15) << s.name;  // m/s: the bikes do race
@@ -125,7 +154,6 @@ TEST_F(TelemetryRace, ASeededRaceWritesLapsAndFinalRanksThatAgreeWithTheStanding
         EXPECT_LT(finishes[i - 1].second, finishes[i].second) << standings;
 
     // The wide columns carry what the bikes do: gears, the surface under the wheels.
-    const std::string text = ReadFile(path);
     EXPECT_EQ(text.substr(0, text.find('\n')), telemetry::kTelemetryHeader);
     EXPECT_NE(text.find(",Asphalt,Asphalt,"), std::string::npos);
     EXPECT_EQ(text.back(), '\n');
