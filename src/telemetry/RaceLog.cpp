@@ -4,6 +4,8 @@
 
 namespace telemetry {
 
+static_assert(sizeof(TracePoint) == 16, "a long race keeps thousands of samples a racer");
+
 namespace {
 
 struct KindName {

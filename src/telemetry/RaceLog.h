@@ -5,7 +5,9 @@
 // recorded or read back from a file.
 #pragma once
 
+#include <algorithm>
 #include <cstddef>
+#include <cstdint>
 #include <deque>
 #include <string>
 #include <vector>
@@ -19,14 +21,25 @@ enum class RowKind { Sample, Start, Lap, Checkpoint, Knockout, Finish, Respawn, 
 const char* RowKindName(RowKind kind);
 bool RowKindFromName(const std::string& name, RowKind& kind);
 
-// One periodic sample of one racer, as much as the analysis needs.
+// One periodic sample of one racer, as much as the analysis needs. Sixteen bytes: a long race keeps
+// a few thousand of them a racer.
 struct TracePoint {
     float time = 0;  // s since the start
     float lapDistance =
-        0;            // m along the route since the racer's current lap began (may dip below 0 on the grid)
-    float speed = 0;  // m/s
-    int lap = 0;      // the lap the racer is on, from 1
-    int rank = 0;     // position, from 1
+        0;             // m along the route since the racer's current lap began (may dip below 0 on the grid)
+    float speed = 0;   // m/s
+    int16_t lap = 0;   // the lap the racer is on, from 1
+    int16_t rank = 0;  // position, from 1
+
+    TracePoint() = default;
+    // Laps and positions beyond the short range (only a damaged file has them) stop at its ends.
+    TracePoint(float time, float lapDistance, float speed, int lap, int rank)
+        : time(time), lapDistance(lapDistance), speed(speed), lap(Short(lap)), rank(Short(rank)) {}
+
+  private:
+    static int16_t Short(int v) {
+        return static_cast<int16_t>(std::clamp(v, int{INT16_MIN}, int{INT16_MAX}));
+    }
 };
 
 // One event of one racer.
@@ -84,7 +97,8 @@ struct RaceLog {
     const RacerLog* Player() const;
     RacerLog* Find(int id);
     // Heap bytes the log holds (what its containers have reserved), for the memory figures of
-    // long races: about 20 bytes a racer per sample, 200 a racer-second at ten samples a second.
+    // long races: about 16.5 bytes a sample, so some 165 bytes a racer-second over the two laps a
+    // racer keeps whole.
     size_t ByteSize() const;
 };
 

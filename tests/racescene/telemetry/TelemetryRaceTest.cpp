@@ -134,10 +134,17 @@ TEST_F(TelemetryRace, ASeededRaceWritesLapsAndFinalRanksThatAgreeWithTheStanding
         ASSERT_GT(rows.size(), 100u) << s.name;
         for (size_t k = 1; k < rows.size(); ++k)
             ASSERT_NEAR(rows[k].first - rows[k - 1].first, 0.1f, 0.011f) << s.name << " sample " << k;
-        // The log keeps the best lap's samples and those of laps not completed, all of them.
+        // The log keeps the best lap's samples and those of laps not completed, all of them; of
+        // another lap only where it crosses the sectors' starts.
         const int best = r->BestLap();
         for (int lap = 1; lap <= static_cast<int>(laps.size()) + 1; ++lap) {
-            if (lap != best && lap <= static_cast<int>(laps.size())) continue;
+            if (lap != best && lap <= static_cast<int>(laps.size())) {
+                EXPECT_LE(std::count_if(r->trace.begin(), r->trace.end(),
+                                        [lap](const auto& p) { return p.lap == lap; }),
+                          2 * telemetry::kLapSectors)
+                    << s.name << " lap " << lap;
+                continue;
+            }
             const auto inFile =
                 std::count_if(rows.begin(), rows.end(), [lap](const auto& p) { return p.second == lap; });
             const auto inLog = std::count_if(r->trace.begin(), r->trace.end(),
