@@ -96,9 +96,9 @@ int RunRaceSimulation(const RunOptions& o) {
         double rateLap = cpuLap > 0 ? lap.racers * (lap.gameTime - lapGame) / cpuLap : 0;
         std::printf(
             "race-sim: lap %d at %.0f s: objects=%zu memory=%.1f MB peak=%.1f MB heap=%.1f MB "
-            "telemetry=%.1f MB replay=%.1f MB racer_s_per_cpu_s=%lld\n",
+            "telemetry=%.1f MB replay=%.1f MB racer_s_per_cpu_s=%lld under_ground=%d not_finite=%d\n",
             lap.lap, lap.gameTime, lap.objects, ResidentMb(), PeakMb(), HeapMb(), TelemetryMb(), ReplayMb(),
-            static_cast<long long>(std::llround(rateLap)));
+            static_cast<long long>(std::llround(rateLap)), lap.underGround, lap.notFinite);
         std::fflush(stdout);
         lapCpu = now;
         lapGame = lap.gameTime;

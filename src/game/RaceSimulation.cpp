@@ -13,6 +13,7 @@
 #include "platform/assets/Resources.h"
 #include "platform/core/AllocationCounter.h"
 #include "platform/core/TextFormat.h"
+#include "platform/physics/Terrain.h"
 #include "progress/RankManager.h"
 #include "progress/Statistics.h"
 #include "progress/WaypointCircuit.h"
@@ -95,6 +96,31 @@ int LeaderLaps(const std::vector<Vorn::Statistics*>& racers) {
     int laps = 0;
     for (auto* s : racers) laps = std::max(laps, s->lap - 1);
     return laps;
+}
+
+// How many racers are below the ground under them or at no real position: either is a racer
+// the physics has lost.
+void CheckRacerPositions(const std::vector<Vorn::Statistics*>& racers, int& underGround, int& notFinite) {
+    constexpr float kBelow = 1.0f;  // m under the terrain's surface
+    const std::vector<engine::Terrain*> terrains = engine::Terrain::activeTerrains();
+    int under = 0, lost = 0;
+    for (const auto* s : racers) {
+        const engine::Vector3 p = s->transform()->position();
+        if (!std::isfinite(p.x) || !std::isfinite(p.y) || !std::isfinite(p.z)) {
+            ++lost;
+            continue;
+        }
+        for (const engine::Terrain* t : terrains) {
+            if (!t->terrainData) continue;
+            const engine::Vector3 corner = t->GetPosition(), size = t->terrainData->size();
+            const float x = p.x - corner.x, z = p.z - corner.z;
+            if (x < 0 || z < 0 || x > size.x || z > size.z) continue;
+            if (p.y < corner.y + t->SampleHeight(p) - kBelow) ++under;
+            break;
+        }
+    }
+    underGround = std::max(underGround, under);
+    notFinite = std::max(notFinite, lost);
 }
 
 }  // namespace
@@ -211,6 +237,7 @@ RaceSimResult RaceSimulation::Run(engine::Engine& engine, const RaceSimSettings&
         for (auto* s : racers) sampled.emplace_back(s);
     };
     gather();
+    int underGround = 0, notFinite = 0;  // the most seen at one look since the last lap reported
     // The steady state starts once the leader has ridden a lap.
     bool steady = false;
     int64_t steps0 = 0;
@@ -238,10 +265,13 @@ RaceSimResult RaceSimulation::Run(engine::Engine& engine, const RaceSimSettings&
             allocations0 = engine::AllocationCounter::allocations();
             inSteps0 = engine.fixedStepAllocations();
         }
+        CheckRacerPositions(racers, underGround, notFinite);
         if (onLap)
-            for (int done = std::min(LeaderLaps(racers), laps); lapsReported < done;)
+            for (int done = std::min(LeaderLaps(racers), laps); lapsReported < done;) {
                 onLap({++lapsReported, engine::Time::time() - start, scene.objectCount(),
-                       static_cast<int>(racers.size())});
+                       static_cast<int>(racers.size()), underGround, notFinite});
+                underGround = notFinite = 0;
+            }
         if (AllDone(racers, RaceManager::instance.get(), laps)) break;
     }
     RaceSimResult result;

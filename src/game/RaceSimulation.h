@@ -60,6 +60,10 @@ struct RaceSimLap {
     float gameTime = 0;  // seconds of game time since the race was set off
     size_t objects = 0;  // game objects in the race scene
     int racers = 0;      // racers in the race (the race kind may change the field)
+    // The most racers found at one look (about once a game second) since the previous lap's line:
+    // more than a metre below the terrain under them, and with a position that is not a number.
+    int underGround = 0;
+    int notFinite = 0;
 };
 
 class RaceSimulation {

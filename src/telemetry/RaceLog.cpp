@@ -57,21 +57,24 @@ void RacerLog::KeepBestLapWhole(float lapLength) {
     if (lapLength <= 0) return;
     const size_t completed = LapTimes().size();
     const int best = BestLap();
-    if (wholeLap_ > 0 && wholeLap_ != best) ThinLap(wholeLap_, lapLength);
+    if (wholeLap_ > 0 && wholeLap_ != best) ThinLap(wholeLap_, lapLength, false);
     for (size_t lap = lapsLookedAt_ + 1; lap <= completed; ++lap)
-        if (static_cast<int>(lap) != best) ThinLap(static_cast<int>(lap), lapLength);
+        ThinLap(static_cast<int>(lap), lapLength, static_cast<int>(lap) == best);
     wholeLap_ = best;
     lapsLookedAt_ = std::max(lapsLookedAt_, completed);
 }
 
-void RacerLog::ThinLap(int lap, float lapLength) {
+void RacerLog::ThinLap(int lap, float lapLength, bool whole) {
     // The lap's samples as the analysis walks them: in order, up to the first sample of a later lap
     // (any of the lap's after that are never read for it and go).
     std::vector<size_t> onLap;
     for (size_t i = 0; i < trace.size() && trace[i].lap <= lap; ++i)
         if (trace[i].lap == lap) onLap.push_back(i);
+    // The speed trace of a lap kept whole is drawn from the line to the line.
     std::vector<bool> keep(trace.size());
-    for (size_t i = 0; i < trace.size(); ++i) keep[i] = trace[i].lap != lap;
+    for (size_t i = 0; i < trace.size(); ++i)
+        keep[i] =
+            trace[i].lap != lap || (whole && trace[i].lapDistance >= 0 && trace[i].lapDistance <= lapLength);
     // Where the lap reaches each sector's start: the first sample at or past it and the one before.
     for (int j = 0; j < kLapSectors; ++j) {
         const float start = SectorStart(lapLength, j);

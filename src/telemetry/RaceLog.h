@@ -67,10 +67,10 @@ struct RacerLog {
     bool player = false;
     // In blocks, not one array: a long race's traces grow without the copy and the doubled
     // reservation an array's growth takes (which briefly held twice the log).
-    // Whole only for the best lap completed so far and the laps not yet completed: of every other
-    // completed lap just the samples either side of each sector's start are kept, which is all the
-    // analysis reads of such a lap (its sector times), so a long race's log stays the size of
-    // about two laps a racer (see KeepBestLapWhole).
+    // Whole only for the best lap completed so far (from the line to the line) and the laps not yet
+    // completed: of every other completed lap just the samples either side of each sector's start
+    // are kept, which is all the analysis reads of such a lap (its sector times), so a long race's
+    // log stays the size of about two laps a racer (see KeepBestLapWhole).
     std::deque<TracePoint> trace;
     std::vector<RaceMark> marks;
 
@@ -85,7 +85,9 @@ struct RacerLog {
     int FinalPosition() const;
 
   private:
-    void ThinLap(int lap, float lapLength);
+    // Keeps of a completed lap what the analysis reads: where it crosses each sector's start and,
+    // when `whole`, every sample from the line to the line.
+    void ThinLap(int lap, float lapLength, bool whole);
     int wholeLap_ = 0;         // the completed lap kept whole
     size_t lapsLookedAt_ = 0;  // completed laps KeepBestLapWhole has already dealt with
 };

@@ -187,7 +187,8 @@ TEST(RaceAnalysis, ALongRaceKeepsTwoLapsARacerWholeAndTheSameFigures) {
     const std::vector<std::string> names = {"You", "Ana", "Ben", "Cleo", "Dan", "Eve"};
     const int laps = 8;
     RaceLog whole = testing_support::SampleRaceLog(names, laps);
-    for (RacerLog& r : whole.racers) r.trace.push_front({0, -15, 5, 1, 1});
+    for (RacerLog& r : whole.racers)
+        r.trace.insert(r.trace.begin(), {{0, -25, 0, 1, 1}, {0.5f, -15, 5, 1, 1}});
     const RaceLog kept = RecordedRowByRow(whole);
 
     const RaceAnalysis expected = RaceAnalysis::From(whole);
@@ -206,21 +207,26 @@ TEST(RaceAnalysis, ALongRaceKeepsTwoLapsARacerWholeAndTheSameFigures) {
     EXPECT_EQ(got.sectors.bestBy, expected.sectors.bestBy);
     for (float t : got.sectors.best) EXPECT_GT(t, 0);
 
-    // What is kept: the best lap whole, of each other lap the two samples either side of every
-    // sector's start (one where the lap's first sample is on the line).
+    // What is kept: the best lap whole from the line on (and the grid's last sample before it), of
+    // each other lap the two samples either side of every sector's start (one where the lap's first
+    // sample is on the line).
     for (size_t i = 0; i < kept.racers.size(); ++i) {
         const RacerLog& r = kept.racers[i];
         const int best = r.BestLap();
         ASSERT_GT(best, 0) << r.name;
         for (int lap = 1; lap <= laps; ++lap) {
-            const auto count = [lap](const RacerLog& log) {
+            const auto count = [lap](const RacerLog& log, float from) {
                 return std::count_if(log.trace.begin(), log.trace.end(),
-                                     [lap](const telemetry::TracePoint& p) { return p.lap == lap; });
+                                     [lap, from](const telemetry::TracePoint& p) {
+                                         return p.lap == lap && p.lapDistance >= from;
+                                     });
             };
-            if (lap == best)
-                EXPECT_EQ(count(r), count(whole.racers[i])) << r.name << " lap " << lap;
-            else
-                EXPECT_LE(count(r), 2 * telemetry::kLapSectors) << r.name << " lap " << lap;
+            if (lap == best) {
+                EXPECT_EQ(count(r, 0), count(whole.racers[i], 0)) << r.name << " lap " << lap;
+                EXPECT_EQ(count(r, -1e9f), count(r, 0) + (lap == 1 ? 1 : 0)) << r.name << " lap " << lap;
+            } else {
+                EXPECT_LE(count(r, -1e9f), 2 * telemetry::kLapSectors) << r.name << " lap " << lap;
+            }
         }
     }
 }

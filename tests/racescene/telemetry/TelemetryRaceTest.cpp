@@ -53,10 +53,15 @@ struct TelemetryRace : ::testing::Test {
     }
 };
 
-// The time and lap of every sample row of one racer in a telemetry file, in file order (the racer
-// names of a simulated race hold no commas, so the columns split plainly).
-std::vector<std::pair<float, int>> SampleRows(const std::string& text, int racerId) {
-    std::vector<std::pair<float, int>> out;
+struct SampleRow {
+    float time, lapDistance;
+    int lap;
+};
+
+// The samples of one racer in a telemetry file, in file order (the racer names of a simulated race
+// hold no commas, so the columns split plainly).
+std::vector<SampleRow> SampleRows(const std::string& text, int racerId) {
+    std::vector<SampleRow> out;
     std::istringstream lines(text);
     std::string line;
     std::getline(lines, line);  // the header
@@ -65,7 +70,7 @@ std::vector<std::pair<float, int>> SampleRows(const std::string& text, int racer
         std::stringstream row(line);
         for (std::string cell; std::getline(row, cell, ',');) cells.push_back(cell);
         if (cells.size() < 21 || cells[3] != "sample" || std::stoi(cells[1]) != racerId) continue;
-        out.push_back({std::stof(cells[0]), std::stoi(cells[20])});
+        out.push_back({std::stof(cells[0]), std::stof(cells[19]), std::stoi(cells[20])});
     }
     return out;
 }
@@ -133,22 +138,23 @@ TEST_F(TelemetryRace, ASeededRaceWritesLapsAndFinalRanksThatAgreeWithTheStanding
         const auto rows = SampleRows(text, r->id);
         ASSERT_GT(rows.size(), 100u) << s.name;
         for (size_t k = 1; k < rows.size(); ++k)
-            ASSERT_NEAR(rows[k].first - rows[k - 1].first, 0.1f, 0.011f) << s.name << " sample " << k;
-        // The log keeps the best lap's samples and those of laps not completed, all of them; of
-        // another lap only where it crosses the sectors' starts.
+            ASSERT_NEAR(rows[k].time - rows[k - 1].time, 0.1f, 0.011f) << s.name << " sample " << k;
+        // The log keeps the samples of laps not completed and the best lap's from the line on, all
+        // of them; of another lap only where it crosses the sectors' starts.
         const int best = r->BestLap();
-        for (int lap = 1; lap <= static_cast<int>(laps.size()) + 1; ++lap) {
-            if (lap != best && lap <= static_cast<int>(laps.size())) {
-                EXPECT_LE(std::count_if(r->trace.begin(), r->trace.end(),
-                                        [lap](const auto& p) { return p.lap == lap; }),
-                          2 * telemetry::kLapSectors)
-                    << s.name << " lap " << lap;
+        const int completed = static_cast<int>(laps.size());
+        for (int lap = 1; lap <= completed + 1; ++lap) {
+            const float from = lap == best ? 0 : -1e9f;
+            const auto inLog = std::count_if(r->trace.begin(), r->trace.end(), [lap, from](const auto& p) {
+                return p.lap == lap && p.lapDistance >= from;
+            });
+            if (lap != best && lap <= completed) {
+                EXPECT_LE(inLog, 2 * telemetry::kLapSectors) << s.name << " lap " << lap;
                 continue;
             }
-            const auto inFile =
-                std::count_if(rows.begin(), rows.end(), [lap](const auto& p) { return p.second == lap; });
-            const auto inLog = std::count_if(r->trace.begin(), r->trace.end(),
-                                             [lap](const auto& p) { return p.lap == lap; });
+            const auto inFile = std::count_if(rows.begin(), rows.end(), [lap, from](const SampleRow& p) {
+                return p.lap == lap && p.lapDistance >= from;
+            });
             EXPECT_EQ(inLog, inFile) << s.name << " lap " << lap;
         }
         float fastest = 0;
