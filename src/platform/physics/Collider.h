@@ -82,6 +82,7 @@ class Collider : public Component {
         Quaternion rotation;
         Vector3 scale;
         uint64_t version = ~0ull;  // transform versions from the collider up to its body
+        uint64_t epoch = 0;        // the system's structure epoch when the body was looked up
         int layer = -1;
         float friction = -1, bounciness = -1;
         bool trigger = false;

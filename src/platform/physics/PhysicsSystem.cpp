@@ -29,14 +29,6 @@ bool Near(Quaternion a, Quaternion b) {
     return std::fabs(Quaternion::Dot(a, b)) >= 1 - 1e-9f;
 }
 
-// Changes whenever a local pose from `t` up to (not including) `stop` changes: every write bumps
-// one of the counters, so the sum moves on. Cheaper than working out world poses to compare.
-uint64_t ChainVersion(const Transform* t, const Transform* stop) {
-    uint64_t v = 0;
-    for (; t && t != stop; t = t->parent()) v += t->version() + 1;
-    return v;
-}
-
 bool Live(const Component* c) {
     return c && c->IsAlive() && c->gameObject() && !c->gameObject()->destroyed();
 }
@@ -45,6 +37,12 @@ bool Simulated(const Component* c) {
 }
 
 }  // namespace
+
+uint64_t PhysicsSystem::ChainVersion(const Transform* t, const Transform* stop) {
+    uint64_t v = 0;
+    for (; t && t != stop; t = t->parent()) v += t->version() + 1;
+    return v;
+}
 
 struct PhysicsSystem::Lists {
     std::vector<Rigidbody*> bodies;
@@ -79,24 +77,29 @@ PhysicsSystem* PhysicsSystem::Active() {
 
 void PhysicsSystem::Add(Rigidbody* body) {
     queryDirty_ = true;
+    ++epoch_;
     auto& l = lists_->bodies;
     if (std::find(l.begin(), l.end(), body) == l.end()) l.push_back(body);
     body->worldLink().system = this;
     structureDirty_ = true;
+    ++epoch_;
     // Made at once, so that forces added right after AddComponent are not lost.
     SyncBodies();
 }
 
 void PhysicsSystem::Remove(Rigidbody* body) {
     queryDirty_ = true;
+    ++epoch_;
     Unlink(body);
     std::erase(lists_->bodies, body);
     body->worldLink().system = nullptr;
     structureDirty_ = true;
+    ++epoch_;
 }
 
 void PhysicsSystem::Add(Collider* collider) {
     queryDirty_ = true;
+    ++epoch_;
     if (auto* w = dynamic_cast<WheelCollider*>(collider)) {
         Add(w);
         return;
@@ -109,6 +112,7 @@ void PhysicsSystem::Add(Collider* collider) {
 
 void PhysicsSystem::Remove(Collider* collider) {
     queryDirty_ = true;
+    ++epoch_;
     // No type test here: this also runs from a collider's destructor.
     auto& l = lists_->colliders;
     if (std::find(l.begin(), l.end(), collider) != l.end()) {
@@ -122,6 +126,7 @@ void PhysicsSystem::Remove(Collider* collider) {
 
 void PhysicsSystem::Add(WheelCollider* wheel) {
     queryDirty_ = true;
+    ++epoch_;
     auto& l = lists_->wheels;
     if (std::find(l.begin(), l.end(), wheel) == l.end()) l.push_back(wheel);
     wheel->worldLink().system = this;
@@ -166,6 +171,7 @@ void PhysicsSystem::SyncBodies() {
             if (l.body) {
                 Unlink(b);
                 structureDirty_ = true;
+                ++epoch_;
             }
             continue;
         }
@@ -188,6 +194,7 @@ void PhysicsSystem::SyncBodies() {
             l.layer = d.layer;
             b->ApplySettingsToWorld();
             structureDirty_ = true;
+            ++epoch_;
             continue;
         }
         if (uint64_t v = ChainVersion(t, nullptr); v != l.version) {

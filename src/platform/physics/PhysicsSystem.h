@@ -18,6 +18,7 @@
 namespace engine {
 
 class Collider;
+class Transform;
 class Rigidbody;
 class Scene;
 class WheelCollider;
@@ -36,6 +37,11 @@ class PhysicsSystem final : public SceneSystem {
     const PhysicsWorld& world() const { return *world_; }
     // Steps taken so far.
     uint64_t stepCount() const { return steps_; }
+    // Moves on whenever a body, collider or wheel comes or goes (cached lookups compare it).
+    uint64_t structureEpoch() const { return epoch_; }
+    // Changes whenever a local pose from `t` up to (not including) `stop` changes: every write bumps
+    // one of the counters, so the sum moves on. Cheaper than working out world poses to compare.
+    static uint64_t ChainVersion(const Transform* t, const Transform* stop);
 
     void OnFixedStep(float dt) override;
 
@@ -84,6 +90,7 @@ class PhysicsSystem final : public SceneSystem {
     std::unique_ptr<PhysicsWorld> world_;
     std::unique_ptr<Lists> lists_;
     uint64_t steps_ = 0;
+    uint64_t epoch_ = 1;
     bool structureDirty_ = true;
     bool dispatching_ = false;
     bool queryDirty_ = true;  // components came or went since the last Sync

@@ -194,6 +194,7 @@ class PhysicsWorld {
     struct Impl;  // Bullet's side; defined in PhysicsWorldImpl.h, seen only by this folder
 
   private:
+    friend class WheelSolver;  // pushes the bodies it solves directly
     std::unique_ptr<Impl> impl_;
 };
 

@@ -5,6 +5,7 @@
 
 #include "platform/core/GameObject.h"
 #include "platform/physics/PhysicsSystem.h"
+#include "platform/physics/PhysicsWorldImpl.h"
 #include "platform/physics/Rigidbody.h"
 #include "platform/physics/WheelCollider.h"
 
@@ -40,6 +41,31 @@ float SlipStiffness(const WheelFrictionCurve& curve) {
 
 }  // namespace
 
+using bullet::FromBt;
+using bullet::ToBt;
+
+// The same sums as the world's PointVelocity and AddForceAtPosition (impulse mode), without the
+// id lookups: a body's centre of mass does not move while the wheels are solved.
+Vector3 WheelSolver::PointVelocity(const Contact& c) {
+    return FromBt(c.rb->getVelocityInLocalPoint(ToBt(c.rel)));
+}
+void WheelSolver::Push(const Contact& c, Vector3 impulse) {
+    if (impulse.IsFinite()) c.rb->applyImpulse(ToBt(impulse), ToBt(c.rel));
+}
+
+Rigidbody* WheelSolver::BodyOf(PhysicsSystem& system, WheelCollider& w) {
+    Collider::WorldLink& l = w.worldLink();
+    if (!l.dirty && l.epoch == system.structureEpoch() && l.rigidbody &&
+        PhysicsSystem::ChainVersion(w.transform(), l.rigidbody->transform()) == l.version)
+        return l.rigidbody;
+    Rigidbody* rb = w.attachedRigidbody();
+    l.rigidbody = rb;
+    l.epoch = system.structureEpoch();
+    l.version = rb ? PhysicsSystem::ChainVersion(w.transform(), rb->transform()) : 0;
+    l.dirty = rb == nullptr;
+    return rb;
+}
+
 void WheelSolver::Airborne(WheelCollider& w, float dt) {
     float r = std::max(w.radius, 0.01f);
     float inertia = std::max(0.5f * w.mass * r * r, 1e-3f);
@@ -60,7 +86,7 @@ void WheelSolver::Step(PhysicsSystem& system, const std::vector<WheelCollider*>&
     contacts_.clear();
     for (WheelCollider* w : wheels) {
         if (!w->IsAlive() || !w->enabled() || !w->gameObject()->activeInHierarchy()) continue;
-        Rigidbody* rb = w->attachedRigidbody();
+        Rigidbody* rb = BodyOf(system, *w);
         BodyId body = rb && rb->worldLink().system == &system ? rb->worldLink().body : 0;
         if (!body) {
             Airborne(*w, dt);
@@ -88,6 +114,7 @@ void WheelSolver::Step(PhysicsSystem& system, const std::vector<WheelCollider*>&
         Contact c;
         c.wheel = w;
         c.body = body;
+        c.rb = world.impl_->Body(body)->rb.get();
         c.radius = r;
         c.inertia = std::max(0.5f * w->mass * r * r, 1e-3f);
         c.compression = travel + r - hit->distance;
@@ -100,6 +127,7 @@ void WheelSolver::Step(PhysicsSystem& system, const std::vector<WheelCollider*>&
             c.forward = Vector3::Cross(q * Vector3::right(), c.normal).normalized();
         c.side = Vector3::Cross(c.normal, c.forward).normalized();
         c.apply = c.point + up * w->forceAppPointDistance;
+        c.rel = FromBt(ToBt(c.apply) - c.rb->getWorldTransform().getOrigin());
         c.omega = w->angularVelocity_;
         if (Collider* ground = system.ColliderOf(c.ground))
             if (const auto& m = ground->MaterialAt(c.point)) {
@@ -108,7 +136,7 @@ void WheelSolver::Step(PhysicsSystem& system, const std::vector<WheelCollider*>&
             }
         if (world.IsKinematic(body)) {
             // Moved by playback: the wheel just rolls with the ground.
-            c.omega = Dot(world.PointVelocity(body, c.apply), c.forward) / r;
+            c.omega = Dot(PointVelocity(c), c.forward) / r;
             contacts_.push_back(c);
             continue;
         }
@@ -117,6 +145,8 @@ void WheelSolver::Step(PhysicsSystem& system, const std::vector<WheelCollider*>&
         c.massSide = world.EffectiveMass(body, c.apply, c.side);
         c.omega += w->motorTorque * dt / c.inertia;
         c.omega /= 1 + std::max(0.0f, w->wheelDampingRate) * dt / c.inertia;
+        // atan is monotonic: a ratio a hair inside tan(extremum) has its angle inside the extremum.
+        c.tanSideExtremum = std::tan(std::max(0.0f, w->sidewaysFriction.extremumSlip)) * (1 - 1e-4f);
         // Start from the last step's answer: a wheel that rolled on the ground mostly needs the same
         // impulses again, and the rounds below then only correct them.
         if (w->grounded_) {
@@ -128,7 +158,7 @@ void WheelSolver::Step(PhysicsSystem& system, const std::vector<WheelCollider*>&
             float maxBrake = std::max(0.0f, w->brakeTorque) * dt;
             c.brakeImpulse = std::clamp(w->warm_[3], -maxBrake, maxBrake);
             Vector3 j = c.normal * c.normalImpulse + c.forward * c.forwardImpulse + c.side * c.sideImpulse;
-            world.AddForceAtPosition(body, j, c.apply, ForceMode::Impulse);
+            Push(c, j);
             c.omega += (c.brakeImpulse - c.forwardImpulse * c.radius) / c.inertia;
         }
         contacts_.push_back(c);
@@ -143,10 +173,10 @@ void WheelSolver::Step(PhysicsSystem& system, const std::vector<WheelCollider*>&
             float k = std::max(0.0f, w.suspensionSpring.spring);
             float d = std::max(0.0f, w.suspensionSpring.damper);
             float soft = k * dt * dt + d * dt;
-            float u = -Dot(world.PointVelocity(c.body, c.apply), c.normal);
+            float u = -Dot(PointVelocity(c), c.normal);
             float dJ = (k * c.compression * dt + soft * u - c.normalImpulse) / (1 + soft / c.massNormal);
             float jn = std::max(0.0f, c.normalImpulse + dJ);
-            world.AddForceAtPosition(c.body, c.normal * (jn - c.normalImpulse), c.apply, ForceMode::Impulse);
+            Push(c, c.normal * (jn - c.normalImpulse));
             c.normalImpulse = jn;
 
             // Brake: holds the wheel's spin towards zero with at most brakeTorque.
@@ -157,7 +187,7 @@ void WheelSolver::Step(PhysicsSystem& system, const std::vector<WheelCollider*>&
 
             // Rolling grip: drives the contact's slip speed (ground speed - wheel surface speed) to
             // what the curve's slope allows for this load.
-            Vector3 v = world.PointVelocity(c.body, c.apply);
+            Vector3 v = PointVelocity(c);
             float vf = Dot(v, c.forward);
             float slipSpeed = vf - c.omega * c.radius;
             float ref = std::max({std::fabs(vf), std::fabs(c.omega * c.radius), kSlipSpeedFloor});
@@ -166,23 +196,27 @@ void WheelSolver::Step(PhysicsSystem& system, const std::vector<WheelCollider*>&
             float dF = (-beta * slipSpeed - c.forwardImpulse) / (1 + beta * reach);
             float limitF = GripLimit(w.forwardFriction, slipSpeed / ref) * c.grip * c.normalImpulse;
             float jf = std::clamp(c.forwardImpulse + dF, -limitF, limitF);
-            world.AddForceAtPosition(c.body, c.forward * (jf - c.forwardImpulse), c.apply,
-                                     ForceMode::Impulse);
+            Push(c, c.forward * (jf - c.forwardImpulse));
             c.omega -= (jf - c.forwardImpulse) * c.radius / c.inertia;
             c.forwardImpulse = jf;
 
             // Side grip: against the sideways speed, as the slip angle's curve allows.
-            v = world.PointVelocity(c.body, c.apply);
+            v = PointVelocity(c);
             float vs = Dot(v, c.side);
             float refS = std::max(std::fabs(Dot(v, c.forward)), kSlipSpeedFloor);
             float betaS = SlipStiffness(w.sidewaysFriction) * c.grip * c.normalImpulse / refS;
             float dS = (-betaS * vs - c.sideImpulse) / (1 + betaS / c.massSide);
-            float limitS = GripLimit(w.sidewaysFriction, std::atan(vs / refS)) * c.grip * c.normalImpulse;
+            float ratio = vs / refS;
+            float slipAngle = std::fabs(ratio) < c.tanSideExtremum ? 0.0f : std::atan(ratio);
+            float limitS = GripLimit(w.sidewaysFriction, slipAngle) * c.grip * c.normalImpulse;
             float js = std::clamp(c.sideImpulse + dS, -limitS, limitS);
-            world.AddForceAtPosition(c.body, c.side * (js - c.sideImpulse), c.apply, ForceMode::Impulse);
+            Push(c, c.side * (js - c.sideImpulse));
             c.sideImpulse = js;
         }
     }
+    // The world wakes a body it pushes; once per body here does the same.
+    for (const Contact& c : contacts_)
+        if (c.massNormal > 0) c.rb->activate(true);
 
     for (Contact& c : contacts_) {
         // The slips read what the tyre did; the ground's drag comes on top.
@@ -196,21 +230,21 @@ void WheelSolver::Step(PhysicsSystem& system, const std::vector<WheelCollider*>&
 // the bike whatever the tyre's grip. It stops the motion at most, never reverses it.
 void WheelSolver::RollingDrag(PhysicsWorld& world, const Contact& c) {
     if (c.rolling <= 0 || c.normalImpulse <= 0) return;
-    Vector3 v = world.PointVelocity(c.body, c.apply);
+    Vector3 v = PointVelocity(c);
     Vector3 along = v - c.normal * Dot(v, c.normal);
     float speed = along.magnitude();
     if (speed < 1e-4f) return;
     Vector3 dir = along / speed;
     float stop = speed * world.EffectiveMass(c.body, c.apply, dir);
     float j = std::min(c.rolling * c.normalImpulse, stop);
-    world.AddForceAtPosition(c.body, dir * -j, c.apply, ForceMode::Impulse);
+    Push(c, dir * -j);
 }
 
 void WheelSolver::Finish(PhysicsSystem& system, Contact& c, float dt, bool kinematic) {
     WheelCollider& w = *c.wheel;
     PhysicsWorld& world = system.world();
     if (!std::isfinite(c.omega)) c.omega = 0;
-    Vector3 v = world.PointVelocity(c.body, c.apply);
+    Vector3 v = PointVelocity(c);
     float vf = Dot(v, c.forward);
     float vs = Dot(v, c.side);
     float surface = c.omega * c.radius;

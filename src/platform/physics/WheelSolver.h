@@ -8,9 +8,12 @@
 #include "platform/math/Vector.h"
 #include "platform/physics/PhysicsWorld.h"
 
+class btRigidBody;
+
 namespace engine {
 
 class PhysicsSystem;
+class Rigidbody;
 class WheelCollider;
 
 class WheelSolver {
@@ -21,6 +24,11 @@ class WheelSolver {
     struct Contact {
         WheelCollider* wheel = nullptr;
         BodyId body = 0;
+        // The world's body itself: the rounds below push it and read it back dozens of times a
+        // step, so they go to it directly rather than through the world's ids.
+        btRigidBody* rb = nullptr;
+        Vector3 rel;  // the point forces act at, from the body's centre of mass
+        float tanSideExtremum = 0;  // below this sideways slip ratio the side grip is at its peak
         float radius = 0, inertia = 1;
         float compression = 0;  // m, may exceed the travel when bottoming out
         ColliderId ground = 0;
@@ -30,9 +38,13 @@ class WheelSolver {
         float grip = 1, rolling = 0;  // from the ground's material
         float normalImpulse = 0, forwardImpulse = 0, sideImpulse = 0, brakeImpulse = 0;
     };
+    // The body a wheel works on, looked up again only when bodies or the wheel's hierarchy change.
+    Rigidbody* BodyOf(PhysicsSystem& system, WheelCollider& w);
     void Airborne(WheelCollider& w, float dt);
     void Finish(PhysicsSystem& system, Contact& c, float dt, bool kinematic);
     static void RollingDrag(PhysicsWorld& world, const Contact& c);
+    static Vector3 PointVelocity(const Contact& c);
+    static void Push(const Contact& c, Vector3 impulse);
     std::vector<Contact> contacts_;  // kept between steps: no allocation once warmed up
 };
 
