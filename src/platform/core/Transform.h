@@ -80,11 +80,18 @@ class Transform final : public Component {
     bool IsChildOf(const Transform* p) const;
     // Counts every change of this transform's local pose; a parent's change is not counted here.
     uint64_t version() const { return version_; }
+    // Physics leaves static geometry alone until something it hangs from moves: it marks those
+    // transforms and their parents, and every change of a marked one moves this one counter on.
+    void Watch() { watched_ = true; }
+    static uint64_t watchedChanges() { return s_watchedChanges; }
 
   private:
     friend class GameObject;
     friend class Scene;
-    void Touch() { ++version_; }
+    void Touch() {
+        ++version_;
+        if (watched_) ++s_watchedChanges;
+    }
     Vector3 localPosition_;
     Quaternion localRotation_;
     Vector3 localScale_{1, 1, 1};
@@ -93,6 +100,8 @@ class Transform final : public Component {
     Transform* parent_ = nullptr;
     std::vector<Transform*> children_;
     uint64_t version_ = 0;
+    bool watched_ = false;
+    static inline uint64_t s_watchedChanges = 0;
 };
 
 }  // namespace engine

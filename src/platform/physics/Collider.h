@@ -2,7 +2,10 @@
 // the nearest Rigidbody on its object or an ancestor (it moves with that body); without one it is
 // static geometry that follows its object when the object is moved by code.
 //
-// Settings are plain fields; a change is taken up at the next physics step (or ray cast).
+// Settings are plain fields; a change is taken up at the next physics step (or ray cast). Static
+// colliders are the exception, as a track holds hundreds of them: the physics looks at them again
+// only when they (or a parent) move, or colliders or bodies come or go; after changing another
+// setting of one (size, centre, trigger, layer, material) call Physics::SyncTransforms().
 #pragma once
 
 #include <bit>

@@ -69,7 +69,10 @@ bool Physics::GetIgnoreLayerCollision(int a, int b) {
 }
 
 void Physics::SyncTransforms() {
-    if (PhysicsSystem* p = PhysicsSystem::Active()) p->Sync();
+    if (PhysicsSystem* p = PhysicsSystem::Active()) {
+        p->MarkDirty();
+        p->Sync();
+    }
 }
 
 }  // namespace engine

@@ -47,6 +47,7 @@ uint64_t PhysicsSystem::ChainVersion(const Transform* t, const Transform* stop) 
 struct PhysicsSystem::Lists {
     std::vector<Rigidbody*> bodies;
     std::vector<Collider*> colliders;
+    std::vector<Collider*> active;  // the colliders each step goes through (see SyncColliders)
     std::vector<WheelCollider*> wheels;
     WheelSolver wheelSolver;
 };
@@ -77,6 +78,7 @@ PhysicsSystem* PhysicsSystem::Active() {
 
 void PhysicsSystem::Add(Rigidbody* body) {
     queryDirty_ = true;
+    everything_ = true;
     ++epoch_;
     auto& l = lists_->bodies;
     if (std::find(l.begin(), l.end(), body) == l.end()) l.push_back(body);
@@ -89,6 +91,7 @@ void PhysicsSystem::Add(Rigidbody* body) {
 
 void PhysicsSystem::Remove(Rigidbody* body) {
     queryDirty_ = true;
+    everything_ = true;
     ++epoch_;
     Unlink(body);
     std::erase(lists_->bodies, body);
@@ -99,6 +102,7 @@ void PhysicsSystem::Remove(Rigidbody* body) {
 
 void PhysicsSystem::Add(Collider* collider) {
     queryDirty_ = true;
+    everything_ = true;
     ++epoch_;
     if (auto* w = dynamic_cast<WheelCollider*>(collider)) {
         Add(w);
@@ -112,12 +116,14 @@ void PhysicsSystem::Add(Collider* collider) {
 
 void PhysicsSystem::Remove(Collider* collider) {
     queryDirty_ = true;
+    everything_ = true;
     ++epoch_;
     // No type test here: this also runs from a collider's destructor.
     auto& l = lists_->colliders;
     if (std::find(l.begin(), l.end(), collider) != l.end()) {
         Unlink(collider);
         std::erase(l, collider);
+        std::erase(lists_->active, collider);
     }
     std::erase_if(lists_->wheels,
                   [collider](WheelCollider* w) { return static_cast<Collider*>(w) == collider; });
@@ -126,6 +132,7 @@ void PhysicsSystem::Remove(Collider* collider) {
 
 void PhysicsSystem::Add(WheelCollider* wheel) {
     queryDirty_ = true;
+    everything_ = true;
     ++epoch_;
     auto& l = lists_->wheels;
     if (std::find(l.begin(), l.end(), wheel) == l.end()) l.push_back(wheel);
@@ -218,11 +225,28 @@ void PhysicsSystem::SyncBodies() {
 void PhysicsSystem::SyncColliders() {
     bool structure = structureDirty_;
     structureDirty_ = false;
-    for (Collider* c : lists_->colliders) {
+    // Static colliders are gone through only when something may have changed them: colliders or
+    // bodies came or went, a transform they hang from moved, or code asked for it. Otherwise only
+    // the colliders on bodies and those not yet in the world are.
+    const uint64_t watched = Transform::watchedChanges();
+    const bool everything = structure || everything_ || watched != watchedChanges_;
+    everything_ = false;
+    std::vector<Collider*>& active = lists_->active;
+    if (everything) active.clear();
+    for (Collider* c : everything ? lists_->colliders : active) {
+        if (SyncCollider(c, structure) && everything) active.push_back(c);
+    }
+    watchedChanges_ = Transform::watchedChanges();
+}
+
+// Brings one collider up to date; false once it is static geometry in the world, which later
+// steps then leave alone.
+bool PhysicsSystem::SyncCollider(Collider* c, bool structure) {
+    {
         Collider::WorldLink& l = c->worldLink();
         if (!Simulated(c)) {
             if (l.collider) Unlink(c);
-            continue;
+            return true;
         }
         Rigidbody* rb = l.rigidbody;
         if (structure || l.dirty || !l.collider) {
@@ -264,7 +288,7 @@ void PhysicsSystem::SyncColliders() {
             ColliderDesc d;
             if (!c->DescribeShape(d.shape)) {
                 l.dirty = true;
-                continue;
+                return true;
             }
             d.shape.scale = scale;
             d.position = pos;
@@ -286,7 +310,9 @@ void PhysicsSystem::SyncColliders() {
             l.friction = friction;
             l.bounciness = bounce;
             l.dirty = false;
-            continue;
+            if (!rb)
+                for (Transform* up = t; up; up = up->parent()) up->Watch();
+            return rb != nullptr;
         }
         if (moved && (!Near(pos, l.position) || !Near(rot, l.rotation))) {
             world_->SetColliderPose(l.collider, pos, rot);
@@ -302,6 +328,7 @@ void PhysicsSystem::SyncColliders() {
             l.friction = friction;
             l.bounciness = bounce;
         }
+        return rb != nullptr;
     }
 }
 

@@ -50,8 +50,12 @@ class PhysicsSystem final : public SceneSystem {
     // next step on (or after Physics::SyncTransforms), not at once: a race casts hundreds of rays a
     // step and must not pay for a full pass each time.
     void Sync();
-    // Makes the next query bring the world up to date first.
-    void MarkDirty() { queryDirty_ = true; }
+    // Makes the next query (or step) bring the whole world up to date first, static colliders
+    // included: what code changes on a static collider other than its pose waits for this.
+    void MarkDirty() {
+        queryDirty_ = true;
+        everything_ = true;
+    }
 
     // Drawing between steps: moves every moving body's object to its pose `t` (0..1) of the way from
     // the step before the last to the last one, and End puts them back exactly. The renderer brackets
@@ -80,6 +84,7 @@ class PhysicsSystem final : public SceneSystem {
     void SyncLayerMatrix();
     void SyncBodies();
     void SyncColliders();
+    bool SyncCollider(Collider* c, bool structure);
     void WriteBackPoses();
     void DispatchEvents();
     void StepWheels(float dt);
@@ -94,6 +99,8 @@ class PhysicsSystem final : public SceneSystem {
     bool structureDirty_ = true;
     bool dispatching_ = false;
     bool queryDirty_ = true;  // components came or went since the last Sync
+    bool everything_ = true;  // the next Sync goes through the static colliders too
+    uint64_t watchedChanges_ = 0;
 };
 
 }  // namespace engine

@@ -324,14 +324,15 @@ struct RayCallback final : btCollisionWorld::RayResultCallback {
     bool all;
     btVector3 from, to;
     float length;
-    mutable std::vector<RayHitData> hits;
+    std::vector<RayHitData> hits;  // every hit (all), nothing otherwise
+    std::optional<RayHitData> nearest;
 
     // Static boxes and balls are hit exactly here: Bullet's convex ray tests are off by millimetres
     // (which a stiff wheel spring turns into jitter) and miss large boxes altogether.
     bool needsCollision(btBroadphaseProxy* proxy) const override {
         auto* o = static_cast<const btCollisionObject*>(proxy->m_clientObject);
         if (o->getCollisionFlags() & btCollisionObject::CF_NO_CONTACT_RESPONSE) return false;
-        if (o->getUserIndex() != PhysicsWorld::Impl::kColliderObject) return true;
+        if (o->getUserIndex() != PhysicsWorld::Impl::kColliderObject) return AnySolidCounts(o);
         const btCollisionShape* shape = o->getCollisionShape();
         float fraction = 0;
         btVector3 normal;
@@ -347,6 +348,19 @@ struct RayCallback final : btCollisionWorld::RayResultCallback {
             return true;
         }
         if (hit) const_cast<RayCallback*>(this)->Record(o, -1, fraction, normal);
+        return false;
+    }
+
+    // A body whose every solid the mask or the filter turns away is not tested at all: rays from a
+    // racer start inside its own bike, and the test would find it only to throw it away.
+    bool AnySolidCounts(const btCollisionObject* o) const {
+        const PhysicsWorld::Impl::BodyRec* b = w->Body(static_cast<BodyId>(o->getUserIndex2()));
+        if (!b) return true;
+        for (ColliderId id : b->solids) {
+            const PhysicsWorld::Impl::ColliderRec* c = w->Collider(id);
+            if (!c || !((mask >> (c->desc.layer & 31)) & 1u)) continue;
+            if (!accept || !*accept || (*accept)(id)) return true;
+        }
         return false;
     }
 
@@ -376,7 +390,7 @@ struct RayCallback final : btCollisionWorld::RayResultCallback {
             hits.push_back(hit);
             return m_closestHitFraction;
         }
-        hits.assign(1, hit);
+        nearest = hit;
         m_closestHitFraction = fraction;
         m_collisionObject = object;
         return fraction;
@@ -433,8 +447,7 @@ std::optional<RayHitData> PhysicsWorld::Raycast(Vector3 origin, Vector3 directio
     cb.to = ToBt(origin + dir * length);
     cb.length = length;
     CastRay(*impl_, cb);
-    if (cb.hits.empty()) return std::nullopt;
-    return cb.hits.front();
+    return cb.nearest;
 }
 
 // ---- contact pairs ----

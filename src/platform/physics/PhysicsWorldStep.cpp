@@ -160,7 +160,20 @@ void PhysicsWorld::Impl::SweepFastBodies(float dt) {
             to.setOrigin(from.getOrigin() + motion);
             cb.m_closestHitFraction = 1;
             cb.m_hitCollisionObject = nullptr;
-            world->convexSweepTest(static_cast<const btConvexShape*>(shape), from, to, cb, 0);
+            const auto* convex = static_cast<const btConvexShape*>(shape);
+            // What the shape sweeps over lies in the box around it at both ends: the grid gives the
+            // static objects there (the broadphase's tree would open much of the track).
+            btVector3 lo, hi, endLo, endHi;
+            convex->getAabb(from, lo, hi);
+            convex->getAabb(to, endLo, endHi);
+            lo.setMin(endLo);
+            hi.setMax(endHi);
+            bool swept = rays.InBox(*world, lo, hi, [&](btCollisionObject* o) {
+                if (cb.m_closestHitFraction <= 0 || !cb.needsCollision(o->getBroadphaseHandle())) return;
+                btCollisionWorld::objectQuerySingle(convex, from, to, o, o->getCollisionShape(),
+                                                    o->getWorldTransform(), cb, 0);
+            });
+            if (!swept) world->convexSweepTest(convex, from, to, cb, 0);
             if (cb.hasHit() && cb.m_closestHitFraction < best) {
                 best = cb.m_closestHitFraction;
                 normal = cb.m_hitNormalWorld;

@@ -64,8 +64,41 @@ class RayGrid {
         });
     }
 
+    // Calls visit(object) once for each object whose bounds overlap the box lo..hi. False
+    // (and no calls) when the box reaches beyond the grid or over too many cells: ask the
+    // broadphase then.
+    template <class Visit>
+    bool InBox(const btCollisionWorld& world, const btVector3& lo, const btVector3& hi, Visit&& visit) {
+        Refresh(world);
+        int x0, z0, x1, z1;
+        if (!Cells(lo, hi, x0, z0, x1, z1) || (x1 - x0 + 1) * (z1 - z0 + 1) > kBoxCells) return false;
+        if (++query_ == 0) {
+            std::fill(seen_.begin(), seen_.end(), 0u);
+            query_ = 1;
+        }
+        auto offer = [&](uint32_t i) {
+            if (seen_[i] == query_) return;
+            seen_[i] = query_;
+            const Entry& e = entries_[i];
+            if (TestAabbAgainstAabb2(lo, hi, e.lo, e.hi)) visit(e.object);
+        };
+        for (uint32_t i : large_) offer(i);
+        for (uint32_t i : outside_) offer(i);
+        for (int z = z0; z <= z1; ++z)
+            for (int x = x0; x <= x1; ++x) {
+                const auto cell = static_cast<uint32_t>(z * width_ + x);
+                for (uint32_t k = staticStart_[cell]; k < staticStart_[cell + 1]; ++k) offer(staticItems_[k]);
+                // Static colliders moved by code are among the moving objects.
+                auto range = std::equal_range(moving_.begin(), moving_.end(), std::make_pair(cell, 0u),
+                                              [](const auto& a, const auto& b) { return a.first < b.first; });
+                for (auto it = range.first; it != range.second; ++it) offer(it->second);
+            }
+        return true;
+    }
+
   private:
     static constexpr int kMovedByCode = 1;
+    static constexpr int kBoxCells = 16;
     struct Entry {
         btCollisionObject* object;
         btVector3 lo, hi;
