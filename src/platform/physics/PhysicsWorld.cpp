@@ -100,6 +100,7 @@ btTransform PhysicsWorld::Impl::ComTransform(const BodyRec& b, Vector3 position,
 
 void PhysicsWorld::Impl::AddToWorld(btCollisionObject* o, int layer, bool isBody) {
     rays.MarkObjectsChanged();
+    unfixedDirty = true;
     int group = static_cast<int>(1u << (layer & 31));
     int mask = static_cast<int>(matrix[static_cast<size_t>(layer & 31)]);
     if (isBody)
@@ -110,6 +111,7 @@ void PhysicsWorld::Impl::AddToWorld(btCollisionObject* o, int layer, bool isBody
 
 void PhysicsWorld::Impl::RemoveFromWorld(btCollisionObject* o, bool isBody) {
     rays.MarkObjectsChanged();
+    unfixedDirty = true;
     if (isBody)
         world->removeRigidBody(static_cast<btRigidBody*>(o));
     else

@@ -98,6 +98,10 @@ struct PhysicsWorld::Impl {
         // Static geometry never moves by itself: it gets its bounds when it is added or moved
         // (SetColliderPose), not every step.
         void updateAabbs() override;
+        // Only bodies can be kinematic: the static objects are not gone through.
+        void saveKinematicState(btScalar timeStep) override;
+        // The world's objects other than static geometry, in its order.
+        const std::vector<btCollisionObject*>& Unfixed();
     };
     void ForgetPairsOf(ColliderId c);
 
@@ -115,6 +119,10 @@ struct PhysicsWorld::Impl {
     std::array<uint32_t, 32> matrix{};  // matrix[a] bit b: layers a and b collide
     std::function<void(float)> preStep;
     RayGrid rays;
+    // The objects whose bounds each step renews (see CappedWorld::updateAabbs), in the world's
+    // order; made again when objects come or go.
+    std::vector<btCollisionObject*> unfixed;
+    bool unfixedDirty = true;
 
     // Pair bookkeeping: the pairs touching after the previous step (trigger flag as value).
     std::map<std::pair<ColliderId, ColliderId>, bool> touching;

@@ -100,12 +100,31 @@ void PhysicsWorld::Impl::CappedWorld::integrateTransforms(btScalar timeStep) {
     btDiscreteDynamicsWorld::integrateTransforms(timeStep);
 }
 
+const std::vector<btCollisionObject*>& PhysicsWorld::Impl::CappedWorld::Unfixed() {
+    if (owner->unfixedDirty) {
+        owner->unfixedDirty = false;
+        owner->unfixed.clear();
+        for (int i = 0; i < m_collisionObjects.size(); ++i) {
+            btCollisionObject* o = m_collisionObjects[i];
+            bool fixed = o->getInternalType() == btCollisionObject::CO_COLLISION_OBJECT && o->isStaticObject() &&
+                         !o->isKinematicObject();
+            if (!fixed) owner->unfixed.push_back(o);
+        }
+    }
+    return owner->unfixed;
+}
+
 void PhysicsWorld::Impl::CappedWorld::updateAabbs() {
-    for (int i = 0; i < m_collisionObjects.size(); ++i) {
-        btCollisionObject* o = m_collisionObjects[i];
-        bool fixed = o->getInternalType() == btCollisionObject::CO_COLLISION_OBJECT && o->isStaticObject() &&
-                     !o->isKinematicObject();
-        if (!fixed && (m_forceUpdateAllAabbs || o->isActive())) updateSingleAabb(o);
+    // A track holds hundreds of static objects: only the others are gone through, in the same order.
+    for (btCollisionObject* o : Unfixed())
+        if (m_forceUpdateAllAabbs || o->isActive()) updateSingleAabb(o);
+}
+
+void PhysicsWorld::Impl::CappedWorld::saveKinematicState(btScalar timeStep) {
+    for (btCollisionObject* o : Unfixed()) {
+        btRigidBody* body = btRigidBody::upcast(o);
+        if (body && body->getActivationState() != ISLAND_SLEEPING && body->isKinematicObject())
+            body->saveKinematicState(timeStep);
     }
 }
 
