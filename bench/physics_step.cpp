@@ -1,11 +1,15 @@
 // One physics step with 100 two-wheeled rigs (a bike's body and two wheel colliders each) riding in
 // circles on a triangle-mesh track of about 50,000 triangles, or on a height-field terrain; and
-// single ray casts against that track.
+// single ray casts against that track. Heap allocations are counted per step: a race steps its
+// physics for minutes, and a steady step should not allocate at all.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
+#include <cstdlib>
 #include <memory>
+#include <new>
 #include <vector>
 
 #include "platform/core/Core.h"
@@ -19,6 +23,22 @@
 #include "platform/physics/WheelCollider.h"
 
 using namespace engine;
+
+namespace {
+std::atomic<long> allocations{0};
+}
+
+void* operator new(std::size_t n) {
+    allocations.fetch_add(1, std::memory_order_relaxed);
+    if (void* p = std::malloc(n ? n : 1)) return p;
+    throw std::bad_alloc();
+}
+void operator delete(void* p) noexcept {
+    std::free(p);
+}
+void operator delete(void* p, std::size_t) noexcept {
+    std::free(p);
+}
 
 namespace {
 
@@ -126,10 +146,14 @@ void RunSteps(benchmark::State& state, Engine& engine, Rigs& rigs) {
         rigs.Drive();
         physics.OnFixedStep(0.02f);
     }
+    const long allocationsBefore = allocations.load();
     for (auto _ : state) {
         rigs.Drive();
         physics.OnFixedStep(0.02f);
     }
+    state.counters["allocs_per_step"] =
+        static_cast<double>(allocations.load() - allocationsBefore) /
+        static_cast<double>(std::max<benchmark::IterationCount>(1, state.iterations()));
     int grounded = 0;
     float speed = 0;
     for (WheelCollider* w : rigs.rears) grounded += w->isGrounded() ? 1 : 0;
@@ -150,6 +174,30 @@ void BM_PhysicsStep_100Rigs_MeshTrack(benchmark::State& state) {
     RunSteps(state, engine, rigs);
 }
 BENCHMARK(BM_PhysicsStep_100Rigs_MeshTrack)->Arg(8)->Arg(40)->ArgName("speed")->Unit(benchmark::kMillisecond);
+
+// The same circles, each through a trigger gate where it starts, around static blocks at its
+// centre: a steady flow of trigger events and static geometry to keep in step, as on a race track.
+void BM_PhysicsStep_100Rigs_Gates(benchmark::State& state) {
+    Engine engine;
+    Scene& s = engine.scene();
+    s.CreateGameObject("Track")->AddComponent<MeshCollider>()->sharedMesh = Track();
+    Rigs rigs = AddRigs(s, 0.3f);
+    for (Rigidbody* b : rigs.bodies) {
+        Vector3 at = b->transform()->position();
+        GameObject* gate = s.CreateGameObject("Gate");
+        gate->transform()->SetPosition(at + Vector3{0, 1, 0});
+        auto* box = gate->AddComponent<BoxCollider>();
+        box->isTrigger = true;
+        box->size = {3, 3, 1};
+        for (float side : {-1.0f, 1.0f}) {
+            GameObject* block = s.CreateGameObject("Block");
+            block->transform()->SetPosition(at + Vector3{side * 8, 0.8f, 0});
+            block->AddComponent<BoxCollider>()->size = {0.5f, 1, 0.5f};
+        }
+    }
+    RunSteps(state, engine, rigs);
+}
+BENCHMARK(BM_PhysicsStep_100Rigs_Gates)->Unit(benchmark::kMillisecond);
 
 void BM_PhysicsStep_100Rigs_Terrain(benchmark::State& state) {
     Engine engine;

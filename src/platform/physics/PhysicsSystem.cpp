@@ -44,12 +44,30 @@ uint64_t PhysicsSystem::ChainVersion(const Transform* t, const Transform* stop) 
     return v;
 }
 
+// A step's contact, kept by handle while the handlers run.
+struct PendingEvent {
+    Ref<Collider> a, b;
+    ContactPair::Phase phase = ContactPair::Phase::Enter;
+    bool trigger = false;
+    Vector3 relativeVelocity;
+    std::vector<ContactPointData> points;
+};
+
+// What one round of handlers works with, kept from step to step so that a race's steady stream of
+// contacts allocates nothing.
+struct DispatchScratch {
+    std::vector<PendingEvent> events;
+    std::vector<Ref<Component>> receivers;
+    Collision collision;
+};
+
 struct PhysicsSystem::Lists {
     std::vector<Rigidbody*> bodies;
     std::vector<Collider*> colliders;
     std::vector<Collider*> active;  // the colliders each step goes through (see SyncColliders)
     std::vector<WheelCollider*> wheels;
     WheelSolver wheelSolver;
+    DispatchScratch scratch;
 };
 
 PhysicsSystem::PhysicsSystem(Scene& scene)
@@ -403,14 +421,6 @@ Collider* PhysicsSystem::ColliderOf(ColliderId id) const {
 
 namespace {
 
-struct PendingEvent {
-    Ref<Collider> a, b;
-    ContactPair::Phase phase;
-    bool trigger;
-    Vector3 relativeVelocity;
-    std::vector<ContactPointData> points;
-};
-
 // The objects that hear about a collider's contacts: its own object, and its body's object when the
 // body sits higher up the hierarchy.
 void Receivers(Collider* c, std::vector<Ref<Component>>& out) {
@@ -437,18 +447,29 @@ void PhysicsSystem::DispatchEvents() {
     const auto& pairs = world_->Pairs();
     if (pairs.empty()) return;
     // Take a copy first: handlers may destroy, deactivate or move things, which changes the world.
-    std::vector<PendingEvent> events;
-    events.reserve(pairs.size());
+    // A handler that steps the physics again gets scratch of its own.
+    DispatchScratch local;
+    DispatchScratch& scratch = dispatching_ ? local : lists_->scratch;
+    std::vector<PendingEvent>& events = scratch.events;
+    size_t count = 0;
     for (const ContactPair& p : pairs) {
         Collider* a = ColliderOf(p.a);
         Collider* b = ColliderOf(p.b);
         if (!a || !b) continue;
-        events.push_back(
-            {Ref<Collider>(a), Ref<Collider>(b), p.phase, p.trigger, p.relativeVelocity, p.points});
+        if (count == events.size()) events.emplace_back();
+        PendingEvent& e = events[count++];
+        e.a = Ref<Collider>(a);
+        e.b = Ref<Collider>(b);
+        e.phase = p.phase;
+        e.trigger = p.trigger;
+        e.relativeVelocity = p.relativeVelocity;
+        e.points = p.points;
     }
+    const bool nested = dispatching_;
     dispatching_ = true;
-    std::vector<Ref<Component>> receivers;
-    for (const PendingEvent& e : events) {
+    std::vector<Ref<Component>>& receivers = scratch.receivers;
+    for (size_t i = 0; i < count; ++i) {
+        const PendingEvent& e = events[i];
         for (int side = 0; side < 2; ++side) {
             if (!StillTouching(e.a, e.b)) break;
             Collider* self = side == 0 ? e.a.get() : e.b.get();
@@ -474,11 +495,11 @@ void PhysicsSystem::DispatchEvents() {
                 }
                 continue;
             }
-            Collision col;
+            Collision& col = scratch.collision;
             col.collider = other;
             col.rigidbody = other->worldLink().rigidbody;
             col.relativeVelocity = side == 0 ? e.relativeVelocity : -e.relativeVelocity;
-            col.contacts.reserve(e.points.size());
+            col.contacts.clear();
             for (const ContactPointData& pt : e.points)
                 col.contacts.push_back(
                     {pt.point, side == 0 ? pt.normal : -pt.normal, pt.separation, self, other});
@@ -500,7 +521,8 @@ void PhysicsSystem::DispatchEvents() {
             }
         }
     }
-    dispatching_ = false;
+    dispatching_ = nested;
+    receivers.clear();
 }
 
 // ---- queries ----

@@ -290,8 +290,8 @@ void PhysicsWorld::SetPreStepCallback(std::function<void(float)> fn) {
     impl_->preStep = std::move(fn);
 }
 
-const std::vector<ContactPair>& PhysicsWorld::Pairs() const {
-    return impl_->pairs;
+std::span<const ContactPair> PhysicsWorld::Pairs() const {
+    return {impl_->pairs.data(), impl_->pairCount};
 }
 
 void PhysicsWorld::SetGravity(Vector3 g) {

@@ -11,6 +11,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <span>
 #include <vector>
 
 #include "platform/math/Quaternion.h"
@@ -99,8 +100,9 @@ class PhysicsWorld {
 
     // One step of `dt` seconds (no substeps), then the contact pairs of that step.
     void Step(float dt);
-    // Pairs that began, went on or ended in the last step, in a stable order.
-    const std::vector<ContactPair>& Pairs() const;
+    // Pairs that began, went on or ended in the last step, in a stable order. Valid until the next
+    // step.
+    std::span<const ContactPair> Pairs() const;
     // Called before each step, after drag and kinematic moves (wheel colliders hook in here).
     void SetPreStepCallback(std::function<void(float dt)> fn);
 

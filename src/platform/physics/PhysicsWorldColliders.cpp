@@ -453,16 +453,28 @@ std::optional<RayHitData> PhysicsWorld::Raycast(Vector3 origin, Vector3 directio
 // ---- contact pairs ----
 
 void PhysicsWorld::Impl::ForgetPairsOf(ColliderId id) {
-    for (auto it = touching.begin(); it != touching.end();) {
-        if (it->first.first == id || it->first.second == id)
-            it = touching.erase(it);
-        else
-            ++it;
-    }
+    std::erase_if(touching, [id](const auto& t) { return t.first.first == id || t.first.second == id; });
 }
 
+// The pairs of this step in the order of their ids, then those that stopped touching. Made in
+// vectors kept from step to step (and their points' vectors too), so a steady race allocates
+// nothing here.
 void PhysicsWorld::Impl::CollectPairs() {
-    std::map<std::pair<ColliderId, ColliderId>, ContactPair> now;
+    size_t used = 0;
+    auto pairFor = [&](ColliderId a, ColliderId b, bool& fresh) -> ContactPair& {
+        for (size_t i = 0; i < used; ++i)
+            if (found[i].a == a && found[i].b == b) {
+                fresh = false;
+                return found[i];
+            }
+        if (used == found.size()) found.emplace_back();
+        ContactPair& p = found[used++];
+        p.a = a;
+        p.b = b;
+        p.points.clear();
+        fresh = true;
+        return p;
+    };
     int count = dispatcher->getNumManifolds();
     for (int m = 0; m < count; ++m) {
         btPersistentManifold* man = dispatcher->getManifoldByIndexInternal(m);
@@ -475,12 +487,9 @@ void PhysicsWorld::Impl::CollectPairs() {
             ColliderId c0 = ColliderOf(o0, pt.m_index0), c1 = ColliderOf(o1, pt.m_index1);
             if (!c0 || !c1 || c0 == c1) continue;
             bool swap = c1 < c0;
-            auto key = swap ? std::make_pair(c1, c0) : std::make_pair(c0, c1);
-            auto [it, fresh] = now.try_emplace(key);
-            ContactPair& pair = it->second;
+            bool fresh = false;
+            ContactPair& pair = pairFor(swap ? c1 : c0, swap ? c0 : c1, fresh);
             if (fresh) {
-                pair.a = key.first;
-                pair.b = key.second;
                 pair.trigger = trigger;
                 auto bodyVelocity = [this](ColliderId c) {
                     const BodyRec* b = Body(Collider(c)->body);
@@ -496,23 +505,52 @@ void PhysicsWorld::Impl::CollectPairs() {
             }
         }
     }
-    pairs.clear();
-    for (auto& [key, pair] : now) {
-        pair.phase = touching.count(key) ? ContactPair::Phase::Stay : ContactPair::Phase::Enter;
-        pairs.push_back(std::move(pair));
+    order.resize(used);
+    for (size_t i = 0; i < used; ++i) order[i] = i;
+    std::sort(order.begin(), order.end(), [this](size_t x, size_t y) {
+        return std::make_pair(found[x].a, found[x].b) < std::make_pair(found[y].a, found[y].b);
+    });
+    auto wasTouching = [this](std::pair<ColliderId, ColliderId> key) {
+        auto it = std::lower_bound(touching.begin(), touching.end(), key,
+                                   [](const auto& t, const auto& k) { return t.first < k; });
+        return it != touching.end() && it->first == key;
+    };
+    size_t out = 0;
+    auto next = [&]() -> ContactPair& {
+        if (out == pairs.size()) pairs.emplace_back();
+        return pairs[out++];
+    };
+    for (size_t i : order) {
+        const ContactPair& f = found[i];
+        ContactPair& p = next();
+        p.a = f.a;
+        p.b = f.b;
+        p.trigger = f.trigger;
+        p.relativeVelocity = f.relativeVelocity;
+        p.points = f.points;
+        p.phase = wasTouching({f.a, f.b}) ? ContactPair::Phase::Stay : ContactPair::Phase::Enter;
     }
-    for (auto& [key, trigger] : touching) {
-        if (now.count(key)) continue;
-        ContactPair exit;
+    const size_t current = out;
+    for (const auto& [key, trigger] : touching) {
+        // Both lists are in id order: whether this one goes on is a search among this step's pairs.
+        auto it = std::lower_bound(
+            pairs.begin(), pairs.begin() + static_cast<std::ptrdiff_t>(current), key,
+            [](const ContactPair& p, const auto& k) { return std::make_pair(p.a, p.b) < k; });
+        if (it != pairs.begin() + static_cast<std::ptrdiff_t>(current) && it->a == key.first &&
+            it->b == key.second)
+            continue;
+        ContactPair& exit = next();
         exit.a = key.first;
         exit.b = key.second;
         exit.trigger = trigger;
+        exit.relativeVelocity = {};
+        exit.points.clear();
         exit.phase = ContactPair::Phase::Exit;
-        pairs.push_back(std::move(exit));
     }
+    pairCount = out;
     touching.clear();
-    for (auto& p : pairs)
-        if (p.phase != ContactPair::Phase::Exit) touching[{p.a, p.b}] = p.trigger;
+    for (size_t i = 0; i < current; ++i)
+        touching.emplace_back(std::make_pair(pairs[i].a, pairs[i].b), pairs[i].trigger);
 }
 
 }  // namespace engine

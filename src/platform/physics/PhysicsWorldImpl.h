@@ -124,9 +124,13 @@ struct PhysicsWorld::Impl {
     std::vector<btCollisionObject*> unfixed;
     bool unfixedDirty = true;
 
-    // Pair bookkeeping: the pairs touching after the previous step (trigger flag as value).
-    std::map<std::pair<ColliderId, ColliderId>, bool> touching;
-    std::vector<ContactPair> pairs;
+    // Pair bookkeeping: the pairs touching after the previous step, in id order, with their
+    // trigger flag; this step's pairs as found, and their order by ids.
+    std::vector<std::pair<std::pair<ColliderId, ColliderId>, bool>> touching;
+    std::vector<ContactPair> pairs;  // the first pairCount are the last step's; the rest kept for reuse
+    size_t pairCount = 0;
+    std::vector<ContactPair> found;
+    std::vector<size_t> order;
 };
 
 }  // namespace engine

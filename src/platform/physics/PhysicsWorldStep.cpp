@@ -106,8 +106,8 @@ const std::vector<btCollisionObject*>& PhysicsWorld::Impl::CappedWorld::Unfixed(
         owner->unfixed.clear();
         for (int i = 0; i < m_collisionObjects.size(); ++i) {
             btCollisionObject* o = m_collisionObjects[i];
-            bool fixed = o->getInternalType() == btCollisionObject::CO_COLLISION_OBJECT && o->isStaticObject() &&
-                         !o->isKinematicObject();
+            bool fixed = o->getInternalType() == btCollisionObject::CO_COLLISION_OBJECT &&
+                         o->isStaticObject() && !o->isKinematicObject();
             if (!fixed) owner->unfixed.push_back(o);
         }
     }
