@@ -36,6 +36,10 @@ std::string UsageText() {
            "  --size WxH          window size (default 1280x720)\n"
            "  --fullscreen        open fullscreen\n"
            "  --autopilot         the AI drives the player's bike or car too (to watch the game run)\n"
+           "  --stats             at the end, print the draw calls, triangles and milliseconds per frame\n"
+           "                      (mean and worst; wall clock and main-thread CPU) of the windowed game;\n"
+           "                      vsync is off, so the times are the frames' own cost\n"
+           "  --gles              ask for an OpenGL ES 3.0 context (what phones have) instead of GL 3.3\n"
            "  --race-sim          an AI-only race, run headless to its end as fast as possible; it\n"
            "                      keeps its data in memory unless --data-dir is given\n"
            "      --racers N (1-100)  --laps L  --race-type NAME  --difficulty NAME  --track NAME\n"
@@ -111,6 +115,10 @@ bool ParseCommandLine(const std::vector<std::string>& args, RunOptions& o, std::
             o.fullscreen = true;
         } else if (a == "--autopilot") {
             o.autopilot = true;
+        } else if (a == "--stats") {
+            o.stats = true;
+        } else if (a == "--gles") {
+            o.gles = true;
         } else if (a == "--race-sim") {
             o.raceSim = true;
         } else if (a == "--ideal-lap") {
@@ -144,6 +152,10 @@ bool ParseCommandLine(const std::vector<std::string>& args, RunOptions& o, std::
     }
     if (!o.raceReport.empty() && !o.raceSim && o.reportFrom.empty()) {
         error = "leanline: --race-report draws a --race-sim race or a --report-from file";
+        return false;
+    }
+    if (o.stats && (o.headless || o.raceSim || o.idealLap || o.lapTable)) {
+        error = "leanline: --stats measures the windowed game's frames (not with --headless or a simulation)";
         return false;
     }
     if (!o.reportFrom.empty() && o.raceReport.empty()) {

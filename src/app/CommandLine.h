@@ -32,6 +32,8 @@ struct RunOptions {
     int width = 1280, height = 720;
     bool fullscreen = false;
     bool autopilot = false;  // the AI drives the player's bike or car in every race
+    bool stats = false;      // print the frames' draw calls, triangles and times at the end (windowed)
+    bool gles = false;       // ask for an OpenGL ES 3.0 context, as a phone has
     // The bike bench and every bike's ideal lap of each shipped track; --lap-table adds the AI's laps.
     bool idealLap = false;
     bool lapTable = false;

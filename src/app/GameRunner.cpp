@@ -15,6 +15,7 @@
 #include "platform/core/Core.h"
 #include "platform/core/Startup.h"
 #include "platform/input/InputScript.h"
+#include "platform/render/RenderService.h"
 #include "platform/store/Preferences.h"
 #include "telemetry/RaceTelemetry.h"
 #include "telemetry/TelemetryFile.h"
@@ -54,6 +55,20 @@ void Autopilot(engine::Scene& scene) {
         player->HandOverToAI();
         if (auto* ai = racer->GetComponent<OpponentControl>()) game::TuneAiRider(*ai);
     }
+}
+
+// --stats: what the frames of this run cost, with the context they were drawn with.
+int PrintFrameStats(engine::Engine& eng) {
+    auto* rs = eng.GetService<engine::RenderService>();
+    if (!rs || !rs->ok()) {
+        std::fputs("leanline: --stats: no window was drawn (no display), so there are no frame figures\n",
+                   stderr);
+        return 1;
+    }
+    const engine::Window* w = rs->window();
+    std::printf("context                    %s, %s\n%s", w->glVersion().c_str(), w->glRenderer().c_str(),
+                rs->frameLog().Report().c_str());
+    return 0;
 }
 
 }  // namespace
@@ -103,6 +118,8 @@ int RunGame(const RunOptions& o) {
     config.width = o.width;
     config.height = o.height;
     config.fullscreen = o.fullscreen;
+    config.vsync = !o.stats;
+    config.preferGles = o.gles;
     engine::RunStartupHooks(eng, config);
 
     std::string scene = o.scene.empty() ? kEntryScene : o.scene;
@@ -140,6 +157,7 @@ int RunGame(const RunOptions& o) {
     script.Stop();
 
     int code = 0;
+    if (o.stats) code = PrintFrameStats(eng);
     if (!o.screenshot.empty() && !engine::SaveScreenshot(o.screenshot)) code = 1;
     engine::Preferences::Save();
     engine::Preferences::Close();

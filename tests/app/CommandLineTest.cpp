@@ -41,6 +41,9 @@ TEST(CommandLine, BadInputGivesOneLineNamingTheFlag) {
         {{"--seconds", "0x10"}, "'0x10'"},
         {{"--seconds", " 5"}, "' 5'"},
         {{"--seconds", ""}, "''"},
+        // The frame figures are the windowed game's: a run that draws nothing has none.
+        {{"--stats", "--headless"}, "--stats"},
+        {{"--race-sim", "--stats"}, "--stats"},
     };
     for (const auto& c : cases) {
         app::RunOptions o;
@@ -78,6 +81,10 @@ TEST(CommandLine, ReadsEveryFlag) {
     ASSERT_TRUE(app::ParseCommandLine({"--report-from", "t.csv", "--race-report", "r.svg"}, o, error))
         << error;
     EXPECT_EQ(o.reportFrom, "t.csv");
+    app::RunOptions measured;
+    ASSERT_TRUE(app::ParseCommandLine({"--frames", "120", "--stats", "--gles"}, measured, error)) << error;
+    EXPECT_TRUE(measured.stats);
+    EXPECT_TRUE(measured.gles);
 
     for (const auto& [text, seconds] :
          {std::pair{"12", 12.0f}, {"0.5", 0.5f}, {"1e3", 1000.0f}, {"0", 0.0f}}) {

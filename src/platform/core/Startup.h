@@ -15,6 +15,8 @@ struct StartupConfig {
     int width = 1280;
     int height = 720;
     bool fullscreen = false;
+    bool vsync = true;
+    bool preferGles = false;  // ask for OpenGL ES 3.0 (what phones have) before desktop GL
     std::string title = "Leanline";
 };
 

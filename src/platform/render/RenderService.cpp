@@ -32,6 +32,8 @@ StartupRegistration g_window("window", 10, [](Engine& engine, const StartupConfi
     s.width = config.width;
     s.height = config.height;
     s.fullscreen = config.fullscreen;
+    s.vsync = config.vsync;
+    s.preferGles = config.preferGles;
     auto service = std::make_unique<RenderService>(s);
     if (!service->ok()) {
         Log::Error("Renderer: no window could be opened; the game runs without drawing");
@@ -110,10 +112,16 @@ void RenderService::OnRender(Scene& scene, float interpolation) {
 
 void RenderService::OnEndFrame() {
     double now = std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
-    if (lastFrameEnd_ >= 0)
+    double cpu = FrameStatsLog::ThreadCpuSeconds();
+    if (lastFrameEnd_ >= 0) {
         if (Engine* e = Engine::Current(); e && !e->headless())
             e->SetNextFrameDelta(static_cast<float>(now - lastFrameEnd_));
+        if (frames_ != framesLogged_)
+            frameLog_.Add(stats(), (now - lastFrameEnd_) * 1000, (cpu - lastFrameCpu_) * 1000);
+    }
     lastFrameEnd_ = now;
+    lastFrameCpu_ = cpu;
+    framesLogged_ = frames_;
 }
 
 FrameImage RenderService::ReadFrame() const {

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "platform/core/SceneSystem.h"
+#include "platform/render/FrameStatsLog.h"
 #include "platform/render/Screenshot.h"
 #include "platform/render/Window.h"
 
@@ -44,6 +45,9 @@ class RenderService : public EngineService {
     bool SaveScreenshot(const std::string& path) const { return WritePng(path, ReadFrame()); }
     const FrameStats& stats() const;
     int framesDrawn() const { return frames_; }
+    // Every drawn frame's counts and times since the window opened; the first frame (the scene's
+    // start-up) has no frame before it to be timed from and is left out.
+    const FrameStatsLog& frameLog() const { return frameLog_; }
 
     // Called around each frame's drawing with the fraction of a physics step the frame is past the
     // last one: moving a body to its in-between pose before and back after keeps fast objects from
@@ -60,6 +64,9 @@ class RenderService : public EngineService {
     std::unique_ptr<GlRenderer> renderer_;
     int frames_ = 0;
     double lastFrameEnd_ = -1;  // seconds on the steady clock
+    double lastFrameCpu_ = 0;   // seconds of this thread's CPU time at the last frame end
+    int framesLogged_ = 0;      // frames_ when the last frame end was seen
+    FrameStatsLog frameLog_;
 };
 
 }  // namespace engine

@@ -206,4 +206,27 @@ TEST_F(RenderTest, FrameStatsCountOnlyWhatTheCameraSees) {
     EXPECT_EQ(service_->stats().triangles, 5 * 12);
 }
 
+// The log behind --stats: one entry per drawn frame after the first, with that frame's counts; a
+// frame that draws more shows as the worst, and the times are real, positive figures.
+TEST_F(RenderTest, FrameLogKeepsEveryFrameAfterTheFirstWithItsCountsAndTimes) {
+    MakeCamera({0, 0, -10});
+    auto m = MakeMaterial("Unlit/Color", Color::white());
+    QualitySettings::SetQualityLevel(0);
+    MakeMesh("Box", MeshGenerator::Box(), {-1, 0, 0}, m);
+    Draw(3);
+    MakeMesh("Box", MeshGenerator::Box(), {1, 0, 0}, m);
+    Draw(1);
+    FrameStatsLog::Summary s = service_->frameLog().summary();
+    EXPECT_EQ(s.frames, 3);
+    EXPECT_DOUBLE_EQ(s.drawCalls.mean, (1 + 1 + 2) / 3.0);
+    EXPECT_EQ(s.drawCalls.worst, 2);
+    EXPECT_EQ(s.triangles.worst, 24);
+    EXPECT_GT(s.ms.mean, 0);
+    EXPECT_GE(s.ms.worst, s.ms.mean);
+    EXPECT_GT(s.cpuMs.worst, 0);
+    EXPECT_GE(s.cpuMs.worst, s.cpuMs.mean);
+    const std::string report = service_->frameLog().Report();
+    EXPECT_NE(report.find("draw calls per frame       mean 1.3, worst 2"), std::string::npos) << report;
+}
+
 }  // namespace render_test
