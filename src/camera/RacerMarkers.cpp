@@ -73,7 +73,11 @@ void BuildRacerPointer(engine::GameObject& root, engine::Color color, float size
     icon->AddComponent<engine::MeshFilter>()->sharedMesh = ArrowMesh(size);
     auto material = std::make_shared<engine::Material>(engine::Shader::Find("Unlit/Color"));
     material->SetColor(color);
-    icon->AddComponent<engine::MeshRenderer>()->sharedMaterials = {material};
+    auto* renderer = icon->AddComponent<engine::MeshRenderer>();
+    renderer->sharedMaterials = {material};
+    // High over the track and seen only from above: a shadow would be a dark arrow on the road.
+    renderer->castShadows = false;
+    renderer->receiveShadows = false;
 }
 
 }  // namespace Vorn
