@@ -115,12 +115,13 @@ bool MinimapMap::Bake() {
     cam->cullingMask = mask;
     cam->targetTexture = texture_;
     {
-        // The minimap is never far enough from the ground for fog, and it showed shadows only around
-        // the player: the map has neither.
+        // The minimap is never far enough from the ground for fog, and its shadow box (centred
+        // in front of a camera looking down from 100 m) hardly ever reached the ground it showed:
+        // the map has neither.
         Scoped<bool> noFog(engine::RenderSettings::fog, false);
         engine::Light* sun = engine::Light::sun();
-        engine::LightShadows none = engine::LightShadows::None;
-        Scoped<engine::LightShadows> noShadows(sun ? sun->shadows : none, engine::LightShadows::None);
+        engine::LightShadows unused = engine::LightShadows::None;
+        Scoped<engine::LightShadows> noShadows(sun ? sun->shadows : unused, engine::LightShadows::None);
         for (engine::Renderer* r : hidden) r->SetEnabled(false);
         cam->Render();
         for (engine::Renderer* r : hidden) r->SetEnabled(true);

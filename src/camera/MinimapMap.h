@@ -15,8 +15,8 @@
 class MinimapMap : public engine::Component {
     ENGINE_COMPONENT(MinimapMap)
   public:
-    float texelsPerPixel = 1.25f;  // map texels per minimap pixel along each axis: > 1 keeps it sharp
-    int maxTextureSize = 2048;     // texels along the longer side at most
+    float texelsPerPixel = 2.0f;  // map texels per minimap pixel along each axis: > 1 keeps it sharp
+    int maxTextureSize = 2048;    // texels along the longer side at most
 
     void LateUpdate() override;
     void Reflect(engine::Reflector& r) override;
