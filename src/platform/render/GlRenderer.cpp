@@ -305,7 +305,11 @@ GlRenderer::LightSetup GlRenderer::DrawScene(Camera& camera, const CameraSetup& 
         light.sunColor = Rgb(sun->color) * sun->intensity;
         light.sun = sun;
     }
-    ShadowPass(cs, casters, light);
+    // A camera that sees nothing that takes shadows (a minimap's map and markers) needs no shadow map.
+    auto receives = [](const DrawItem& item) { return item.receiveShadows; };
+    if (std::any_of(opaque.begin(), opaque.end(), receives) ||
+        std::any_of(transparent.begin(), transparent.end(), receives))
+        ShadowPass(cs, casters, light);
 
     glBindFramebuffer(GL_FRAMEBUFFER, fbo);
     glViewport(vpX, vpY, vpW, vpH);

@@ -3,7 +3,11 @@
 namespace engine::glsl {
 
 std::string Header(bool gles) {
-    return gles ? "#version 300 es\nprecision highp float;\nprecision highp int;\n" : "#version 330 core\n";
+    // ES fragment shaders have no default float precision, and samplers default to lowp there,
+    // which would read the shadow map's and the depth buffer's values at 8 to 10 bits on a phone.
+    return gles
+               ? "#version 300 es\nprecision highp float;\nprecision highp int;\nprecision highp sampler2D;\n"
+               : "#version 330 core\n";
 }
 
 namespace {

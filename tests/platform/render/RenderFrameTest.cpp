@@ -206,6 +206,22 @@ TEST_F(RenderTest, FrameStatsCountOnlyWhatTheCameraSees) {
     EXPECT_EQ(service_->stats().triangles, 5 * 12);
 }
 
+// The sun's shadow map is drawn for a camera only when something it sees takes shadows: a minimap
+// showing a flat map and markers costs no shadow pass.
+TEST_F(RenderTest, AShadowPassOnlyForACameraThatSeesSomethingTakingShadows) {
+    MakeCamera({0, 0, -10});
+    MakeSun(Vector3(0.3f, -1, 0.4f).normalized())->shadows = LightShadows::Hard;
+    auto m = MakeMaterial("Standard", Color::white());
+    GameObject* a = MakeMesh("A", MeshGenerator::Box(), {-1, 0, 0}, m);
+    GameObject* b = MakeMesh("B", MeshGenerator::Box(), {1, 0, 0}, m);
+    for (GameObject* go : {a, b}) go->GetComponent<MeshRenderer>()->receiveShadows = false;
+    Draw();
+    EXPECT_EQ(service_->stats().drawCalls, 2);
+    a->GetComponent<MeshRenderer>()->receiveShadows = true;
+    Draw();
+    EXPECT_EQ(service_->stats().drawCalls, 2 + 2) << "both boxes cast into the shadow map";
+}
+
 // The log behind --stats: one entry per drawn frame after the first, with that frame's counts; a
 // frame that draws more shows as the worst, and the times are real, positive figures.
 TEST_F(RenderTest, FrameLogKeepsEveryFrameAfterTheFirstWithItsCountsAndTimes) {
