@@ -21,6 +21,7 @@
 #include "platform/render/MeshRenderer.h"
 #include "platform/render/RenderSettings.h"
 #include "platform/render/Shader.h"
+#include "platform/render/StaticBatching.h"
 #include "platform/store/Preferences.h"
 #include "progress/Checkpoint.h"
 #include "progress/FinishLine.h"
@@ -306,6 +307,8 @@ bool BuildRaceTrackScene(const TrackDescription& track, Scene& scene, const Race
     AddRaceManagers(scene, parts, defaults);
     AddRaceShell(scene, track.scene);
     AddWorldEdges(scene, root->transform(), ground, scene.FindObjectOfType<RaceManager>(true));
+    // Nothing under the track's root moves: its pieces draw as a few merged meshes.
+    engine::StaticBatching::Combine(*root);
     scene.EndLoad();
     return true;
 }
