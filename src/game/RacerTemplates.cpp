@@ -11,6 +11,7 @@
 #include "garage/BikeCustomisation.h"
 #include "garage/CarCustomisation.h"
 #include "platform/assets/Resources.h"
+#include "platform/render/PartsBatch.h"
 #include "progress/ProgressTracker.h"
 #include "progress/Statistics.h"
 #include "vehicle/BikeBuilder.h"
@@ -61,6 +62,8 @@ int CarNumber(const std::string& name) {
 }
 
 void AddRacerRecord(engine::GameObject& root, const std::string& vehicleName) {
+    // A racer's look is final once the race starts: its parts draw as a couple of merged meshes.
+    root.AddComponent<engine::PartsBatch>();
     auto* stats = root.AddComponent<Vorn::Statistics>();
     stats->racerDetails.vehicleName = vehicleName;
     root.AddComponent<ProgressTracker>();

@@ -89,6 +89,7 @@ bool GlRenderer::Init() {
         ok = p.Build(label, s.vertex, s.fragment, gles_) && ok;
     };
     build(shadow_, "ShadowDepth", glsl::ShadowDepth());
+    build(shadowSkinned_, "ShadowDepthSkinned", glsl::ShadowDepthSkinned());
     build(ui_, "Ui", glsl::Ui());
     build(copy_, "Copy", glsl::Copy());
     build(bright_, "BrightPass", glsl::BrightPass());
@@ -295,7 +296,7 @@ void GlRenderer::DrawCameraInto(Camera& camera, GlTarget* target, int tw, int th
 GlRenderer::LightSetup GlRenderer::DrawScene(Camera& camera, const CameraSetup& cs, int vpX, int vpY, int vpW,
                                              int vpH, GLuint fbo) {
     std::vector<DrawItem> opaque, transparent;
-    std::vector<MeshRenderer*> casters;
+    std::vector<Renderer*> casters;
     Gather(camera, cs, opaque, transparent, casters);
 
     LightSetup light;
@@ -360,7 +361,7 @@ GlRenderer::LightSetup GlRenderer::DrawScene(Camera& camera, const CameraSetup& 
 }
 
 void GlRenderer::Gather(Camera& camera, const CameraSetup& cs, std::vector<DrawItem>& opaque,
-                        std::vector<DrawItem>& transparent, std::vector<MeshRenderer*>& casters) {
+                        std::vector<DrawItem>& transparent, std::vector<Renderer*>& casters) {
     Scene& scene = *camera.gameObject()->scene();
     uint32_t mask = camera.cullingMask;
     auto inMask = [mask](const GameObject& go) {
@@ -372,7 +373,7 @@ void GlRenderer::Gather(Camera& camera, const CameraSetup& cs, std::vector<DrawI
     for (Renderer* r : scene.FindObjectsOfType<Renderer>()) {
         if (!r->enabled()) continue;
         auto* mr = dynamic_cast<MeshRenderer*>(r);
-        if (mr && mr->castShadows) casters.push_back(mr);
+        if (r->castShadows && (mr || dynamic_cast<SkinnedMeshRenderer*>(r))) casters.push_back(r);
         if (!inMask(*r->gameObject())) continue;
         Bounds b = r->worldBounds();
         if (b.extents == Vector3::zero() && !mr) continue;  // an empty trail or text

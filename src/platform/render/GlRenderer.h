@@ -85,10 +85,10 @@ class GlRenderer {
     LightSetup DrawScene(Camera& camera, const CameraSetup& cs, int vpX, int vpY, int vpW, int vpH,
                          GLuint fbo);
     void Gather(Camera& camera, const CameraSetup& cs, std::vector<DrawItem>& opaque,
-                std::vector<DrawItem>& transparent, std::vector<MeshRenderer*>& shadowCasters);
+                std::vector<DrawItem>& transparent, std::vector<Renderer*>& shadowCasters);
     Mesh* BuildParticles(const ParticleSystem& ps, const CameraSetup& cs);
     Mesh* BuildTrail(const TrailRenderer& trail, const CameraSetup& cs);
-    void ShadowPass(const CameraSetup& cs, const std::vector<MeshRenderer*>& casters, LightSetup& light);
+    void ShadowPass(const CameraSetup& cs, const std::vector<Renderer*>& casters, LightSetup& light);
     void SetFrameUniforms(const CameraSetup& cs, const LightSetup& light);
     void Draw(const DrawItem& item, const LightSetup& light);
     void DrawSky(const Material& sky, const CameraSetup& cs, const LightSetup& light);
@@ -105,12 +105,13 @@ class GlRenderer {
 
     bool gles_;
     std::array<GlProgram, 8> scene_;
-    GlProgram shadow_, ui_, copy_, bright_, blur_, sunMask_, radial_;
+    GlProgram shadow_, shadowSkinned_, ui_, copy_, bright_, blur_, sunMask_, radial_;
     GlProgram* current_ = nullptr;
     GLuint emptyVao_ = 0;  // full-screen triangles make their vertices from gl_VertexID
     GLuint uiVao_ = 0, uiVbo_ = 0, uiIbo_ = 0;
     GlTarget frame_, sceneTarget_, effectA_, effectB_, effectC_, shadowMap_;
     std::vector<std::unique_ptr<Mesh>> scratch_;
+    std::vector<Matrix4x4> shadowBones_;  // reused by each skinned shadow caster
     size_t scratchUsed_ = 0;
     int depth_ = 0;  // nesting of camera renders (a reflection renders inside another camera)
     static constexpr int kMaxNesting = 4;

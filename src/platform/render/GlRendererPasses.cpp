@@ -14,14 +14,14 @@
 #include "platform/render/MeshFilter.h"
 #include "platform/render/MeshRenderer.h"
 #include "platform/render/QualitySettings.h"
+#include "platform/render/SkinnedMeshRenderer.h"
 #include "platform/render/SunShafts.h"
 #include "platform/render/Texture2D.h"
 #include "platform/render/UiDraw.h"
 
 namespace engine {
 
-void GlRenderer::ShadowPass(const CameraSetup& cs, const std::vector<MeshRenderer*>& casters,
-                            LightSetup& light) {
+void GlRenderer::ShadowPass(const CameraSetup& cs, const std::vector<Renderer*>& casters, LightSetup& light) {
     light.shadows = false;
     const QualityLevel& q = QualitySettings::current();
     if (!q.shadows || QualitySettings::pixelLightCount() <= 0 || !light.sun ||
@@ -54,17 +54,35 @@ void GlRenderer::ShadowPass(const CameraSetup& cs, const std::vector<MeshRendere
     glDisable(GL_CULL_FACE);
     glEnable(GL_POLYGON_OFFSET_FILL);
     glPolygonOffset(2.0f, 4.0f);
-    shadow_.Use();
-    shadow_.Set("u_viewProj", lightViewProj);
-    for (MeshRenderer* mr : casters) {
-        auto* mf = mr->GetComponent<MeshFilter>();
-        if (!mf || !mf->sharedMesh || !box.Overlaps(mr->worldBounds())) continue;
+    GlProgram* inUse = nullptr;
+    auto use = [&](GlProgram& p) {
+        if (inUse == &p) return;
+        p.Use();
+        p.Set("u_viewProj", lightViewProj);
+        inUse = &p;
+    };
+    for (Renderer* r : casters) {
+        auto* skinned = dynamic_cast<SkinnedMeshRenderer*>(r);
+        const Mesh* mesh = nullptr;
+        if (skinned) {
+            mesh = skinned->sharedMesh.get();
+        } else if (auto* mf = r->GetComponent<MeshFilter>()) {
+            mesh = mf->sharedMesh.get();
+        }
+        if (!mesh || !box.Overlaps(r->worldBounds())) continue;
         bool anyOpaque = false;
-        for (const auto& m : mr->sharedMaterials) anyOpaque = anyOpaque || !m || !m->isTransparent();
-        if (!anyOpaque && !mr->sharedMaterials.empty()) continue;
-        GlMesh* gm = GlResources::Prepare(*mf->sharedMesh);
+        for (const auto& m : r->sharedMaterials) anyOpaque = anyOpaque || !m || !m->isTransparent();
+        if (!anyOpaque && !r->sharedMaterials.empty()) continue;
+        GlMesh* gm = GlResources::Prepare(*mesh);
         if (!gm) continue;
-        shadow_.Set("u_model", mr->transform()->localToWorldMatrix());
+        if (skinned) skinned->BoneMatrices(shadowBones_);
+        if (skinned && !shadowBones_.empty()) {
+            use(shadowSkinned_);
+            shadowSkinned_.Set("u_bones", shadowBones_.data(), static_cast<int>(shadowBones_.size()));
+        } else {
+            use(shadow_);
+            shadow_.Set("u_model", r->transform()->localToWorldMatrix());
+        }
         glBindVertexArray(gm->vao);
         GLsizei total = 0;
         for (const auto& s : gm->submeshes) total += s.count;

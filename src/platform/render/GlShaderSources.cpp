@@ -234,6 +234,21 @@ uniform mat4 u_model;
 uniform mat4 u_viewProj;
 void main() { gl_Position = u_viewProj * (u_model * vec4(a_position, 1.0)); }
 )";
+// The same for skinned meshes: the bone matrices take the vertices to world space.
+const char* kShadowSkinnedVertex = R"(
+layout(location = 0) in vec3 a_position;
+layout(location = 5) in vec4 a_boneIndex;
+layout(location = 6) in vec4 a_boneWeight;
+uniform mat4 u_bones[40];
+uniform mat4 u_viewProj;
+void main() {
+    float total = max(a_boneWeight.x + a_boneWeight.y + a_boneWeight.z + a_boneWeight.w, 0.0001);
+    vec4 w = a_boneWeight / total;
+    mat4 skin = u_bones[int(a_boneIndex.x + 0.5)] * w.x + u_bones[int(a_boneIndex.y + 0.5)] * w.y +
+                u_bones[int(a_boneIndex.z + 0.5)] * w.z + u_bones[int(a_boneIndex.w + 0.5)] * w.w;
+    gl_Position = u_viewProj * (skin * vec4(a_position, 1.0));
+}
+)";
 const char* kShadowFragment = R"(
 out vec4 fragColor;
 void main() { fragColor = vec4(1.0); }
@@ -390,6 +405,9 @@ Source Scene(int program) {
 
 Source ShadowDepth() {
     return {kShadowVertex, kShadowFragment};
+}
+Source ShadowDepthSkinned() {
+    return {kShadowSkinnedVertex, kShadowFragment};
 }
 Source Ui() {
     return {kUiVertex, kUiFragment};

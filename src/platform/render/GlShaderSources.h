@@ -15,6 +15,7 @@ struct Source {
 Source Scene(int program);
 // Depth-only pass for the sun's shadow map.
 Source ShadowDepth();
+Source ShadowDepthSkinned();
 // Screen-space 2-D drawing (widgets, text runs).
 Source Ui();
 // Screen effects, all on a full-screen triangle.

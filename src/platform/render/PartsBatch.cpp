@@ -1,0 +1,157 @@
+#include "platform/render/PartsBatch.h"
+
+#include <algorithm>
+#include <map>
+#include <tuple>
+#include <vector>
+
+#include "platform/core/ComponentRegistry.h"
+#include "platform/core/GameObject.h"
+#include "platform/core/Scene.h"
+#include "platform/core/Transform.h"
+#include "platform/render/Material.h"
+#include "platform/render/Mesh.h"
+#include "platform/render/MeshFilter.h"
+#include "platform/render/MeshRenderer.h"
+#include "platform/render/Shader.h"
+#include "platform/render/SkinnedMeshRenderer.h"
+#include "platform/render/WillRenderObjectReceiver.h"
+
+namespace engine {
+
+ENGINE_REGISTER_COMPONENT(PartsBatch)
+
+namespace {
+
+// How far a part may move from where it was at the merge (lean, steering, suspension, a rider's
+// head) and stay inside the merged bounds.
+constexpr float kPoseMargin = 1.0f;  // m
+
+// Skinned drawing takes lit materials only; see-through parts keep their own order.
+bool Mergeable(const MeshRenderer& r) {
+    if (!r.enabled() || r.sharedMaterials.empty()) return false;
+    auto* mf = r.GetComponent<MeshFilter>();
+    if (!mf || !mf->sharedMesh || mf->sharedMesh->vertexCount() == 0 || mf->sharedMesh->isDynamic())
+        return false;
+    if (static_cast<int>(r.sharedMaterials.size()) != mf->sharedMesh->subMeshCount()) return false;
+    for (const auto& m : r.sharedMaterials)
+        if (!m || !m->shader() || m->shader()->program != ShaderProgram::Lit || m->isTransparent())
+            return false;
+    return r.gameObject()->GetComponents<WillRenderObjectReceiver>().empty();
+}
+
+struct Batch {
+    std::vector<MeshRenderer*> parts;
+    std::vector<const Transform*> bones;
+};
+
+void Build(GameObject& root, const Batch& batch, bool castShadows, bool receiveShadows) {
+    // One sub-mesh per material, in the order the materials first appear.
+    std::vector<std::shared_ptr<Material>> materials;
+    std::vector<std::vector<int>> triangles;
+    std::vector<Vector3> v, n;
+    std::vector<Vector2> uv;
+    std::vector<Color32> col;
+    std::vector<BoneWeight> weights;
+    const Matrix4x4 toRoot = root.transform()->worldToLocalMatrix();
+    Bounds bounds;
+    bool haveBounds = false;
+    for (MeshRenderer* r : batch.parts) {
+        const Mesh& mesh = *r->GetComponent<MeshFilter>()->sharedMesh;
+        const int bone = static_cast<int>(std::find(batch.bones.begin(), batch.bones.end(), r->transform()) -
+                                          batch.bones.begin());
+        const int base = static_cast<int>(v.size());
+        // Vertices stay in the part's own frame: its bone (with an identity bind pose) places them.
+        for (int i = 0; i < mesh.vertexCount(); ++i) {
+            const auto k = static_cast<size_t>(i);
+            v.push_back(mesh.vertices()[k]);
+            n.push_back(mesh.normals().empty() ? Vector3(0, 1, 0) : mesh.normals()[k]);
+            uv.push_back(mesh.uv().empty() ? Vector2(0, 0) : mesh.uv()[k]);
+            col.push_back(mesh.colors32().empty() ? Color32(255, 255, 255, 255) : mesh.colors32()[k]);
+            BoneWeight w;
+            w.boneIndex0 = bone;
+            weights.push_back(w);
+        }
+        Bounds b = mesh.bounds().Transformed(toRoot * r->transform()->localToWorldMatrix());
+        if (haveBounds) {
+            bounds.Encapsulate(b.min());
+            bounds.Encapsulate(b.max());
+        } else {
+            bounds = b;
+            haveBounds = true;
+        }
+        for (int s = 0; s < mesh.subMeshCount(); ++s) {
+            const auto& mat = r->sharedMaterials[static_cast<size_t>(s)];
+            auto at = std::find(materials.begin(), materials.end(), mat);
+            if (at == materials.end()) {
+                materials.push_back(mat);
+                triangles.emplace_back();
+                at = materials.end() - 1;
+            }
+            auto& out = triangles[static_cast<size_t>(at - materials.begin())];
+            for (int i : mesh.GetTriangles(s)) out.push_back(base + i);
+        }
+    }
+    auto mesh = std::make_shared<Mesh>("Merged Parts");
+    mesh->SetVertices(std::move(v));
+    mesh->SetNormals(std::move(n));
+    mesh->SetUVs(std::move(uv));
+    mesh->SetColors(std::move(col));
+    mesh->SetSubMeshCount(static_cast<int>(triangles.size()));
+    for (size_t s = 0; s < triangles.size(); ++s)
+        mesh->SetTriangles(std::move(triangles[s]), static_cast<int>(s));
+    mesh->SetBoneWeights(std::move(weights));
+    mesh->SetBindposes(std::vector<Matrix4x4>(batch.bones.size(), Matrix4x4::identity()));
+
+    GameObject* go = root.scene()->CreateGameObject("Merged Parts", root.transform());
+    go->layer = root.layer;
+    go->transform()->SetLocalPosition(Vector3::zero());
+    go->transform()->SetLocalRotation(Quaternion::identity());
+    go->transform()->SetLocalScale(Vector3::one());
+    auto* skinned = go->AddComponent<SkinnedMeshRenderer>();
+    skinned->sharedMesh = std::move(mesh);
+    for (const Transform* t : batch.bones) skinned->bones.emplace_back(t);
+    bounds.extents = bounds.extents + Vector3::one() * kPoseMargin;
+    skinned->localBounds = bounds;
+    skinned->sharedMaterials = std::move(materials);
+    skinned->castShadows = castShadows;
+    skinned->receiveShadows = receiveShadows;
+}
+
+}  // namespace
+
+void PartsBatch::LateUpdate() {
+    if (!merged_) Merge();
+}
+
+int PartsBatch::Merge() {
+    if (merged_) return 0;
+    merged_ = true;
+    // Renderers with the same shadow flags share batches of at most the shader's bone count.
+    std::map<std::pair<bool, bool>, std::vector<Batch>> byFlags;
+    for (MeshRenderer* r : gameObject()->GetComponentsInChildren<MeshRenderer>()) {
+        if (!Mergeable(*r)) continue;
+        auto& batches = byFlags[{r->castShadows, r->receiveShadows}];
+        if (batches.empty()) batches.emplace_back();
+        Batch* b = &batches.back();
+        bool known = std::find(b->bones.begin(), b->bones.end(), r->transform()) != b->bones.end();
+        if (!known && static_cast<int>(b->bones.size()) == SkinnedMeshRenderer::kMaxBones) {
+            batches.emplace_back();
+            b = &batches.back();
+        }
+        if (!known) b->bones.push_back(r->transform());
+        b->parts.push_back(r);
+    }
+    int made = 0;
+    for (const auto& [flags, batches] : byFlags)
+        for (const Batch& b : batches) {
+            // A lone part draws the same by itself.
+            if (b.parts.size() < 2) continue;
+            Build(*gameObject(), b, flags.first, flags.second);
+            for (MeshRenderer* r : b.parts) r->SetEnabled(false);
+            ++made;
+        }
+    return made;
+}
+
+}  // namespace engine
