@@ -63,16 +63,24 @@ void LeaveOut(Scene& scene) {
 
 void List(Scene& scene) {
     if (!std::getenv("LEANLINE_BENCH_LIST")) return;
-    std::map<std::string, std::pair<int, int>> by;  // visible renderers, their materials
+    struct Row {
+        int renderers = 0, materials = 0, triangles = 0;
+    };
+    std::map<std::string, Row> by;
     for (Renderer* r : scene.FindObjectsOfType<Renderer>()) {
         if (!r->isVisible) continue;
-        auto& e =
+        Row& e =
             by[Top(r->gameObject())->name + (r->transform()->parent() ? "/" + r->gameObject()->name : "")];
-        e.first += 1;
-        e.second += static_cast<int>(r->sharedMaterials.size());
+        e.renderers += 1;
+        e.materials += static_cast<int>(r->sharedMaterials.size());
+        const Mesh* mesh = nullptr;
+        if (auto* mf = r->GetComponent<MeshFilter>()) mesh = mf->sharedMesh.get();
+        if (auto* sk = dynamic_cast<SkinnedMeshRenderer*>(r)) mesh = sk->sharedMesh.get();
+        if (mesh) e.triangles += static_cast<int>(mesh->triangles().size() / 3);
     }
     for (auto& [name, n] : by)
-        std::printf("%5d renderers %5d materials  %s\n", n.first, n.second, name.c_str());
+        std::printf("%5d renderers %5d materials %8d triangles  %s\n", n.renderers, n.materials, n.triangles,
+                    name.c_str());
 }
 
 struct RaceWindow {

@@ -48,48 +48,53 @@ struct Batch {
 void Build(GameObject& root, const Batch& batch, bool castShadows, bool receiveShadows) {
     // One sub-mesh per material, in the order the materials first appear.
     std::vector<std::shared_ptr<Material>> materials;
-    std::vector<std::vector<int>> triangles;
+    for (MeshRenderer* r : batch.parts)
+        for (const auto& m : r->sharedMaterials)
+            if (std::find(materials.begin(), materials.end(), m) == materials.end()) materials.push_back(m);
+    std::vector<std::vector<int>> triangles(materials.size());
     std::vector<Vector3> v, n;
     std::vector<Vector2> uv;
     std::vector<Color32> col;
     std::vector<BoneWeight> weights;
+    // Each sub-mesh's vertices lie together: the rasteriser shades the whole range a draw's
+    // indices span, so interleaved sub-meshes would each pay for all the others' vertices.
+    for (size_t m = 0; m < materials.size(); ++m)
+        for (MeshRenderer* r : batch.parts) {
+            const Mesh& mesh = *r->GetComponent<MeshFilter>()->sharedMesh;
+            const int bone = static_cast<int>(
+                std::find(batch.bones.begin(), batch.bones.end(), r->transform()) - batch.bones.begin());
+            for (int s = 0; s < mesh.subMeshCount(); ++s) {
+                if (r->sharedMaterials[static_cast<size_t>(s)] != materials[m]) continue;
+                std::vector<int> remap(static_cast<size_t>(mesh.vertexCount()), -1);
+                for (int i : mesh.GetTriangles(s)) {
+                    const auto k = static_cast<size_t>(i);
+                    if (remap[k] < 0) {
+                        // Vertices stay in the part's own frame: its bone (identity bind pose) places them.
+                        remap[k] = static_cast<int>(v.size());
+                        v.push_back(mesh.vertices()[k]);
+                        n.push_back(mesh.normals().empty() ? Vector3(0, 1, 0) : mesh.normals()[k]);
+                        uv.push_back(mesh.uv().empty() ? Vector2(0, 0) : mesh.uv()[k]);
+                        col.push_back(mesh.colors32().empty() ? Color32(255, 255, 255, 255)
+                                                              : mesh.colors32()[k]);
+                        BoneWeight w;
+                        w.boneIndex0 = bone;
+                        weights.push_back(w);
+                    }
+                    triangles[m].push_back(remap[k]);
+                }
+            }
+        }
     const Matrix4x4 toRoot = root.transform()->worldToLocalMatrix();
     Bounds bounds;
-    bool haveBounds = false;
-    for (MeshRenderer* r : batch.parts) {
-        const Mesh& mesh = *r->GetComponent<MeshFilter>()->sharedMesh;
-        const int bone = static_cast<int>(std::find(batch.bones.begin(), batch.bones.end(), r->transform()) -
-                                          batch.bones.begin());
-        const int base = static_cast<int>(v.size());
-        // Vertices stay in the part's own frame: its bone (with an identity bind pose) places them.
-        for (int i = 0; i < mesh.vertexCount(); ++i) {
-            const auto k = static_cast<size_t>(i);
-            v.push_back(mesh.vertices()[k]);
-            n.push_back(mesh.normals().empty() ? Vector3(0, 1, 0) : mesh.normals()[k]);
-            uv.push_back(mesh.uv().empty() ? Vector2(0, 0) : mesh.uv()[k]);
-            col.push_back(mesh.colors32().empty() ? Color32(255, 255, 255, 255) : mesh.colors32()[k]);
-            BoneWeight w;
-            w.boneIndex0 = bone;
-            weights.push_back(w);
-        }
-        Bounds b = mesh.bounds().Transformed(toRoot * r->transform()->localToWorldMatrix());
-        if (haveBounds) {
+    for (size_t i = 0; i < batch.parts.size(); ++i) {
+        const MeshRenderer* r = batch.parts[i];
+        Bounds b = r->GetComponent<MeshFilter>()->sharedMesh->bounds().Transformed(
+            toRoot * r->transform()->localToWorldMatrix());
+        if (i == 0) {
+            bounds = b;
+        } else {
             bounds.Encapsulate(b.min());
             bounds.Encapsulate(b.max());
-        } else {
-            bounds = b;
-            haveBounds = true;
-        }
-        for (int s = 0; s < mesh.subMeshCount(); ++s) {
-            const auto& mat = r->sharedMaterials[static_cast<size_t>(s)];
-            auto at = std::find(materials.begin(), materials.end(), mat);
-            if (at == materials.end()) {
-                materials.push_back(mat);
-                triangles.emplace_back();
-                at = materials.end() - 1;
-            }
-            auto& out = triangles[static_cast<size_t>(at - materials.begin())];
-            for (int i : mesh.GetTriangles(s)) out.push_back(base + i);
         }
     }
     auto mesh = std::make_shared<Mesh>("Merged Parts");
