@@ -39,6 +39,21 @@ struct LevelFlowTest : ::testing::Test {
         go->AddComponent<engine::RectTransform>();
         return go->AddComponent<engine::Text>();
     }
+    // The vehicle carousel over five entries; the first is on at the start when `firstOn` says so,
+    // the rest off (the scene's own state).
+    aracsec* Carousel(GameObject* (&e)[5], bool firstOn) {
+        auto* c = world.Create("Carousel")->AddComponent<aracsec>();
+        for (int i = 0; i < 5; ++i) {
+            e[i] = world.Create("Entry" + std::to_string(i));
+            e[i]->SetActive(firstOn && i == 0);
+        }
+        c->bir = e[0];
+        c->iki = e[1];
+        c->uc = e[2];
+        c->dort = e[3];
+        c->bes = e[4];
+        return c;
+    }
 };
 
 TEST_F(LevelFlowTest, ContinueOnLevelThreeStoresFourAndFourAndReloadsTheScene) {
@@ -169,16 +184,7 @@ TEST_F(LevelFlowTest, TheBarrierGoesOnlyOnGo) {
 TEST_F(LevelFlowTest, CarouselStepsForwardStoresAndStopsAtTheLastEntry) {
     Preferences::SetInt("TruckBilgi", 3);
     GameObject* e[5];
-    auto* c = world.Create("Carousel")->AddComponent<aracsec>();
-    for (int i = 0; i < 5; ++i) {
-        e[i] = world.Create("Entry" + std::to_string(i));
-        e[i]->SetActive(i == 0);  // the scene's own state
-    }
-    c->bir = e[0];
-    c->iki = e[1];
-    c->uc = e[2];
-    c->dort = e[3];
-    c->bes = e[4];
+    aracsec* c = Carousel(e, true);
     world.Frame();
     EXPECT_TRUE(e[3]->activeSelf());
     EXPECT_TRUE(e[0]->activeSelf()) << "the others keep their state at start";
@@ -201,16 +207,7 @@ TEST_F(LevelFlowTest, CarouselStepsForwardStoresAndStopsAtTheLastEntry) {
 TEST_F(LevelFlowTest, CarouselAtFiveShowsNothingUntilTheFirstStep) {
     Preferences::SetInt("TruckBilgi", 5);
     GameObject* e[5];
-    auto* c = world.Create("Carousel")->AddComponent<aracsec>();
-    for (int i = 0; i < 5; ++i) {
-        e[i] = world.Create("Entry" + std::to_string(i));
-        e[i]->SetActive(false);
-    }
-    c->bir = e[0];
-    c->iki = e[1];
-    c->uc = e[2];
-    c->dort = e[3];
-    c->bes = e[4];
+    aracsec* c = Carousel(e, false);
     world.Frame();
     for (GameObject* g : e) EXPECT_FALSE(g->activeSelf());
     c->aracdegisgeri();

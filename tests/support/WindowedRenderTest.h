@@ -1,17 +1,17 @@
-// A test fixture that opens a hidden GL window of the size its parameter gives, for tests that draw
-// with the real renderer and read the picture back. Under Xvfb, or SDL's offscreen driver; skipped
-// where no OpenGL window can be had.
+// A test fixture that opens a hidden GL window (support/HiddenWindow.h) of the size its parameter
+// gives, for tests that draw with the real renderer and read the picture back; skipped where no
+// OpenGL window can be had.
 #pragma once
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <memory>
 
 #include "platform/core/Core.h"
 #include "platform/input/Input.h"
 #include "platform/render/RenderService.h"
 #include "platform/render/Screenshot.h"
+#include "support/HiddenWindow.h"
 
 namespace testing_support {
 
@@ -22,23 +22,10 @@ struct WindowSize {
 class WindowedRenderTest : public ::testing::TestWithParam<WindowSize> {
   protected:
     void SetUp() override {
-        if (!std::getenv("DISPLAY") && !std::getenv("SDL_VIDEODRIVER"))
-            setenv("SDL_VIDEODRIVER", "offscreen", 1);
         engine::Input::Reset();
         engine_ = std::make_unique<engine::Engine>(engine::EngineOptions{.headless = false});
-        engine::Window::Settings s;
-        s.width = GetParam().w;
-        s.height = GetParam().h;
-        s.hidden = true;
-        s.vsync = false;
-        s.resizable = false;
-        auto service = std::make_unique<engine::RenderService>(s);
-        if (!service->ok()) {
-            if (service->window()) FAIL() << "renderer failed on " << service->window()->glVersion();
-            GTEST_SKIP() << "no OpenGL window on this machine";
-        }
-        service_ = service.get();
-        engine_->AddService(std::move(service));
+        service_ = AddHiddenWindow(*engine_, HiddenWindowSettings(GetParam().w, GetParam().h));
+        if (!service_) GTEST_SKIP() << "no OpenGL window on this machine";
     }
     void TearDown() override {
         engine_.reset();

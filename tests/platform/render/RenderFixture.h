@@ -1,6 +1,5 @@
-// A windowed engine with a small hidden window for tests that look at the drawn pixels. Runs
-// under Xvfb, or with SDL's offscreen driver when there is no display; skips when no GL context
-// can be made at all.
+// A windowed engine with a small hidden window (support/HiddenWindow.h) for tests that look at the
+// drawn pixels; skips when no GL context can be made at all.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -18,6 +17,7 @@
 #include "platform/render/QualitySettings.h"
 #include "platform/render/RenderService.h"
 #include "platform/render/RenderSettings.h"
+#include "support/HiddenWindow.h"
 
 namespace render_test {
 
@@ -30,26 +30,13 @@ class RenderTest : public ::testing::Test {
     virtual bool preferGles() const { return false; }
 
     void SetUp() override {
-        if (!std::getenv("DISPLAY") && !std::getenv("SDL_VIDEODRIVER"))
-            setenv("SDL_VIDEODRIVER", "offscreen", 1);
         engine_ = std::make_unique<Engine>(EngineOptions{.headless = false});
         RenderSettings::Reset();
         QualitySettings::SetQualityLevel(1);
-        Window::Settings s;
-        s.width = kWidth;
-        s.height = kHeight;
-        s.hidden = true;
-        s.vsync = false;
-        s.resizable = false;
+        Window::Settings s = testing_support::HiddenWindowSettings(kWidth, kHeight);
         s.preferGles = preferGles();
-        auto service = std::make_unique<RenderService>(s);
-        if (!service->ok()) {
-            // A window without a renderer means our shaders failed on this GL: that is a fault.
-            if (service->window()) FAIL() << "renderer failed on " << service->window()->glVersion();
-            GTEST_SKIP() << "no OpenGL window on this machine";
-        }
-        service_ = service.get();
-        engine_->AddService(std::move(service));
+        service_ = testing_support::AddHiddenWindow(*engine_, s);
+        if (!service_) GTEST_SKIP() << "no OpenGL window on this machine";
     }
     void TearDown() override {
         engine_.reset();

@@ -21,6 +21,7 @@
 #include "platform/render/Camera.h"
 #include "platform/render/RenderService.h"
 #include "race/RaceManager.h"
+#include "support/HiddenWindow.h"
 #include "support/TempDir.h"
 
 namespace {
@@ -98,14 +99,8 @@ TEST(RaceCameras, ChaseViewKeepsAClearLineAndStaysAboveGroundRoundTheCircuit) {
 TEST(RaceCameras, PicturesOfEachView) {
     if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no display: run under xvfb-run for the pictures";
     engine::Engine eng({.headless = false});
-    engine::Window::Settings ws;
-    ws.width = 960;
-    ws.height = 540;
-    ws.vsync = false;
-    ws.hidden = true;
-    auto service = std::make_unique<engine::RenderService>(ws);
-    if (!service->ok()) GTEST_SKIP() << "no OpenGL window";
-    eng.AddService(std::move(service));
+    if (!testing_support::AddHiddenWindow(eng, testing_support::HiddenWindowSettings(960, 540)))
+        GTEST_SKIP() << "no OpenGL window";
     std::string err;
     ASSERT_TRUE(SetUpRace(eng, 6, err)) << err;
     const char* dirEnv = std::getenv("LEANLINE_CAMERA_PICTURES");

@@ -18,13 +18,13 @@
 #include "platform/store/Preferences.h"
 #include "race/RaceManager.h"
 #include "replay/ReplayManager.h"
+#include "support/HiddenWindow.h"
 
 namespace {
 
 using engine::Vector3;
 
 TEST(ReplayPicture, TheTracksideCameraShowsThePlayersBike) {
-    if (!std::getenv("DISPLAY") && !std::getenv("SDL_VIDEODRIVER")) setenv("SDL_VIDEODRIVER", "offscreen", 1);
     engine::Input::Reset();
     engine::Preferences::DeleteAll();
     engine::Time::SetTimeScale(1);
@@ -44,15 +44,9 @@ TEST(ReplayPicture, TheTracksideCameraShowsThePlayersBike) {
     replay->StopRecording();
     ASSERT_GT(replay->TotalFrames, 500);
 
-    engine::Window::Settings ws;
-    ws.width = 960;
-    ws.height = 540;
-    ws.hidden = true;
-    ws.vsync = false;
-    auto service = std::make_unique<engine::RenderService>(ws);
-    if (!service->ok()) GTEST_SKIP() << "no OpenGL window on this machine";
-    engine::RenderService* render = service.get();
-    eng.AddService(std::move(service));
+    engine::RenderService* render =
+        testing_support::AddHiddenWindow(eng, testing_support::HiddenWindowSettings(960, 540));
+    if (!render) GTEST_SKIP() << "no OpenGL window on this machine";
 
     replay->ViewReplay();
     replay->CurrentFrame = 400;  // well into the race, out on the track
