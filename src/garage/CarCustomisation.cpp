@@ -19,7 +19,6 @@ using engine::Vector3;
 
 namespace {
 
-constexpr float kPi = 3.14159265f;
 const Quaternion kAlongZ = Quaternion::Euler(90, 0, 0);  // a cylinder lying along the car
 const Quaternion kAcross = Quaternion::Euler(0, 0, 90);  // a cylinder across it (a wheel's axle)
 

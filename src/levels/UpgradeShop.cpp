@@ -36,7 +36,7 @@ void UpgradeShop::Refresh() {
         const bool top = level + 1 >= levels || level + 1 >= static_cast<int>(prices.size());
         b->interactable = !top;
         if (engine::Text* caption = menu::MenuWidgets::Caption(b))
-            caption->text = top ? "MAX" : std::to_string(prices[static_cast<size_t>(level + 1)]) + " $";
+            caption->text = top ? "MAX" : std::to_string(prices[static_cast<size_t>(level) + 1]) + " $";
     }
 }
 

@@ -104,7 +104,7 @@ TEST(CameraDirector, SwitchesOnTheRacesEventsAndKeepsTheViewThroughAPause) {
         return
             [=] { race->events.Raise(RaceEvent::StateChange(static_cast<int>(from), static_cast<int>(to))); };
     };
-    auto raise = [&](RaceEvent e) { return [=] { race->events.Raise(e); }; };
+    auto raise = [&](const RaceEvent& e) { return [=] { race->events.Raise(e); }; };
     struct Step {
         const char* what;
         std::function<void()> act;
