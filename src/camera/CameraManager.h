@@ -24,6 +24,8 @@ class CameraManager : public engine::Component,
                       public RaceEventListener {
     ENGINE_COMPONENT(CameraManager)
   public:
+    // Switching the minimap camera serves only a screen.
+    unsigned PresentationHooks() const override { return kUpdateHook; }
     static inline engine::Ref<CameraManager> instance;
 
     std::vector<engine::Ref<engine::Camera>> cameraList;  // the switchable cameras, filled at creation

@@ -11,6 +11,8 @@
 class CinematicCamera : public engine::Component {
     ENGINE_COMPONENT(CinematicCamera)
   public:
+    // A camera serves only a screen.
+    unsigned PresentationHooks() const override { return kUpdateHook | kLateUpdateHook; }
     engine::Ref<engine::GameObject> target;                 // the player's racer, found by the tag "Player"
     engine::Ref<engine::GameObject> CameraPositionsParent;  // parent of the trackside points
     std::vector<engine::Ref<engine::GameObject>> cameraPositions;  // every object below the parent

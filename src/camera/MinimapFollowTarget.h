@@ -6,6 +6,8 @@
 class MinimapFollowTarget : public engine::Component {
     ENGINE_COMPONENT(MinimapFollowTarget)
   public:
+    // The minimap serves only a screen.
+    unsigned PresentationHooks() const override { return kUpdateHook | kLateUpdateHook; }
     engine::Ref<engine::GameObject> target;  // the player's racer, found by the tag "Player"
     float height = 100;                      // m, the camera's fixed height
     bool followPosition = false;

@@ -8,6 +8,8 @@
 class OrbitAroundCamera : public engine::Component {
     ENGINE_COMPONENT(OrbitAroundCamera)
   public:
+    // A camera serves only a screen.
+    unsigned PresentationHooks() const override { return kUpdateHook | kLateUpdateHook; }
     engine::Ref<engine::GameObject> target;  // what to circle; the object tagged "Player" when empty
     float distance = 7;                      // m, horizontal
     float height = 1;                        // m above the target's origin

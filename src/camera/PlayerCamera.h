@@ -28,6 +28,8 @@ class ChildCameraPosition : public engine::Component {
 class PlayerCamera : public engine::Component, public CameraSwitch {
     ENGINE_COMPONENT(PlayerCamera)
   public:
+    // A camera serves only a screen.
+    unsigned PresentationHooks() const override { return kUpdateHook | kLateUpdateHook; }
     using CameraMode = ::CameraMode;
 
     CameraMode cameraMode = CameraMode::Chase;

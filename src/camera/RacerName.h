@@ -15,6 +15,8 @@ class Statistics;
 class RacerName : public engine::Component, public RacerFollower {
     ENGINE_COMPONENT(RacerName)
   public:
+    // Name tags are only ever seen.
+    unsigned PresentationHooks() const override { return kUpdateHook | kLateUpdateHook; }
     enum class DisplayMode { OnlyRankAhead = 0, AlwaysDisplay = 1 };
 
     DisplayMode displayMode = DisplayMode::OnlyRankAhead;

@@ -8,6 +8,8 @@
 class RacerPointer : public engine::Component, public RacerFollower {
     ENGINE_COMPONENT(RacerPointer)
   public:
+    // The minimap icon is only ever seen.
+    unsigned PresentationHooks() const override { return kUpdateHook; }
     engine::Ref<engine::Transform> target;  // the racer
     float height = 25;                      // m above the racer's starting height
     float wantedHeight = 0;                 // the pointer's fixed height, set before the first frame

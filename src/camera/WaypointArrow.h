@@ -12,6 +12,8 @@ class Statistics;
 class WaypointArrow : public engine::Component, public LiveRacerPart {
     ENGINE_COMPONENT(WaypointArrow)
   public:
+    // The arrow is only ever seen.
+    unsigned PresentationHooks() const override { return kUpdateHook; }
     engine::Ref<Vorn::Statistics> _stats;           // the racer's own
     engine::Ref<engine::GameObject> waypointArrow;  // the object named "WaypointArrow"
     float rotateSpeed = 2;

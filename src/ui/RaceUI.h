@@ -26,6 +26,8 @@ class DriftPointController;
 class RaceUI : public engine::Component, public RaceHud, public DriftInfoBoard, public RaceEventListener {
     ENGINE_COMPONENT(RaceUI)
   public:
+    // The HUD's texts and panels are only ever seen.
+    unsigned PresentationHooks() const override { return kUpdateHook | kLateUpdateHook; }
     struct RacingUI {
         UiLabel rank, lap, currentLapTime, previousLapTime, bestLapTime, totalTime;
         UiLabel countdown, raceInfo, finishedText;

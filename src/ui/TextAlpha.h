@@ -11,6 +11,8 @@ class Text;
 class TextAlpha : public engine::Component {
     ENGINE_COMPONENT(TextAlpha)
   public:
+    // A blink is only ever seen.
+    unsigned PresentationHooks() const override { return kUpdateHook; }
     float fadeSpeed = 2;
     engine::Ref<engine::Text> text;  // the label on this object unless set
 
@@ -24,6 +26,8 @@ class TextAlpha : public engine::Component {
 class LabelShadow : public engine::Component {
     ENGINE_COMPONENT(LabelShadow)
   public:
+    // A shadow is only ever seen.
+    unsigned PresentationHooks() const override { return kLateUpdateHook; }
     engine::Ref<engine::Text> source;
     float opacity = 0.6f;
 

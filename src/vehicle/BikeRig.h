@@ -12,6 +12,8 @@
 class BikeRig : public engine::Component {
     ENGINE_COMPONENT(BikeRig)
   public:
+    // The drawn wheels, fork and swingarm are only ever seen.
+    unsigned PresentationHooks() const override { return kLateUpdateHook; }
     engine::Ref<engine::WheelCollider> frontCollider;
     engine::Ref<engine::WheelCollider> rearCollider;
     engine::Ref<engine::Transform> frontWheel;  // visible wheels, children of the chassis

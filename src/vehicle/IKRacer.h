@@ -12,6 +12,8 @@ class Motorbike_Controller;
 class IKRacer : public engine::Component, public engine::AnimatorIKReceiver {
     ENGINE_COMPONENT(IKRacer)
   public:
+    // The rider's seat, look and fingers are only ever seen.
+    unsigned PresentationHooks() const override { return kUpdateHook | kLateUpdateHook; }
     engine::Ref<engine::Animator> animator;  // found at creation on the rider
     bool enableIK = true;
     engine::Ref<Motorbike_Controller> bike_controller;  // found at creation on the root

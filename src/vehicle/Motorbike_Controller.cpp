@@ -188,7 +188,8 @@ void Motorbike_Controller::SetupMisc() {
 void Motorbike_Controller::Update() {
     ShiftGears();
     WheelSpin();
-    WheelAllignment(engine::Time::deltaTime(), true);
+    // The drawn wheels and bars are only ever seen.
+    if (engine::Application::hasPresentation()) WheelAllignment(engine::Time::deltaTime());
     currentSpeed = CalculateSpeed();
 }
 
@@ -215,7 +216,7 @@ void Motorbike_Controller::ShiftGears() {
 
 void Motorbike_Controller::EngineSound() {
     engine::AudioSource* source = engineAudioSource.get();
-    if (!source) return;
+    if (!source || !engine::Application::hasPresentation()) return;
     float gearTop = (currentGear >= 0 && currentGear < static_cast<int>(gearSpeeds.size()))
                         ? gearSpeeds[static_cast<size_t>(currentGear)]
                         : 0.0f;
@@ -239,17 +240,15 @@ void Motorbike_Controller::WheelSpin() {
     }
 }
 
-void Motorbike_Controller::WheelAllignment(float dt, bool spin) {
+void Motorbike_Controller::WheelAllignment(float dt) {
     const engine::WheelCollider* front = frontWheelCollider.get();
     const engine::WheelCollider* rear = rearWheelCollider.get();
-    // The wheels turn once a frame by the frame's time at the colliders' rate; the physics step
-    // only keeps the steering lined up (turning them there too spun them at twice the rate).
-    if (spin) {
-        if (engine::Transform* visual = frontWheelTransform.get(); visual && front)
-            visual->Rotate(Vector3{front->rpm() / 60.0f * 360.0f * dt, 0, 0}, engine::Space::Self);
-        if (engine::Transform* visual = rearWheelTransform.get(); visual && rear)
-            visual->Rotate(Vector3{rear->rpm() / 60.0f * 360.0f * dt, 0, 0}, engine::Space::Self);
-    }
+    // Once a frame, after the frame's physics steps: the wheels turn by the frame's time at the
+    // colliders' rate and the front one and the bars take the steering the last step left.
+    if (engine::Transform* visual = frontWheelTransform.get(); visual && front)
+        visual->Rotate(Vector3{front->rpm() / 60.0f * 360.0f * dt, 0, 0}, engine::Space::Self);
+    if (engine::Transform* visual = rearWheelTransform.get(); visual && rear)
+        visual->Rotate(Vector3{rear->rpm() / 60.0f * 360.0f * dt, 0, 0}, engine::Space::Self);
     if (engine::Transform* visual = frontWheelTransform.get(); visual && front) {
         Vector3 e = visual->localEulerAngles();
         visual->SetLocalEulerAngles({e.x, front->steerAngle - e.z, e.z});
@@ -267,7 +266,6 @@ void Motorbike_Controller::WheelAllignment(float dt, bool spin) {
 void Motorbike_Controller::FixedUpdate() {
     Ride();
     SpeedLimiter();
-    WheelAllignment(engine::Time::deltaTime(), false);
     ApplyDownforce();
     LeanChassis();
     if (const engine::Rigidbody* body = rigid.get())

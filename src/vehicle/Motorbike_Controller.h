@@ -176,7 +176,7 @@ class Motorbike_Controller : public engine::Component, public VehicleController 
     void ApplyDownforce();
     void LeanChassis();
     void WheelSpin();
-    void WheelAllignment(float dt, bool spin);
+    void WheelAllignment(float dt);
     bool ChassisPlayedBack() const;
     bool RacerWithinReach();
 

@@ -13,6 +13,8 @@ class Motorbike_Controller;
 class RiderMotion : public engine::Component {
     ENGINE_COMPONENT(RiderMotion)
   public:
+    // The rider's pose is only ever seen.
+    unsigned PresentationHooks() const override { return kUpdateHook; }
     engine::Ref<engine::Animator> animator;      // the rider's, found at start when empty
     engine::Ref<Motorbike_Controller> bike;      // found at start on the root when empty
     engine::Ref<engine::GameObject> lookTarget;  // the head's look target, moved behind to look back

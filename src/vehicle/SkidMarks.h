@@ -10,6 +10,8 @@
 class SkidMarks : public engine::Component {
     ENGINE_COMPONENT(SkidMarks)
   public:
+    // Trails are only ever seen.
+    unsigned PresentationHooks() const override { return kUpdateHook; }
     engine::Ref<engine::WheelCollider> CorrespondingCollider;
     engine::Ref<engine::GameObject> skidTemplate;  // copied at the start of every slide
     float onSlip = 0.07f;                          // |sideways slip| above which a slide starts or goes on

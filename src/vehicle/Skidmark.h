@@ -17,6 +17,8 @@
 class Skidmark : public engine::Component {
     ENGINE_COMPONENT(Skidmark)
   public:
+    // Skid marks are only ever seen.
+    unsigned PresentationHooks() const override { return kLateUpdateHook; }
     static constexpr int MAX_MARKS = 1024;         // sections in the ring
     static constexpr float MARK_WIDTH = 0.35f;     // strip width, m
     static constexpr float GROUND_OFFSET = 0.02f;  // lift along the ground normal, m

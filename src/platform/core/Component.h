@@ -81,6 +81,10 @@ class Component : public Object {
         kFixedUpdateHook = FrameHookBit(FramePhase::FixedUpdate),
     };
     virtual unsigned FrameHooks() const { return kUpdateHook | kLateUpdateHook | kFixedUpdateHook; }
+    // Those of its hooks that serve only a screen or a speaker (a camera's move, HUD texts, the
+    // rider's pose): a run that nobody watches or hears (Application::hasPresentation() false) never
+    // calls them. None unless the class says so.
+    virtual unsigned PresentationHooks() const { return 0; }
     // Registered type name ("RaceManager", "Vorn.Statistics").
     const char* TypeName() const;
 

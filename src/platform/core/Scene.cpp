@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "platform/core/Engine.h"
+
 namespace engine {
 
 void Scene::CollectSubtree(GameObject* go, std::vector<GameObject*>& out) {
@@ -59,6 +61,7 @@ void Scene::RegisterComponent(Component* c) {
     c->behaviourIndex_ = behaviours_.size();
     behaviours_.push_back(c);
     unsigned hooks = c->FrameHooks();
+    if (!Application::hasPresentation()) hooks &= ~c->PresentationHooks();
     for (FramePhase phase : {FramePhase::Update, FramePhase::LateUpdate, FramePhase::FixedUpdate})
         if (hooks & FrameHookBit(phase)) {
             const size_t k = PhaseSlot(phase);
@@ -112,17 +115,39 @@ void Scene::LeaveEnabled(Component* c) {
     c->OnDisable();
 }
 
+// The lists of the current depth of walks, emptied; given back when the loan ends.
+class Scene::WalkListsLoan {
+  public:
+    explicit WalkListsLoan(Scene& scene) : scene_(scene) {
+        if (scene_.walkDepth_ == scene_.walkLists_.size())
+            scene_.walkLists_.push_back(std::make_unique<WalkLists>());
+        lists_ = scene_.walkLists_[scene_.walkDepth_++].get();
+        lists_->objects.clear();
+        lists_->components.clear();
+    }
+    WalkListsLoan(const WalkListsLoan&) = delete;
+    WalkListsLoan& operator=(const WalkListsLoan&) = delete;
+    ~WalkListsLoan() { --scene_.walkDepth_; }
+    WalkLists& lists() { return *lists_; }
+
+  private:
+    Scene& scene_;
+    WalkLists* lists_;  // owned by the scene's walkLists_, which only ever grows
+};
+
 void Scene::Activate(GameObject* root) {
     if (dormant_ || loading_ > 0) return;
     // Collect first: hooks may change the hierarchy.
-    std::vector<GameObject*> order;
+    WalkListsLoan loan(*this);
+    std::vector<GameObject*>& order = loan.lists().objects;
     root->VisitHierarchy(false, [&](const GameObject& g) {
         order.push_back(const_cast<GameObject*>(&g));
         return true;
     });
     for (GameObject* g : order) {
         if (!g->IsAlive() || !g->activeInHierarchy()) continue;
-        std::vector<Component*> comps;
+        std::vector<Component*>& comps = loan.lists().components;
+        comps.clear();
         for (auto& c : g->components_) comps.push_back(c.get());
         for (Component* c : comps) {
             if (c->destroyed_ || dynamic_cast<Transform*>(c)) continue;
@@ -136,7 +161,8 @@ void Scene::Activate(GameObject* root) {
 }
 
 void Scene::Deactivate(GameObject* root) {
-    std::vector<GameObject*> order;
+    WalkListsLoan loan(*this);
+    std::vector<GameObject*>& order = loan.lists().objects;
     root->VisitHierarchy(true, [&](const GameObject& g) {
         order.push_back(const_cast<GameObject*>(&g));
         return true;

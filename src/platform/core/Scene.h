@@ -135,6 +135,16 @@ class Scene {
     void WakeCopy(GameObject* copy);
     // Every object of a hierarchy, pre-order, whatever its flags (destroyed ones too).
     static void CollectSubtree(GameObject* go, std::vector<GameObject*>& out);
+    // Lists lent to a walk that runs hooks (Activate, Deactivate). A hook may start another walk,
+    // so each depth of nesting has lists of its own; they are kept, so that switching an object on
+    // and off (brake lights, HUD rows) allocates nothing once they have grown.
+    struct WalkLists {
+        std::vector<GameObject*> objects;
+        std::vector<Component*> components;
+    };
+    class WalkListsLoan;
+    std::vector<std::unique_ptr<WalkLists>> walkLists_;
+    size_t walkDepth_ = 0;
 
     std::string name_;
     bool dormant_;
