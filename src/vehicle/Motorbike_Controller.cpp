@@ -4,6 +4,7 @@
 
 #include "platform/physics/Physics.h"
 #include "platform/render/ParticleSystem.h"
+#include "vehicle/RacerProximity.h"
 #include "vehicle/VehicleHooks.h"
 
 using engine::ForceMode;
@@ -377,25 +378,10 @@ void Motorbike_Controller::Slipstream() {
 }
 
 bool Motorbike_Controller::RacerWithinReach() {
-    // Racers come and go (spawned after set-up, knocked out), so the list is gathered again now and
-    // then; between gatherings destroyed ones simply read empty.
-    const float now = engine::Time::time();
-    if (now >= nextRacerScan_) {
-        nextRacerScan_ = now + kRacerScanPeriod;
-        racerRoots_.clear();
-        const engine::Transform* self = transform()->root();
-        // The scene keeps its racers in a list of their own: no walk over every component.
-        for (SlipstreamRacer* r : scene()->FindObjectsOfType<SlipstreamRacer>(true))
-            if (auto* c = dynamic_cast<engine::Component*>(r); c && c->transform()->root() != self)
-                racerRoots_.push_back(c->transform()->root());
-    }
-    const float reach = slipstreamRayLength + kRacerReach;
-    const Vector3 here = transform()->position();
-    for (const auto& root : racerRoots_)
-        if (const engine::Transform* t = root.get();
-            t && (t->position() - here).sqrMagnitude() <= reach * reach)
-            return true;
-    return false;
+    // The scene gathers where the racers are once a step for every bike that asks.
+    RacerProximity* racers = scene()->GetSystem<RacerProximity>();
+    return racers && racers->AnyRacerWithin(transform()->position(), slipstreamRayLength + kRacerReach,
+                                            transform()->root());
 }
 
 void Motorbike_Controller::Nitro() {

@@ -53,7 +53,6 @@ class Motorbike_Controller : public engine::Component, public VehicleController 
     // The steer helper ignores a yaw change of this many degrees or more in one step (a wrap past 0).
     static constexpr float kSteerHelperMaxYawStep = 10;
     static constexpr float kSlipstreamMinSpeed = 40;  // display unit
-    static constexpr float kRacerScanPeriod = 1;      // s between gatherings of the other racers
     static constexpr float kRacerReach = 5;           // m a racer's colliders reach from its root
     // Nitro loop: the pitch while burning and the rate at which volume and pitch follow.
     static constexpr float kNitroPitch = 1.5f;
@@ -181,8 +180,6 @@ class Motorbike_Controller : public engine::Component, public VehicleController 
     bool RacerWithinReach();
 
     engine::Ref<engine::Component> replaySource_;  // the scene's replay, found at set-up, may be empty
-    std::vector<engine::Ref<engine::Transform>> racerRoots_;  // other racers, for the slipstream
-    float nextRacerScan_ = 0;
 };
 
 ENGINE_ENUM_NAMES(Motorbike_Controller::SpeedUnit, "MPH", "KPH")

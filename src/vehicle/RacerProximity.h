@@ -1,0 +1,32 @@
+// Where the racers are, gathered once a physics step for every bike that asks whether another
+// racer is near (the slipstream's test before its ray). Each bike walking the whole field would
+// cost the square of the field; sorted along one axis, a question costs the few racers near it.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "platform/core/Core.h"
+#include "vehicle/VehicleHooks.h"
+
+class RacerProximity : public engine::SceneSystem {
+  public:
+    explicit RacerProximity(engine::Scene& scene) : scene_(scene) {}
+    // Whether a racer other than the one under `self` has its root within `reach` of `here` (the
+    // distance from root to root, as the racers stand in this physics step).
+    bool AnyRacerWithin(engine::Vector3 here, float reach, const engine::Transform* self);
+    // The racers move in the step: the next question gathers them again.
+    void OnFixedStep(float dt) override { gathered_ = false; }
+
+  private:
+    struct Racer {
+        engine::Vector3 position;
+        const engine::Transform* root;  // compared with the asking racer's, never followed
+    };
+    void Gather();
+
+    engine::Scene& scene_;  // the system lives inside its scene
+    bool gathered_ = false;
+    std::vector<Racer> byX_;               // every racer root of the scene, in order of x
+    std::vector<SlipstreamRacer*> found_;  // kept, so that a gathering allocates nothing
+};
