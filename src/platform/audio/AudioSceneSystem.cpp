@@ -19,7 +19,8 @@ const SceneSystemRegistration registration(900, [](Scene& scene) {
 
 void AudioSceneSystem::OnLateUpdate() {
     AudioSystem& audio = AudioSystem::Get();
-    for (AudioListener* l : scene_.FindObjectsOfType<AudioListener>()) {
+    scene_.FindObjectsOfType(listeners_);
+    for (AudioListener* l : listeners_) {
         if (!l->enabled()) continue;
         audio.SetListener(l->transform()->position(), l->transform()->rotation());
         break;

@@ -1,10 +1,13 @@
 #pragma once
 
+#include <vector>
+
 #include "platform/core/SceneSystem.h"
 
 namespace engine {
 
 class Scene;
+class AudioListener;
 
 // The audio pass of a scene, once a frame after LateUpdate: the listener takes the pose of the
 // scene's listener object, every source hands over its object's position and its settings, then
@@ -15,7 +18,8 @@ class AudioSceneSystem : public SceneSystem {
     void OnLateUpdate() override;
 
   private:
-    Scene& scene_;  // the system is owned by this scene
+    Scene& scene_;                           // the system is owned by this scene
+    std::vector<AudioListener*> listeners_;  // kept, so that the search allocates nothing
 };
 
 }  // namespace engine

@@ -71,13 +71,14 @@ void SampleTouches(State& s, double now) {
         t.fingerId = Input::kMouseFingerId;
         t.position = s.mousePosition;
         t.fromMouse = true;
-        TouchTrack& track = s.tracks[Input::kMouseFingerId];
         bool emit = true;
         if (!s.mouseFingerDown && (pressed || down)) {
             t.phase = TouchPhase::Began;
-            track = {t.position, now};
+            s.tracks[Input::kMouseFingerId] = {t.position, now};
             s.mouseFingerDown = true;
         } else if (s.mouseFingerDown) {
+            // Only a finger that is down has a track: a mouse left alone adds none and frees none.
+            TouchTrack& track = s.tracks[Input::kMouseFingerId];
             t.deltaPosition = t.position - track.lastPosition;
             t.deltaTime = static_cast<float>(now - track.lastChange);
             if (!down || released) {
