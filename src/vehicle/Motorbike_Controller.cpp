@@ -190,7 +190,7 @@ void Motorbike_Controller::Update() {
     ShiftGears();
     WheelSpin();
     // The drawn wheels and bars are only ever seen.
-    if (engine::Application::hasPresentation()) WheelAllignment(engine::Time::deltaTime());
+    if (engine::Application::hasPresentation()) WheelAllignment(engine::Time::deltaTime(), true);
     currentSpeed = CalculateSpeed();
 }
 
@@ -241,15 +241,17 @@ void Motorbike_Controller::WheelSpin() {
     }
 }
 
-void Motorbike_Controller::WheelAllignment(float dt) {
+void Motorbike_Controller::WheelAllignment(float dt, bool spin) {
     const engine::WheelCollider* front = frontWheelCollider.get();
     const engine::WheelCollider* rear = rearWheelCollider.get();
-    // Once a frame, after the frame's physics steps: the wheels turn by the frame's time at the
-    // colliders' rate and the front one and the bars take the steering the last step left.
-    if (engine::Transform* visual = frontWheelTransform.get(); visual && front)
-        visual->Rotate(Vector3{front->rpm() / 60.0f * 360.0f * dt, 0, 0}, engine::Space::Self);
-    if (engine::Transform* visual = rearWheelTransform.get(); visual && rear)
-        visual->Rotate(Vector3{rear->rpm() / 60.0f * 360.0f * dt, 0, 0}, engine::Space::Self);
+    // The wheels turn once a frame by the frame's time at the colliders' rate; the physics step
+    // only keeps the steering lined up (turning them there too spun them at twice the rate).
+    if (spin) {
+        if (engine::Transform* visual = frontWheelTransform.get(); visual && front)
+            visual->Rotate(Vector3{front->rpm() / 60.0f * 360.0f * dt, 0, 0}, engine::Space::Self);
+        if (engine::Transform* visual = rearWheelTransform.get(); visual && rear)
+            visual->Rotate(Vector3{rear->rpm() / 60.0f * 360.0f * dt, 0, 0}, engine::Space::Self);
+    }
     if (engine::Transform* visual = frontWheelTransform.get(); visual && front) {
         Vector3 e = visual->localEulerAngles();
         visual->SetLocalEulerAngles({e.x, front->steerAngle - e.z, e.z});
@@ -267,6 +269,7 @@ void Motorbike_Controller::WheelAllignment(float dt) {
 void Motorbike_Controller::FixedUpdate() {
     Ride();
     SpeedLimiter();
+    if (engine::Application::hasPresentation()) WheelAllignment(engine::Time::deltaTime(), false);
     ApplyDownforce();
     LeanChassis();
     if (const engine::Rigidbody* body = rigid.get())
@@ -363,6 +366,11 @@ void Motorbike_Controller::Slipstream() {
     if (!(currentSpeed > kSlipstreamMinSpeed && motorInput > 0)) return;
     if (!RacerWithinReach()) return;
     Vector3 origin = transform()->position() + Vector3::up() * slipstreamRayHeight;
+    // Nor can the ray meet a racer whose root is further from it than a racer's colliders reach.
+    RacerProximity* racers = scene()->GetSystem<RacerProximity>();
+    if (!racers || !racers->AnyRacerNearSegment(origin, origin + transform()->forward() * slipstreamRayLength,
+                                                kRacerReach, transform()->root()))
+        return;
     engine::RaycastHit hit;
     // Our own colliders are left out: a ray that met the front of this bike would take it for a
     // racer ahead.

@@ -175,7 +175,7 @@ class Motorbike_Controller : public engine::Component, public VehicleController 
     void ApplyDownforce();
     void LeanChassis();
     void WheelSpin();
-    void WheelAllignment(float dt);
+    void WheelAllignment(float dt, bool spin);
     bool ChassisPlayedBack() const;
     bool RacerWithinReach();
 

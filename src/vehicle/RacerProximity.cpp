@@ -26,14 +26,32 @@ void RacerProximity::Gather() {
     gathered_ = true;
 }
 
-bool RacerProximity::AnyRacerWithin(Vector3 here, float reach, const engine::Transform* self) {
+template <class Near>
+bool RacerProximity::AnyInBand(float x0, float x1, float band, const engine::Transform* self, Near near) {
     if (!gathered_) Gather();
-    // The band along x is a little wider than the reach, so that rounding never drops a racer the
-    // exact test below would take.
-    const float band = reach * 1.001f + 0.01f;
-    auto it = std::lower_bound(byX_.begin(), byX_.end(), here.x - band,
+    auto it = std::lower_bound(byX_.begin(), byX_.end(), x0 - band,
                                [](const Racer& r, float x) { return r.position.x < x; });
-    for (; it != byX_.end() && it->position.x <= here.x + band; ++it)
-        if (it->root != self && (it->position - here).sqrMagnitude() <= reach * reach) return true;
+    for (; it != byX_.end() && it->position.x <= x1 + band; ++it)
+        if (it->root != self && near(it->position)) return true;
     return false;
+}
+
+// The bands along x are a little wider than the reach, so that rounding never drops a racer the
+// exact tests take.
+bool RacerProximity::AnyRacerWithin(Vector3 here, float reach, const engine::Transform* self) {
+    return AnyInBand(here.x, here.x, reach * 1.001f + 0.01f, self,
+                     [&](Vector3 p) { return (p - here).sqrMagnitude() <= reach * reach; });
+}
+
+bool RacerProximity::AnyRacerNearSegment(Vector3 from, Vector3 to, float reach,
+                                         const engine::Transform* self) {
+    const Vector3 along = to - from;
+    const float length2 = along.sqrMagnitude();
+    return AnyInBand(
+        std::min(from.x, to.x), std::max(from.x, to.x), reach * 1.001f + 0.01f, self, [&](Vector3 p) {
+            const float t =
+                length2 > 0 ? std::clamp(Vector3::Dot(p - from, along) / length2, 0.0f, 1.0f) : 0.0f;
+            // A hair over the reach, for the same reason.
+            return (p - (from + along * t)).sqrMagnitude() <= reach * reach * 1.001f + 0.01f;
+        });
 }

@@ -15,6 +15,10 @@ class RacerProximity : public engine::SceneSystem {
     // Whether a racer other than the one under `self` has its root within `reach` of `here` (the
     // distance from root to root, as the racers stand in this physics step).
     bool AnyRacerWithin(engine::Vector3 here, float reach, const engine::Transform* self);
+    // The same for the distance from a racer's root to the segment from `from` to `to`: a ray along
+    // the segment can only meet a racer whose colliders reach that far from its root.
+    bool AnyRacerNearSegment(engine::Vector3 from, engine::Vector3 to, float reach,
+                             const engine::Transform* self);
     // The racers move in the step: the next question gathers them again.
     void OnFixedStep(float dt) override { gathered_ = false; }
 
@@ -24,6 +28,9 @@ class RacerProximity : public engine::SceneSystem {
         const engine::Transform* root;  // compared with the asking racer's, never followed
     };
     void Gather();
+    // The racers whose x lies within `band` of the range from x0 to x1 (x0 <= x1).
+    template <class Near>
+    bool AnyInBand(float x0, float x1, float band, const engine::Transform* self, Near near);
 
     engine::Scene& scene_;  // the system lives inside its scene
     bool gathered_ = false;
