@@ -144,7 +144,8 @@ void Motorbike_Controller::SetupGears() {
 }
 
 void Motorbike_Controller::SetupAudio() {
-    if (auto* source = engineAudioSource.get()) {
+    // A run nobody hears plays no engine.
+    if (auto* source = engineAudioSource.get(); source && engine::Application::hasPresentation()) {
         source->clip = engineSound;
         source->loop = true;
         source->spatialBlend = 1;
@@ -399,6 +400,8 @@ void Motorbike_Controller::Nitro() {
         topSpeed = nitroTopSpeed;
         nitroCapacity = engine::Mathf::MoveTowards(nitroCapacity, 0, nitroDepletionRate * dt);
         rigid->AddForce(transform()->forward() * nitroStrength, ForceMode::Acceleration);
+        // The hiss and the flames are only ever heard or seen.
+        if (!engine::Application::hasPresentation()) return;
         if (source) {
             if (!source->isPlaying()) source->Play();
             source->SetVolume(Lerp(source->volume(), 1.0f, kNitroSoundRate * dt));
@@ -409,7 +412,7 @@ void Motorbike_Controller::Nitro() {
                 if (auto* ps = child->gameObject()->GetComponent<engine::ParticleSystem>()) ps->Emit(1);
         return;
     }
-    if (source) {
+    if (source && engine::Application::hasPresentation()) {
         source->SetVolume(Lerp(source->volume(), 0.0f, kNitroSoundRate * dt));
         source->SetPitch(Lerp(source->pitch(), 1.0f, kNitroSoundRate * dt));
     }

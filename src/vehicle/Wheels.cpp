@@ -97,7 +97,10 @@ void Wheels::TerrainSetup() {
 
 void Wheels::Update() {
     if (!surfaceManager) return;
-    if (auto* source = skidAudioSource.get())
+    // Sound, smoke and skid marks are only ever heard or seen; the surface under the wheel is
+    // followed either way (the telemetry records it).
+    const bool presented = engine::Application::hasPresentation();
+    if (auto* source = skidAudioSource.get(); source && presented)
         if (!source->isPlaying()) source->Play();
     if (auto* wc = wheelCollider.get())
         wc->GetGroundHit(wheelHit);
@@ -105,7 +108,7 @@ void Wheels::Update() {
         wheelHit = {};
     DetectPhysicMaterial();
     DetectTerrain();
-    Emission();
+    if (presented) Emission();
 }
 
 void Wheels::DetectPhysicMaterial() {
@@ -140,7 +143,9 @@ template <class Surface>
 void Wheels::ApplySurface(const Surface& surface) {
     engine::AudioSource* source = skidAudioSource.get();
     if (source && surface.skidSound && source->clip != surface.skidSound) source->clip = surface.skidSound;
-    if (const engine::GameObject* particleTemplate = surface.skidParticle.get()) {
+    // The smoke is looked for among the wheel's children only when someone can see it.
+    if (const engine::GameObject* particleTemplate = surface.skidParticle.get();
+        particleTemplate && engine::Application::hasPresentation()) {
         for (engine::Transform* child : transform()->children())
             if (IsCopyName(child->gameObject()->name, particleTemplate->name))
                 particleToEmit = child->gameObject()->GetComponent<engine::ParticleSystem>();

@@ -1,6 +1,7 @@
 #include "platform/physicsrender/TerrainRenderer.h"
 
 #include "platform/core/ComponentRegistry.h"
+#include "platform/core/Engine.h"
 #include "platform/physics/Terrain.h"
 #include "platform/physics/TerrainData.h"
 #include "platform/render/MeshFilter.h"
@@ -16,7 +17,8 @@ void TerrainRenderer::Reflect(Reflector& r) {
 }
 
 void TerrainRenderer::Start() {
-    Rebuild();
+    // The drawn mesh is only ever seen: a run nobody watches builds none.
+    if (Application::hasPresentation()) Rebuild();
 }
 
 void TerrainRenderer::LateUpdate() {

@@ -12,6 +12,8 @@ namespace engine {
 class TerrainRenderer : public Component {
     ENGINE_COMPONENT(TerrainRenderer)
   public:
+    // The drawn mesh follows the terrain's changes only when someone watches.
+    unsigned PresentationHooks() const override { return kLateUpdateHook; }
     int maxSamples = 129;  // grid samples a side of the drawn mesh (the collider keeps them all)
 
     void Start() override;

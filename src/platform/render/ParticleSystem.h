@@ -31,6 +31,9 @@ struct Particle {
 class ParticleSystem : public Component {
     ENGINE_COMPONENT(ParticleSystem)
   public:
+    // Particles are only ever seen (and draw from a random source of their own, so the game's
+    // stays the same whether they run or not).
+    unsigned PresentationHooks() const override { return kUpdateHook; }
     struct EmissionModule {
         bool enabled = true;
         float rateOverTime = 10.0f;  // particles per second while playing
