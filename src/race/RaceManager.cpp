@@ -341,6 +341,22 @@ void RaceManager::Update() {
 // ---------------------------------------------------------------------------------------------
 // Helpers
 
+namespace {
+
+// A value of 0 or more in decimal, at least two digits wide ("%02d").
+void AppendTwoDigits(std::string& out, int value) {
+    char digits[12];
+    int n = 0;
+    do {
+        digits[n++] = static_cast<char>('0' + value % 10);
+        value /= 10;
+    } while (value > 0);
+    if (n < 2) digits[n++] = '0';
+    while (n > 0) out.push_back(digits[--n]);
+}
+
+}  // namespace
+
 std::string RaceManager::FormatTime(float time) {
     // Beyond this the hundredths no longer fit an int; such clocks only come from broken values.
     constexpr float kLimit = 21474000.0f;
@@ -349,10 +365,15 @@ std::string RaceManager::FormatTime(float time) {
     int minutes = static_cast<int>(std::floor(time / 60.0f));
     int seconds = static_cast<int>(time) % 60;
     int hundredths = static_cast<int>(time * 100.0f) % 100;
-    // Every racer's clocks are formatted every frame; the common case skips the pattern parser.
+    // Every racer's clocks are formatted every frame; the common case is written digit by digit, as
+    // "%02d:%02d:%02d" would write it.
     if (minutes >= 0 && seconds >= 0 && hundredths >= 0) {
-        char text[40];
-        std::snprintf(text, sizeof text, "%02d:%02d:%02d", minutes, seconds, hundredths);
+        std::string text;
+        AppendTwoDigits(text, minutes);
+        text.push_back(':');
+        AppendTwoDigits(text, seconds);
+        text.push_back(':');
+        AppendTwoDigits(text, hundredths);
         return text;
     }
     return engine::TextFormat::Format("{0:00}:{1:00}:{2:00}", minutes, seconds, hundredths);

@@ -368,7 +368,7 @@ void Motorbike_Controller::Slipstream() {
     if (!RacerWithinReach()) return;
     Vector3 origin = transform()->position() + Vector3::up() * slipstreamRayHeight;
     // Nor can the ray meet a racer whose root is further from it than a racer's colliders reach.
-    RacerProximity* racers = scene()->GetSystem<RacerProximity>();
+    RacerProximity* racers = Proximity();
     if (!racers || !racers->AnyRacerNearSegment(origin, origin + transform()->forward() * slipstreamRayLength,
                                                 kRacerReach, transform()->root()))
         return;
@@ -386,9 +386,17 @@ void Motorbike_Controller::Slipstream() {
     rigid->AddForce(transform()->forward() * slipstreamStrength, ForceMode::Acceleration);
 }
 
+RacerProximity* Motorbike_Controller::Proximity() {
+    if (proximityScene_ != scene()) {
+        proximityScene_ = scene();
+        proximity_ = proximityScene_ ? proximityScene_->GetSystem<RacerProximity>() : nullptr;
+    }
+    return proximity_;
+}
+
 bool Motorbike_Controller::RacerWithinReach() {
     // The scene gathers where the racers are once a step for every bike that asks.
-    RacerProximity* racers = scene()->GetSystem<RacerProximity>();
+    RacerProximity* racers = Proximity();
     return racers && racers->AnyRacerWithin(transform()->position(), slipstreamRayLength + kRacerReach,
                                             transform()->root());
 }

@@ -18,6 +18,7 @@
 #include "vehicle/Wheels.h"
 
 class ChassisPlaybackSource;
+class RacerProximity;
 
 class Motorbike_Controller : public engine::Component, public VehicleController {
     ENGINE_COMPONENT(Motorbike_Controller)
@@ -178,6 +179,11 @@ class Motorbike_Controller : public engine::Component, public VehicleController 
     void WheelAllignment(float dt, bool spin);
     bool ChassisPlayedBack() const;
     bool RacerWithinReach();
+    RacerProximity* Proximity();
+
+    // The scene's racer gathering, looked up once per scene: a system lives as long as its scene.
+    RacerProximity* proximity_ = nullptr;
+    const engine::Scene* proximityScene_ = nullptr;
 
     engine::Ref<engine::Component> replaySource_;  // the scene's replay, found at set-up, may be empty
 };
