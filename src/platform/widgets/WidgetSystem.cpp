@@ -21,7 +21,8 @@ WidgetSystem::WidgetSystem(Scene& scene) : scene_(scene) {
 
 void WidgetSystem::OnLateUpdate() {
     EventSystem::Process(scene_);
-    for (Selectable* s : scene_.FindObjectsOfType<Selectable>()) s->ApplyTint();
+    scene_.FindObjectsOfType(selectables_);
+    for (Selectable* s : selectables_) s->ApplyTint();
     const std::string& typed = Input::inputString();
     if (!typed.empty())
         for (InputField* f : scene_.FindObjectsOfType<InputField>())

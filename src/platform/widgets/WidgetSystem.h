@@ -1,6 +1,7 @@
 #pragma once
 
 #include <map>
+#include <vector>
 
 #include "platform/core/Ref.h"
 #include "platform/core/SceneSystem.h"
@@ -11,6 +12,7 @@ namespace engine {
 
 class GameObject;
 class Scene;
+class Selectable;
 
 // The widget pass of a scene, after LateUpdate: pointer events, control tints and typing, and
 // the scene's drawing layer for the renderer (headless keeps the tree; nothing draws).
@@ -31,6 +33,7 @@ class WidgetSystem : public SceneSystem {
   private:
     Scene& scene_;  // owns this system
     UiLayerHandle layer_;
+    std::vector<Selectable*> selectables_;  // kept, so that the frame's search allocates nothing
 };
 
 }  // namespace engine

@@ -115,6 +115,68 @@ TEST_F(Lifecycle, InactiveParentHidesChildrenFromHooksAndFinds) {
     EXPECT_EQ(Count("c:OnEnable"), 1);
 }
 
+TEST_F(Lifecycle, SwitchingObjectsOnFromAnOnEnableReachesEveryLevel) {
+    // A hook that switches other objects on and off while a hierarchy is being switched on: each
+    // walk keeps its own list of objects, so the outer one still reaches all of its own.
+    HeadlessWorld w;
+    struct Switcher : Component {
+        ENGINE_COMPONENT(Switcher)
+      public:
+        Ref<GameObject> on, off;
+        void OnEnable() override {
+            if (GameObject* g = on.get()) g->SetActive(true);
+            if (GameObject* g = off.get()) g->SetActive(false);
+        }
+    };
+    GameObject* root = w.Create("root");
+    GameObject* first = w.Create("first", root->transform());
+    GameObject* second = w.Create("second", root->transform());
+    GameObject* other = w.Create("other");
+    GameObject* inner = w.Create("inner", other->transform());
+    GameObject* gone = w.Create("gone");
+    for (GameObject* g : {first, second, inner, gone}) g->AddComponent<Recorder>()->id = g->name;
+    other->SetActive(false);
+    root->SetActive(false);
+    auto* sw = first->AddComponent<Switcher>();
+    sw->on = other;
+    sw->off = gone;
+    log.clear();
+    for (int round = 0; round < 2; ++round) {
+        root->SetActive(true);
+        EXPECT_EQ(Count("first:OnEnable"), round + 1);
+        EXPECT_EQ(Count("inner:OnEnable"), round + 1) << "switched on from first's OnEnable";
+        EXPECT_EQ(Count("gone:OnDisable"), round + 1) << "switched off from first's OnEnable";
+        EXPECT_EQ(Count("second:OnEnable"), round + 1) << "the outer walk goes on after the inner ones";
+        root->SetActive(false);
+        other->SetActive(false);
+        gone->SetActive(true);
+    }
+}
+
+TEST_F(Lifecycle, PresentationHooksRunOnlyWhenSomeoneWatches) {
+    // A class names the hooks that serve only a screen or a speaker; a run without presentation
+    // never calls them, and still calls the others.
+    struct ScreenOnly : Recorder {
+        ENGINE_COMPONENT(ScreenOnly)
+      public:
+        unsigned PresentationHooks() const override { return kUpdateHook | kLateUpdateHook; }
+    };
+    for (bool presentation : {true, false}) {
+        log.clear();
+        HeadlessWorld w(
+            EngineOptions{.headless = true, .headlessDelta = 0.02f, .presentation = presentation});
+        w.Create("camera")->AddComponent<ScreenOnly>()->id = "cam";
+        w.Create("plain")->AddComponent<Recorder>()->id = "plain";
+        w.Frames(3);
+        EXPECT_EQ(Count("cam:FixedUpdate"), 3) << presentation;
+        EXPECT_EQ(Count("cam:Start"), 1) << presentation;
+        EXPECT_EQ(Count("cam:Update"), presentation ? 3 : 0) << presentation;
+        EXPECT_EQ(Count("cam:LateUpdate"), presentation ? 3 : 0) << presentation;
+        EXPECT_EQ(Count("plain:Update"), 3) << presentation;
+        EXPECT_EQ(Count("plain:LateUpdate"), 3) << presentation;
+    }
+}
+
 TEST_F(Lifecycle, ObjectCreatedInactiveAwakesOnFirstActivation) {
     HeadlessWorld w;
     GameObject* go = w.Create("later");
