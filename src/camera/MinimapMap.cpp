@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <string>
 #include <vector>
 
 #include "camera/RacerMarkers.h"
@@ -52,12 +53,14 @@ struct Scoped {
 
 }  // namespace
 
+// Drawn the first frame the minimap is on (the race under way, every racer placed); a scene with
+// nothing to draw yet is looked at again the next frame.
 void MinimapMap::LateUpdate() {
-    if (!tried_) Bake();
+    if (baked_) return;
+    if (auto* minimap = GetComponent<engine::Camera>(); minimap && minimap->enabled()) Bake();
 }
 
 bool MinimapMap::Bake() {
-    tried_ = true;
     auto* minimap = GetComponent<engine::Camera>();
     const int layer = engine::Layers::NameToLayer(Vorn::kMinimapLayer);
     if (!minimap || layer < 0) return false;
@@ -146,6 +149,9 @@ bool MinimapMap::Bake() {
 
     minimap->cullingMask = markers;
     baked_ = true;
+    engine::Log::Info("Minimap: a map of " + std::to_string(w) + "x" + std::to_string(h) + " texels over " +
+                      std::to_string(static_cast<int>(std::lround(area.size().x))) + " x " +
+                      std::to_string(static_cast<int>(std::lround(area.size().z))) + " m, drawn once");
     return true;
 }
 

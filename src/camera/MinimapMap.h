@@ -21,7 +21,8 @@ class MinimapMap : public engine::Component {
     void LateUpdate() override;
     void Reflect(engine::Reflector& r) override;
 
-    // Draws the map now (the first LateUpdate does it); false when there is nothing to draw.
+    // Draws the map now (the first LateUpdate with the camera on does it); false when there is
+    // nothing to draw.
     bool Bake();
     bool baked() const { return baked_; }
     // The drawn map, the ground area it covers (x and z) and the quad that shows it.
@@ -30,7 +31,7 @@ class MinimapMap : public engine::Component {
     engine::GameObject* mapQuad() const { return quad_.get(); }
 
   private:
-    bool baked_ = false, tried_ = false;
+    bool baked_ = false;
     std::shared_ptr<engine::RenderTexture> texture_;
     engine::Bounds area_;
     engine::Ref<engine::GameObject> quad_;

@@ -52,6 +52,10 @@ TEST(MinimapMap, CoversTheStaticWorldLeavesOutRacersAndNarrowsTheCameraOnce) {
     racer->gameObject()->AddComponent<engine::Rigidbody>();
     engine::MeshRenderer* water = Drawn(w, "Water", engine::MeshGenerator::Plane(50, 50, 1, 1), {-800, 0, 0});
     water->gameObject()->layer = 4;  // not seen by the minimap camera, so not on its map either
+    cam->SetEnabled(false);          // the grid: the minimap is off until the race is under way
+    w.Frame();
+    EXPECT_FALSE(map->baked());
+    cam->SetEnabled(true);
     w.Frame();
 
     ASSERT_TRUE(map->baked());
