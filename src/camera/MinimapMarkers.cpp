@@ -33,7 +33,12 @@ void MinimapMarkers::LateUpdate() {
     vertices_.clear();
     colors_.clear();
     indices_.clear();
-    for (RacerPointer* pointer : scene()->FindObjectsOfType<RacerPointer>()) {
+    // The player's own marker goes last, so it is drawn over any opponent's that it meets.
+    std::vector<RacerPointer*> pointers = scene()->FindObjectsOfType<RacerPointer>();
+    std::stable_partition(pointers.begin(), pointers.end(), [](const RacerPointer* p) {
+        return !p->target || !p->target->gameObject()->CompareTag("Player");
+    });
+    for (RacerPointer* pointer : pointers) {
         for (engine::MeshRenderer* icon : pointer->GetComponentsInChildren<engine::MeshRenderer>()) {
             auto* filter = icon->GetComponent<engine::MeshFilter>();
             const engine::Mesh* mesh = filter ? filter->sharedMesh.get() : nullptr;

@@ -122,6 +122,7 @@ TEST(MinimapMarkers, EveryShownMarkerGoesIntoOneMeshInItsColourAndBackWhenSwitch
                                Vorn::kOpponentPointerTemplate};
     for (int i = 0; i < 3; ++i) {
         engine::GameObject* racer = w.Create("Racer");
+        if (i == 0) racer->tag = "Player";
         racer->transform()->SetPosition({10.0f * static_cast<float>(i), 2, 0});
         engine::GameObject* p =
             engine::Instantiate(*engine::Resources::Load<engine::GameObject>(templates[i]));
@@ -135,12 +136,13 @@ TEST(MinimapMarkers, EveryShownMarkerGoesIntoOneMeshInItsColourAndBackWhenSwitch
     ASSERT_EQ(mesh->vertexCount(), 12);
     EXPECT_EQ(mesh->triangles().size(), 3u * 12u);
     EXPECT_EQ(markers->batch()->layer, 5);
-    // The first arrow is the player's (cyan) over its racer at 25 m; the others red.
-    EXPECT_GT(mesh->colors32()[0].b, 200);
-    EXPECT_GT(mesh->colors32()[4].r, 200);
-    EXPECT_LT(mesh->colors32()[4].b, 100);
-    EXPECT_NEAR(mesh->vertices()[8].x, 20, 10);
-    EXPECT_NEAR(mesh->vertices()[8].y, 27, 1e-3f);
+    // The opponents' arrows (red) first, each over its racer at 25 m; the player's (cyan) last, on top.
+    EXPECT_GT(mesh->colors32()[0].r, 200);
+    EXPECT_LT(mesh->colors32()[0].b, 100);
+    EXPECT_NEAR(mesh->vertices()[4].x, 20, 10);
+    EXPECT_NEAR(mesh->vertices()[4].y, 27, 1e-3f);
+    EXPECT_GT(mesh->colors32()[8].b, 200);
+    EXPECT_NEAR(mesh->vertices()[8].x, 0, 10);
     for (engine::GameObject* p : pointers)
         for (auto* r : p->GetComponentsInChildren<engine::MeshRenderer>(true)) EXPECT_FALSE(r->enabled());
 
