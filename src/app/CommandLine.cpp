@@ -44,6 +44,7 @@ std::string UsageText() {
            "                      keeps its data in memory unless --data-dir is given\n"
            "      --racers N (1-100)  --laps L  --race-type NAME  --difficulty NAME  --track NAME\n"
            "      --vehicle NAME      the player's racer (default: the race kind's own)\n"
+           "      --record-replay     record the race's replay, as a race the player rides does\n"
            "  --ideal-lap         every bike on the bike bench and its ideal lap of each shipped track\n"
            "  --lap-table         the same beside the AI's best lap at each difficulty (--laps L,\n"
            "                      --track NAME and --vehicle NAME narrow it down)\n"
@@ -121,6 +122,8 @@ bool ParseCommandLine(const std::vector<std::string>& args, RunOptions& o, std::
             o.gles = true;
         } else if (a == "--race-sim") {
             o.raceSim = true;
+        } else if (a == "--record-replay") {
+            o.recordReplay = true;
         } else if (a == "--ideal-lap") {
             o.idealLap = true;
         } else if (a == "--lap-table") {
@@ -156,6 +159,10 @@ bool ParseCommandLine(const std::vector<std::string>& args, RunOptions& o, std::
     }
     if (o.stats && (o.headless || o.raceSim || o.idealLap || o.lapTable)) {
         error = "leanline: --stats measures the windowed game's frames (not with --headless or a simulation)";
+        return false;
+    }
+    if (o.recordReplay && !o.raceSim) {
+        error = "leanline: --record-replay records a --race-sim race";
         return false;
     }
     if (!o.reportFrom.empty() && o.raceReport.empty()) {

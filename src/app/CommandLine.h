@@ -19,6 +19,7 @@ struct RunOptions {
     std::string inputScript;  // a timeline of player input to play (see platform/input/InputScript.h)
     // Race simulation (AI-only race run headless as fast as possible).
     bool raceSim = false;
+    bool recordReplay = false;  // --record-replay: the --race-sim race records its replay
     int racers = 8;
     int laps = 3;
     std::string raceType = "Circuit";

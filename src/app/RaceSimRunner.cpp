@@ -72,6 +72,7 @@ int RunRaceSimulation(const RunOptions& o) {
     settings.track = o.track;
     settings.vehicle = o.vehicle;
     settings.timeLimit = o.seconds;
+    settings.recordReplay = o.recordReplay;
 
     // One physics step a frame: the simulation needs no frames in between.
     engine::Engine eng(

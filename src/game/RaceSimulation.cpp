@@ -186,7 +186,7 @@ bool RaceSimulation::SetUp(engine::Engine& engine, const RaceSimSettings& settin
                 player->transform()->SetPositionAndRotation(slot->position(), slot->rotation());
             }
     race->aiDifficulty = difficulty;
-    race->enableReplay = false;
+    race->enableReplay = settings.recordReplay;
     // A simulation pays nobody: the player's saved currency and unlocks stay as they are.
     race->raceRewards.clear();
     race->autoStartReplay = false;

@@ -21,6 +21,7 @@ struct RaceSimSettings {
     std::string track;                  // a track scene name; empty: the default track
     std::string vehicle;                // the player's racer; empty: the race kind's default
     float timeLimit = -1;               // seconds of game time; < 0: long enough for every lap
+    bool recordReplay = false;          // record the replay as a race the player rides does
 };
 
 struct RacerResult {

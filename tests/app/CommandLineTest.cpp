@@ -31,6 +31,7 @@ TEST(CommandLine, BadInputGivesOneLineNamingTheFlag) {
         {{"--telemetry"}, "--telemetry needs a value"},
         {{"--race-report", "r.svg"}, "--race-sim"},
         {{"--report-from", "t.csv"}, "--race-report"},
+        {{"--record-replay"}, "--race-sim"},
         // A timed run has to end: nothing that is not a finite, plain decimal number of seconds.
         {{"--seconds", "nan"}, "'nan'"},
         {{"--seconds", "inf"}, "'inf'"},
@@ -85,6 +86,9 @@ TEST(CommandLine, ReadsEveryFlag) {
     ASSERT_TRUE(app::ParseCommandLine({"--frames", "120", "--stats", "--gles"}, measured, error)) << error;
     EXPECT_TRUE(measured.stats);
     EXPECT_TRUE(measured.gles);
+    EXPECT_FALSE(o.recordReplay);
+    ASSERT_TRUE(app::ParseCommandLine({"--race-sim", "--record-replay"}, o, error)) << error;
+    EXPECT_TRUE(o.recordReplay);
 
     for (const auto& [text, seconds] :
          {std::pair{"12", 12.0f}, {"0.5", 0.5f}, {"1e3", 1000.0f}, {"0", 0.0f}}) {
