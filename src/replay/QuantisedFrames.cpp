@@ -5,6 +5,8 @@
 #include <cmath>
 #include <cstring>
 
+#include "platform/core/HeapBlock.h"
+
 namespace {
 
 uint64_t ZigZag(int64_t v) {
@@ -229,8 +231,11 @@ void QuantisedFrames::Clear() {
 }
 
 size_t QuantisedFrames::ByteSize() const {
-    size_t bytes = sealed_.capacity() * sizeof(Chunk) + open_.capacity() * 4 + cache_.capacity() * 4;
-    for (const Chunk& c : sealed_) bytes += c.size;
+    using engine::HeapBlockBytes;
+    size_t bytes = HeapBlockBytes(sealed_.capacity() * sizeof(Chunk)) + HeapBlockBytes(open_.capacity() * 4) +
+                   HeapBlockBytes(cache_.capacity() * 4);
+    // Each chunk is an allocation of its own, so its header and rounding count too.
+    for (const Chunk& c : sealed_) bytes += HeapBlockBytes(c.size);
     return bytes;
 }
 

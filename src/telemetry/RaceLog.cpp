@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "platform/core/HeapBlock.h"
+
 namespace telemetry {
 
 static_assert(sizeof(TracePoint) == 16, "a long race keeps thousands of samples a racer");
@@ -98,20 +100,20 @@ int RacerLog::FinalPosition() const {
 }
 
 size_t RaceLog::ByteSize() const {
+    using engine::HeapBlockBytes;
     auto text = [](const std::string& t) {
-        return t.capacity() > std::string().capacity() ? t.capacity() + 1 : 0;
+        return t.capacity() > std::string().capacity() ? HeapBlockBytes(t.capacity() + 1) : 0;
     };
-    size_t bytes = racers.capacity() * sizeof(RacerLog);
+    size_t bytes = HeapBlockBytes(racers.capacity() * sizeof(RacerLog));
     for (const RacerLog& r : racers) {
         bytes += text(r.name) + text(r.vehicle);
-        // A deque's blocks hold as many points as fit in 512 bytes; each is one allocation, which the
-        // allocator rounds up to 16 bytes after its 8-byte header. Its table holds at least one
-        // pointer a block (it grows by doubling, so up to two: the lower figure is counted, so the
-        // rest shows as the game's own memory instead of hiding in the log's).
+        // A deque's blocks hold as many points as fit in 512 bytes, each one allocation. Its table
+        // holds at least one pointer a block (it grows by doubling, so up to two: the lower figure
+        // is counted, so the rest shows as the game's own memory instead of hiding in the log's).
         const size_t perBlock = 512 / sizeof(TracePoint);
         const size_t blocks = r.trace.size() / perBlock + 1;
-        const size_t block = (perBlock * sizeof(TracePoint) + sizeof(size_t) + 15) / 16 * 16;
-        bytes += blocks * (block + sizeof(void*)) + r.marks.capacity() * sizeof(RaceMark);
+        bytes += blocks * (HeapBlockBytes(perBlock * sizeof(TracePoint)) + sizeof(void*)) +
+                 HeapBlockBytes(r.marks.capacity() * sizeof(RaceMark));
         for (const RaceMark& m : r.marks) bytes += text(m.detail);
     }
     return bytes;
