@@ -5,13 +5,11 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
-#include <atomic>
 #include <cmath>
-#include <cstdlib>
 #include <memory>
-#include <new>
 #include <vector>
 
+#include "platform/core/AllocationCounter.h"
 #include "platform/core/Core.h"
 #include "platform/physics/BoxCollider.h"
 #include "platform/physics/MeshCollider.h"
@@ -23,22 +21,6 @@
 #include "platform/physics/WheelCollider.h"
 
 using namespace engine;
-
-namespace {
-std::atomic<long> allocations{0};
-}
-
-void* operator new(std::size_t n) {
-    allocations.fetch_add(1, std::memory_order_relaxed);
-    if (void* p = std::malloc(n ? n : 1)) return p;
-    throw std::bad_alloc();
-}
-void operator delete(void* p) noexcept {
-    std::free(p);
-}
-void operator delete(void* p, std::size_t) noexcept {
-    std::free(p);
-}
 
 namespace {
 
@@ -146,13 +128,13 @@ void RunSteps(benchmark::State& state, Engine& engine, Rigs& rigs) {
         rigs.Drive();
         physics.OnFixedStep(0.02f);
     }
-    const long allocationsBefore = allocations.load();
+    const AllocationSpan allocations;
     for (auto _ : state) {
         rigs.Drive();
         physics.OnFixedStep(0.02f);
     }
     state.counters["allocs_per_step"] =
-        static_cast<double>(allocations.load() - allocationsBefore) /
+        static_cast<double>(allocations.allocations()) /
         static_cast<double>(std::max<benchmark::IterationCount>(1, state.iterations()));
     int grounded = 0;
     float speed = 0;

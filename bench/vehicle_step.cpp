@@ -2,31 +2,12 @@
 // wheels laying marks at once. Allocations are counted per frame, since a race runs for minutes.
 #include <benchmark/benchmark.h>
 
-#include <atomic>
-#include <cstdlib>
-#include <new>
-
 #include "platform/assets/Resources.h"
+#include "platform/core/AllocationCounter.h"
 #include "platform/core/Core.h"
 #include "vehicle/Motorbike_Controller.h"
 #include "vehicle/Skidmark.h"
 #include "vehicle/TestTrack.h"
-
-namespace {
-std::atomic<long> allocations{0};
-}
-
-void* operator new(std::size_t n) {
-    allocations.fetch_add(1, std::memory_order_relaxed);
-    if (void* p = std::malloc(n ? n : 1)) return p;
-    throw std::bad_alloc();
-}
-void operator delete(void* p) noexcept {
-    std::free(p);
-}
-void operator delete(void* p, std::size_t) noexcept {
-    std::free(p);
-}
 
 namespace {
 
@@ -74,9 +55,9 @@ void Report(benchmark::State& state, long allocs, int bikes) {
 void BM_FrameWithPhysicsStep(benchmark::State& state) {
     const int bikes = static_cast<int>(state.range(0));
     Field field(bikes, 0.02f);
-    long before = allocations.load();
+    const engine::AllocationSpan allocations;
     for (auto _ : state) field.engine->RunFrame();
-    Report(state, allocations.load() - before, bikes);
+    Report(state, static_cast<long>(allocations.allocations()), bikes);
 }
 BENCHMARK(BM_FrameWithPhysicsStep)->Arg(1)->Arg(10)->Arg(100)->Unit(benchmark::kMicrosecond);
 
@@ -85,9 +66,9 @@ BENCHMARK(BM_FrameWithPhysicsStep)->Arg(1)->Arg(10)->Arg(100)->Unit(benchmark::k
 void BM_FrameWithoutPhysicsStep(benchmark::State& state) {
     const int bikes = static_cast<int>(state.range(0));
     Field field(bikes, 0.001f);
-    long before = allocations.load();
+    const engine::AllocationSpan allocations;
     for (auto _ : state) field.engine->RunFrame();
-    Report(state, allocations.load() - before, bikes);
+    Report(state, static_cast<long>(allocations.allocations()), bikes);
 }
 BENCHMARK(BM_FrameWithoutPhysicsStep)->Arg(1)->Arg(10)->Arg(100)->Unit(benchmark::kMicrosecond);
 
@@ -97,7 +78,7 @@ void BM_SkidmarkMeshHundredWheels(benchmark::State& state) {
     auto* marks = engine.scene().CreateGameObject("Skidmarks")->AddComponent<Skidmark>();
     std::vector<int> last(100, -1);
     float z = 0;
-    long before = allocations.load();
+    const engine::AllocationSpan allocations;
     for (auto _ : state) {
         z += 1.1f;
         for (int w = 0; w < 100; ++w)
@@ -105,7 +86,7 @@ void BM_SkidmarkMeshHundredWheels(benchmark::State& state) {
                 marks->AddSkidMark({w * 1.0f, 0, z}, Vector3::up(), 0.5f, last[static_cast<size_t>(w)]);
         marks->LateUpdate();
     }
-    Report(state, allocations.load() - before, 100);
+    Report(state, static_cast<long>(allocations.allocations()), 100);
     benchmark::DoNotOptimize(marks->markIndex);
 }
 BENCHMARK(BM_SkidmarkMeshHundredWheels)->Unit(benchmark::kMicrosecond);

@@ -115,6 +115,9 @@ bool BuildShape(PhysicsWorld::Impl::ColliderRec& c) {
                                                                      h->heights.data(), minH, maxH, 1, false);
             float cell = 1.0f / static_cast<float>(h->resolution - 1);
             shape->setLocalScaling(btVector3(h->size.x * cell, 1, h->size.z * cell));
+            // Each chunk of cells knows its lowest and highest point, so a ray over the hills skips
+            // the chunks it passes above instead of testing their every cell.
+            shape->buildAccelerator();
             // Bullet centres the field on its bounds; our origin is its corner at height 0.
             c.shapeOffset.setOrigin(btVector3(h->size.x * 0.5f, (minH + maxH) * 0.5f, h->size.z * 0.5f));
             c.shape = std::move(shape);

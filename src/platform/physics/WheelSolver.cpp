@@ -164,24 +164,34 @@ void WheelSolver::Step(PhysicsSystem& system, const std::vector<WheelCollider*>&
         contacts_.push_back(c);
     }
 
+    for (Contact& c : contacts_) {
+        if (c.massNormal <= 0) continue;
+        // What the rounds below would work out again and again.
+        const WheelCollider& w = *c.wheel;
+        float k = std::max(0.0f, w.suspensionSpring.spring);
+        float d = std::max(0.0f, w.suspensionSpring.damper);
+        c.soft = k * dt * dt + d * dt;
+        c.springImpulse = k * c.compression * dt;
+        c.normalDivisor = 1 + c.soft / c.massNormal;
+        c.maxBrake = std::max(0.0f, w.brakeTorque) * dt;
+        c.forwardStiffness = SlipStiffness(w.forwardFriction) * c.grip;
+        c.sideStiffness = SlipStiffness(w.sidewaysFriction) * c.grip;
+        c.reach = 1 / c.massForward + c.radius * c.radius / c.inertia;
+    }
     for (int it = 0; it < kIterations; ++it) {
         for (Contact& c : contacts_) {
             if (c.massNormal <= 0) continue;
-            WheelCollider& w = *c.wheel;
+            const WheelCollider& w = *c.wheel;
             // Suspension: J = k x dt + (k dt^2 + d dt) u', u' the compression speed after the impulse.
             // Solved for J it never overshoots, however stiff the spring or light the body.
-            float k = std::max(0.0f, w.suspensionSpring.spring);
-            float d = std::max(0.0f, w.suspensionSpring.damper);
-            float soft = k * dt * dt + d * dt;
             float u = -Dot(PointVelocity(c), c.normal);
-            float dJ = (k * c.compression * dt + soft * u - c.normalImpulse) / (1 + soft / c.massNormal);
+            float dJ = (c.springImpulse + c.soft * u - c.normalImpulse) / c.normalDivisor;
             float jn = std::max(0.0f, c.normalImpulse + dJ);
             Push(c, c.normal * (jn - c.normalImpulse));
             c.normalImpulse = jn;
 
             // Brake: holds the wheel's spin towards zero with at most brakeTorque.
-            float maxBrake = std::max(0.0f, w.brakeTorque) * dt;
-            float lb = std::clamp(c.brakeImpulse - c.omega * c.inertia, -maxBrake, maxBrake);
+            float lb = std::clamp(c.brakeImpulse - c.omega * c.inertia, -c.maxBrake, c.maxBrake);
             c.omega += (lb - c.brakeImpulse) / c.inertia;
             c.brakeImpulse = lb;
 
@@ -191,9 +201,8 @@ void WheelSolver::Step(PhysicsSystem& system, const std::vector<WheelCollider*>&
             float vf = Dot(v, c.forward);
             float slipSpeed = vf - c.omega * c.radius;
             float ref = std::max({std::fabs(vf), std::fabs(c.omega * c.radius), kSlipSpeedFloor});
-            float beta = SlipStiffness(w.forwardFriction) * c.grip * c.normalImpulse / ref;
-            float reach = 1 / c.massForward + c.radius * c.radius / c.inertia;
-            float dF = (-beta * slipSpeed - c.forwardImpulse) / (1 + beta * reach);
+            float beta = c.forwardStiffness * c.normalImpulse / ref;
+            float dF = (-beta * slipSpeed - c.forwardImpulse) / (1 + beta * c.reach);
             float limitF = GripLimit(w.forwardFriction, slipSpeed / ref) * c.grip * c.normalImpulse;
             float jf = std::clamp(c.forwardImpulse + dF, -limitF, limitF);
             Push(c, c.forward * (jf - c.forwardImpulse));
@@ -204,7 +213,7 @@ void WheelSolver::Step(PhysicsSystem& system, const std::vector<WheelCollider*>&
             v = PointVelocity(c);
             float vs = Dot(v, c.side);
             float refS = std::max(std::fabs(Dot(v, c.forward)), kSlipSpeedFloor);
-            float betaS = SlipStiffness(w.sidewaysFriction) * c.grip * c.normalImpulse / refS;
+            float betaS = c.sideStiffness * c.normalImpulse / refS;
             float dS = (-betaS * vs - c.sideImpulse) / (1 + betaS / c.massSide);
             float ratio = vs / refS;
             float slipAngle = std::fabs(ratio) < c.tanSideExtremum ? 0.0f : std::atan(ratio);

@@ -37,6 +37,9 @@ class WheelSolver {
         float omega = 0;              // wheel spin, rad/s
         float grip = 1, rolling = 0;  // from the ground's material
         float normalImpulse = 0, forwardImpulse = 0, sideImpulse = 0, brakeImpulse = 0;
+        // Fixed for the step: the spring's parts, the brake's limit, the grip's slopes.
+        float soft = 0, springImpulse = 0, normalDivisor = 1, maxBrake = 0;
+        float forwardStiffness = 0, sideStiffness = 0, reach = 0;
     };
     // The body a wheel works on, looked up again only when bodies or the wheel's hierarchy change.
     Rigidbody* BodyOf(PhysicsSystem& system, WheelCollider& w);
