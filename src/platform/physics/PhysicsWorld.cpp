@@ -111,7 +111,6 @@ void PhysicsWorld::Impl::AddToWorld(btCollisionObject* o, int layer, bool isBody
 
 void PhysicsWorld::Impl::RemoveFromWorld(btCollisionObject* o, bool isBody) {
     rays.MarkObjectsChanged();
-    rays.Forget(o);
     unfixedDirty = true;
     if (isBody)
         world->removeRigidBody(static_cast<btRigidBody*>(o));

@@ -406,11 +406,11 @@ void CastRay(PhysicsWorld::Impl& w, RayCallback& cb) {
     const btTransform from(btQuaternion::getIdentity(), cb.from), to(btQuaternion::getIdentity(), cb.to);
     w.rays.Walk(
         *w.world, cb.from, cb.to,
-        [&](btCollisionObject* o, const btCollisionShape* piece) {
+        [&](btCollisionObject* o) {
             if (cb.m_closestHitFraction == 0) return;
             if (cb.needsCollision(o->getBroadphaseHandle()))
-                btCollisionWorld::rayTestSingle(from, to, o, piece ? piece : o->getCollisionShape(),
-                                                o->getWorldTransform(), cb);
+                btCollisionWorld::rayTestSingle(from, to, o, o->getCollisionShape(), o->getWorldTransform(),
+                                                cb);
         },
         [&] { return cb.m_closestHitFraction; });
 }

@@ -187,10 +187,9 @@ void PhysicsWorld::Impl::SweepFastBodies(float dt) {
             convex->getAabb(to, endLo, endHi);
             lo.setMin(endLo);
             hi.setMax(endHi);
-            bool swept = rays.InBox(*world, lo, hi, [&](btCollisionObject* o, const btCollisionShape* piece) {
+            bool swept = rays.InBox(*world, lo, hi, [&](btCollisionObject* o) {
                 if (cb.m_closestHitFraction <= 0 || !cb.needsCollision(o->getBroadphaseHandle())) return;
-                btCollisionWorld::objectQuerySingle(convex, from, to, o,
-                                                    piece ? piece : o->getCollisionShape(),
+                btCollisionWorld::objectQuerySingle(convex, from, to, o, o->getCollisionShape(),
                                                     o->getWorldTransform(), cb, 0);
             });
             if (!swept) world->convexSweepTest(convex, from, to, cb, 0);

@@ -18,9 +18,6 @@ bool IsTrigger(const btCollisionObject* o) {
     return (o->getCollisionFlags() & btCollisionObject::CF_NO_CONTACT_RESPONSE) != 0;
 }
 
-// A triangle mesh over more cells than this is cut into pieces.
-constexpr int kPieceCells = 4;
-
 }  // namespace
 
 bool RayGrid::Fixed(const btCollisionObject* o) {
@@ -88,26 +85,6 @@ void RayGrid::BuildStatic(const btCollisionWorld& world) {
     width_ = static_cast<int>(std::ceil((hi.x() - lo.x()) / cell_)) + 2;
     depth_ = static_cast<int>(std::ceil((hi.z() - lo.z()) / cell_)) + 2;
 
-    // Large meshes give way to their pieces (which come after the other static entries).
-    for (uint32_t i = 0; i < staticCount_; ++i) {
-        Entry& e = entries_[i];
-        int x0, z0, x1, z1;
-        const bool inside = Cells(e.lo, e.hi, x0, z0, x1, z1);
-        if (inside && (x1 - x0 + 1) * (z1 - z0 + 1) <= kPieceCells) continue;
-        if (e.object->getCollisionShape()->getShapeType() != TRIANGLE_MESH_SHAPE_PROXYTYPE) continue;
-        if (!CutIntoPieces(e.object)) continue;
-        btCollisionObject* o = e.object;
-        e.shape = nullptr;
-        e.object = nullptr;  // dropped below
-        for (const Piece& piece : pieces_[o]) {
-            Entry p{o, {}, {}, piece.shape.get()};
-            piece.shape->getAabb(o->getWorldTransform(), p.lo, p.hi);
-            entries_.push_back(p);
-        }
-    }
-    std::erase_if(entries_, [](const Entry& e) { return e.object == nullptr; });
-    staticCount_ = entries_.size();
-
     // Counting pass, then filling: one array of entries for all cells.
     const size_t cells = static_cast<size_t>(width_) * static_cast<size_t>(depth_);
     staticStart_.assign(cells + 1, 0);
@@ -145,56 +122,6 @@ void RayGrid::BuildStatic(const btCollisionWorld& world) {
     });
     largeStatic_ = large_.size();
     outsideStatic_ = outside_.size();
-}
-
-bool RayGrid::CutIntoPieces(btCollisionObject* o) {
-    if (pieces_.count(o)) return !pieces_[o].empty();
-    std::vector<Piece>& pieces = pieces_[o];
-    auto* whole = static_cast<btBvhTriangleMeshShape*>(o->getCollisionShape());
-    btStridingMeshInterface* source = whole->getMeshInterface();
-    if (source->getNumSubParts() != 1) return false;
-    const unsigned char* vertexBase = nullptr;
-    const unsigned char* indexBase = nullptr;
-    int vertexCount = 0, vertexStride = 0, indexStride = 0, faceCount = 0;
-    PHY_ScalarType vertexType, indexType;
-    source->getLockedReadOnlyVertexIndexBase(&vertexBase, vertexCount, vertexType, vertexStride, &indexBase,
-                                             indexStride, faceCount, indexType, 0);
-    const bool plain = vertexType == PHY_FLOAT && indexType == PHY_INTEGER && indexStride == 3 * sizeof(int);
-    if (!plain) {
-        source->unLockReadOnlyVertexBase(0);
-        return false;
-    }
-    const btVector3 scaling = source->getScaling();
-    const btTransform& pose = o->getWorldTransform();
-    const auto* index = reinterpret_cast<const int*>(indexBase);
-    auto vertex = [&](int i) {
-        const auto* v = reinterpret_cast<const float*>(vertexBase + static_cast<size_t>(i) * vertexStride);
-        return btVector3(v[0] * scaling.x(), v[1] * scaling.y(), v[2] * scaling.z());
-    };
-    // Each triangle goes to the cell its centre lies over; a piece's bounds then reach a little
-    // beyond its cell, and it is placed in every cell they cover.
-    std::map<int, std::vector<int>> byCell;
-    for (int f = 0; f < faceCount; ++f) {
-        const int* t = index + 3 * f;
-        btVector3 centre = pose * ((vertex(t[0]) + vertex(t[1]) + vertex(t[2])) / 3);
-        int cx = static_cast<int>(std::floor((centre.x() - originX_) / cell_));
-        int cz = static_cast<int>(std::floor((centre.z() - originZ_) / cell_));
-        std::vector<int>& list = byCell[cz * 65536 + cx];
-        list.insert(list.end(), t, t + 3);
-    }
-    source->unLockReadOnlyVertexBase(0);
-    for (auto& [cell, indices] : byCell) {
-        Piece& piece = pieces.emplace_back();
-        piece.indices = std::move(indices);
-        piece.mesh = std::make_unique<btTriangleIndexVertexArray>(
-            static_cast<int>(piece.indices.size() / 3), piece.indices.data(), 3 * sizeof(int), vertexCount,
-            const_cast<btScalar*>(reinterpret_cast<const btScalar*>(vertexBase)), vertexStride);
-        piece.shape = std::make_unique<btBvhTriangleMeshShape>(piece.mesh.get(), true, false);
-        piece.shape->setLocalScaling(scaling);
-        piece.shape->setMargin(whole->getMargin());
-        piece.shape->buildOptimizedBvh();
-    }
-    return !pieces.empty();
 }
 
 void RayGrid::BuildMoving() {

@@ -6,17 +6,13 @@
 //
 // Static colliders are placed when one comes or goes; the objects that move (bodies, static
 // colliders moved by code) again whenever anything moved. Triggers are left out: rays never hit
-// them. A large static triangle mesh (a road's) is cut into pieces of its own, one per cell its
-// triangles lie in, each with a small tree: a ray then walks the trees of the pieces under it, not
-// the tree of the whole road. Other objects too large for cells (the terrain) are offered to every
-// ray. Internal to platform/physics.
+// them. Objects too large for cells (the terrain, a road's mesh) are offered to every ray.
+// Internal to platform/physics.
 #pragma once
 
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
-#include <map>
-#include <memory>
 #include <utility>
 #include <vector>
 
@@ -32,12 +28,9 @@ class RayGrid {
     void MarkMoved() { movingDirty_ = true; }
     // A static collider was moved by code: it is treated as moving from now on.
     static void MarkMovedByCode(btCollisionObject* o) { o->setUserIndex3(kMovedByCode); }
-    // An object leaves the world: the pieces cut from its mesh go with it.
-    void Forget(const btCollisionObject* o) { pieces_.erase(o); }
 
-    // Calls test(object, shape) once for each object of `world` (or piece of one: then `shape` is
-    // the piece's, with the object's pose) whose bounds the segment from..to crosses, cell by cell
-    // along it; `nearest()` is the ray fraction of the nearest hit so far.
+    // Calls test(object) once for each object of `world` whose bounds the segment from..to
+    // crosses, cell by cell along it; `nearest()` is the ray fraction of the nearest hit so far.
     template <class Test, class Nearest>
     void Walk(const btCollisionWorld& world, const btVector3& from, const btVector3& to, Test&& test,
               Nearest&& nearest) {
@@ -53,7 +46,7 @@ class RayGrid {
             if (seen_[i] == query_) return;
             seen_[i] = query_;
             const Entry& e = entries_[i];
-            if (Crosses(from, d, inv, e.lo, e.hi)) test(e.object, e.shape);
+            if (Crosses(from, d, inv, e.lo, e.hi)) test(e.object);
         };
         for (uint32_t i : large_) offer(i);
         for (uint32_t i : outside_) offer(i);
@@ -71,8 +64,7 @@ class RayGrid {
         });
     }
 
-    // Calls visit(object, shape) once for each object (or piece) whose bounds overlap the box
-    // lo..hi. False
+    // Calls visit(object) once for each object whose bounds overlap the box lo..hi. False
     // (and no calls) when the box reaches beyond the grid or over too many cells: ask the
     // broadphase then.
     template <class Visit>
@@ -88,7 +80,7 @@ class RayGrid {
             if (seen_[i] == query_) return;
             seen_[i] = query_;
             const Entry& e = entries_[i];
-            if (TestAabbAgainstAabb2(lo, hi, e.lo, e.hi)) visit(e.object, e.shape);
+            if (TestAabbAgainstAabb2(lo, hi, e.lo, e.hi)) visit(e.object);
         };
         for (uint32_t i : large_) offer(i);
         for (uint32_t i : outside_) offer(i);
@@ -110,17 +102,7 @@ class RayGrid {
     struct Entry {
         btCollisionObject* object;
         btVector3 lo, hi;
-        const btCollisionShape* shape = nullptr;  // a piece of the object's mesh, or null for all of it
     };
-    // One piece of a large mesh: its triangles' indices into the mesh's own vertices, and a tree.
-    struct Piece {
-        std::vector<int> indices;
-        std::unique_ptr<btTriangleIndexVertexArray> mesh;
-        std::unique_ptr<btBvhTriangleMeshShape> shape;
-    };
-    // Cuts a large static mesh into pieces by cell (made once per object); false when its data is
-    // not the plain kind we make.
-    bool CutIntoPieces(btCollisionObject* o);
     static bool Fixed(const btCollisionObject* o);
     // The segment from + t d, t in 0..1, meets the box (a hair larger, so nothing the broadphase
     // would offer is missed).
@@ -160,7 +142,6 @@ class RayGrid {
     std::vector<uint32_t> large_, outside_;
     size_t largeStatic_ = 0, outsideStatic_ = 0;  // the first ones in large_ and outside_ are static
     std::vector<uint32_t> seen_;                  // per entry: the query that last offered it
-    std::map<const btCollisionObject*, std::vector<Piece>> pieces_;
     uint32_t query_ = 0;
     float originX_ = 0, originZ_ = 0, cell_ = 16;
     int width_ = 0, depth_ = 0;
