@@ -14,6 +14,8 @@
 class MinimapMarkers : public engine::Component {
     ENGINE_COMPONENT(MinimapMarkers)
   public:
+    // The markers are only ever seen.
+    unsigned PresentationHooks() const override { return kLateUpdateHook; }
     void LateUpdate() override;
     void OnDisable() override;
     void OnDestroy() override;
