@@ -43,12 +43,13 @@ GameObject* Top(GameObject* go) {
     return go;
 }
 
-void LeaveOut(Scene& scene) {
-    if (Without("looks"))
+void LeaveOut(Scene& scene, bool racers) {
+    if (racers && Without("looks"))
         for (Component* v : scene.behaviours()) {
             if (!dynamic_cast<VehicleController*>(v)) continue;
             for (Renderer* r : v->gameObject()->GetComponentsInChildren<Renderer>(true)) r->SetEnabled(false);
         }
+    if (racers) return;
     if (Without("blocks"))
         for (MeshCollider* c : scene.FindObjectsOfType<MeshCollider>())
             if (c->convex && c->gameObject()->name.rfind("Block ", 0) == 0) c->SetEnabled(false);
@@ -100,9 +101,11 @@ struct RaceWindow {
         if (state.range(1) == 0)
             for (PlanarReflection* r : engine.scene().FindObjectsOfType<PlanarReflection>())
                 r->SetEnabled(false);
-        LeaveOut(engine.scene());
+        LeaveOut(engine.scene(), false);
         // Past the countdown and the start, in steady 1/60 s frames, so the field is spread out.
         for (int i = 0; i < 8 * 60; ++i) Step();
+        // The racers exist from the first frame on.
+        LeaveOut(engine.scene(), true);
         glFinish();
         return true;
     }

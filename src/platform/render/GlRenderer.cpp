@@ -373,8 +373,9 @@ void GlRenderer::Gather(Camera& camera, const CameraSetup& cs, std::vector<DrawI
     for (Renderer* r : scene.FindObjectsOfType<Renderer>()) {
         if (!r->enabled()) continue;
         auto* mr = dynamic_cast<MeshRenderer*>(r);
-        if (r->castShadows && (mr || dynamic_cast<SkinnedMeshRenderer*>(r))) casters.push_back(r);
         if (!inMask(*r->gameObject())) continue;
+        // What the camera leaves out casts no shadow into its picture either (the minimap's markers).
+        if (r->castShadows && (mr || dynamic_cast<SkinnedMeshRenderer*>(r))) casters.push_back(r);
         Bounds b = r->worldBounds();
         if (b.extents == Vector3::zero() && !mr) continue;  // an empty trail or text
         if (!frustum.Overlaps(b)) continue;

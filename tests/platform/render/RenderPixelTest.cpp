@@ -197,6 +197,31 @@ TEST_F(RenderTest, SunShadowDarkensTheGroundUnderABoxAtMediumQuality) {
     EXPECT_TRUE(ColorNear(at(flat, front), at(flat, aside), 6)) << "no shadows at Low";
 }
 
+// A caster on a layer the camera leaves out (a minimap's marker above the road) throws no shadow
+// into that camera's picture.
+TEST_F(RenderTest, HiddenLayersCastNoShadow) {
+    Camera* cam = MakeCamera({0, 6, -6}, Vector3(0, -1, 1).normalized());
+    cam->farClipPlane = 200;
+    auto grey = MakeMaterial("Standard", Color::white());
+    MakeMesh("Ground", MeshGenerator::Plane(20, 20, 1, 1), Vector3::zero(), grey);
+    GameObject* marker = MakeMesh("Marker", MeshGenerator::Box(), {0, 1.5f, 0}, grey);
+    Light* sun = MakeSun(Vector3::down());
+    sun->shadows = LightShadows::Soft;
+    sun->shadowStrength = 1;
+    RenderSettings::ambientLight = {0.2f, 0.2f, 0.2f, 1};
+    auto at = [&](const FrameImage& img, Vector3 p) {
+        Vector3 s = cam->WorldToScreenPoint(p);
+        return img.At(int(s.x), kHeight - 1 - int(s.y));
+    };
+    marker->layer = 5;
+    cam->cullingMask = ~(1u << 5);
+    FrameImage img = Draw();
+    EXPECT_TRUE(ColorNear(at(img, {0, 0, -0.4f}), at(img, {3, 0, 0}), 6)) << "no shadow from a hidden layer";
+    cam->cullingMask = ~0u;
+    img = Draw();
+    EXPECT_LT(Brightness(at(img, {0, 0, -0.4f})), Brightness(at(img, {3, 0, 0})) / 2);
+}
+
 TEST_F(RenderTest, SkyClearDrawsTheSkyMaterialsGradient) {
     Camera* cam = MakeCamera({0, 0, 0});
     cam->clearFlags = CameraClearFlags::Skybox;
