@@ -17,9 +17,9 @@
 #include <map>
 #include <string>
 
+#include "BenchRace.h"
 #include "BenchWindow.h"
 #include "camera/PlanarReflection.h"
-#include "game/RaceSimulation.h"
 #include "platform/core/Core.h"
 #include "platform/physics/BoxCollider.h"
 #include "platform/physics/MeshCollider.h"
@@ -90,14 +90,7 @@ struct RaceWindow {
     bool Open(benchmark::State& state) {
         rs = bench_support::OpenBenchWindow(engine, state, 2);
         if (!rs) return false;
-        game::RaceSimSettings settings;
-        settings.racers = static_cast<int>(state.range(0));
-        settings.laps = 3;
-        std::string error;
-        if (!game::RaceSimulation::SetUp(engine, settings, error)) {
-            state.SkipWithError(error.c_str());
-            return false;
-        }
+        if (!bench_support::SetUpBenchRace(engine, state)) return false;
         if (state.range(1) == 0)
             for (PlanarReflection* r : engine.scene().FindObjectsOfType<PlanarReflection>())
                 r->SetEnabled(false);

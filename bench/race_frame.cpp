@@ -9,9 +9,9 @@
 #include <cstdlib>
 #include <string>
 
+#include "BenchRace.h"
 #include "BenchWindow.h"
 #include "camera/PlanarReflection.h"
-#include "game/RaceSimulation.h"
 #include "platform/core/Core.h"
 #include "platform/render/RenderService.h"
 
@@ -25,14 +25,7 @@ void BM_RaceFrame(benchmark::State& state) {
     RenderService* rs = bench_support::OpenBenchWindow(engine, state, 2);
     if (!rs) return;
 
-    game::RaceSimSettings settings;
-    settings.racers = static_cast<int>(state.range(0));
-    settings.laps = 3;
-    std::string error;
-    if (!game::RaceSimulation::SetUp(engine, settings, error)) {
-        state.SkipWithError(error.c_str());
-        return;
-    }
+    if (!bench_support::SetUpBenchRace(engine, state)) return;
     const bool reflections = state.range(1) != 0;
     if (!reflections)
         for (PlanarReflection* r : engine.scene().FindObjectsOfType<PlanarReflection>()) r->SetEnabled(false);
@@ -44,7 +37,7 @@ void BM_RaceFrame(benchmark::State& state) {
         glFinish();
     }
     if (const char* dir = std::getenv("LEANLINE_BENCH_SHOT"))
-        rs->SaveScreenshot(std::string(dir) + "/race_frame_" + std::to_string(settings.racers) +
+        rs->SaveScreenshot(std::string(dir) + "/race_frame_" + std::to_string(state.range(0)) +
                            (reflections ? "" : "_noreflection") + ".png");
     state.counters["draws"] = rs->stats().drawCalls;
     state.counters["triangles"] = rs->stats().triangles;

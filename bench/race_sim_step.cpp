@@ -5,9 +5,8 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
-#include <string>
 
-#include "game/RaceSimulation.h"
+#include "BenchRace.h"
 #include "platform/core/AllocationCounter.h"
 #include "platform/core/Core.h"
 #include "progress/Statistics.h"
@@ -27,14 +26,7 @@ void BM_RaceSimSteadyStep(benchmark::State& state) {
     Random::InitState(1);
     // The simulation's own engine: headless, nobody watching, two physics steps a frame.
     Engine engine(EngineOptions{.headless = true, .headlessDelta = 0.04f, .presentation = false});
-    game::RaceSimSettings settings;
-    settings.racers = static_cast<int>(state.range(0));
-    settings.laps = 3;
-    std::string error;
-    if (!game::RaceSimulation::SetUp(engine, settings, error)) {
-        state.SkipWithError(error.c_str());
-        return;
-    }
+    if (!bench_support::SetUpBenchRace(engine, state)) return;
     // Up to the leader's first lap (a lap is about 80 s of game time; 200 s is plenty).
     for (int frame = 0; frame < 5000 && (frame % 25 != 0 || LeaderLaps(engine.scene()) < 1); ++frame)
         engine.RunFrame();
@@ -54,7 +46,7 @@ void BM_RaceSimSteadyStep(benchmark::State& state) {
         static_cast<double>(inSteps.systems - inSteps0.systems) / steps;
     // Seconds of CPU per racer-step (shown in microseconds as "u").
     state.counters["per_racer_step"] =
-        benchmark::Counter(steps * static_cast<double>(settings.racers),
+        benchmark::Counter(steps * static_cast<double>(state.range(0)),
                            benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
 

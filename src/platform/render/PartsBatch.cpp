@@ -12,10 +12,10 @@
 #include "platform/render/Material.h"
 #include "platform/render/Mesh.h"
 #include "platform/render/MeshFilter.h"
+#include "platform/render/MeshMerging.h"
 #include "platform/render/MeshRenderer.h"
 #include "platform/render/Shader.h"
 #include "platform/render/SkinnedMeshRenderer.h"
-#include "platform/render/WillRenderObjectReceiver.h"
 
 namespace engine {
 
@@ -29,15 +29,11 @@ constexpr float kPoseMargin = 1.0f;  // m
 
 // Skinned drawing takes lit materials only; see-through parts keep their own order.
 bool Mergeable(const MeshRenderer& r) {
-    if (!r.enabled() || r.sharedMaterials.empty()) return false;
-    auto* mf = r.GetComponent<MeshFilter>();
-    if (!mf || !mf->sharedMesh || mf->sharedMesh->vertexCount() == 0 || mf->sharedMesh->isDynamic())
-        return false;
-    if (static_cast<int>(r.sharedMaterials.size()) != mf->sharedMesh->subMeshCount()) return false;
+    if (!HasMergeableMesh(r)) return false;
     for (const auto& m : r.sharedMaterials)
         if (!m || !m->shader() || m->shader()->program != ShaderProgram::Lit || m->isTransparent())
             return false;
-    return r.gameObject()->GetComponents<WillRenderObjectReceiver>().empty();
+    return true;
 }
 
 struct Batch {
