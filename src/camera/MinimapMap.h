@@ -18,6 +18,8 @@ class MinimapMap : public engine::Component {
     float texelsPerPixel = 2.0f;  // map texels per minimap pixel along each axis: > 1 keeps it sharp
     int maxTextureSize = 2048;    // texels along the longer side at most
 
+    // The map is only ever seen: a run nobody watches draws none (nor holds its texture).
+    unsigned PresentationHooks() const override { return kLateUpdateHook; }
     void LateUpdate() override;
     void Reflect(engine::Reflector& r) override;
 

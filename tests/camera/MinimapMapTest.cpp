@@ -43,6 +43,18 @@ engine::Camera* Minimap(testing_support::HeadlessWorld& w) {
     return cam;
 }
 
+TEST(MinimapMap, ARunNobodyWatchesDrawsNoMap) {
+    testing_support::HeadlessWorld w(
+        engine::EngineOptions{.headless = true, .headlessDelta = 0.02f, .presentation = false});
+    engine::Camera* cam = Minimap(w);
+    auto* map = cam->gameObject()->AddComponent<MinimapMap>();
+    Drawn(w, "Ground", engine::MeshGenerator::Plane(400, 300, 1, 1), {50, -3, -20});
+    w.Frame();
+    w.Frame();
+    EXPECT_FALSE(map->baked());
+    EXPECT_EQ(map->mapTexture(), nullptr);
+}
+
 TEST(MinimapMap, CoversTheStaticWorldLeavesOutRacersAndNarrowsTheCameraOnce) {
     testing_support::HeadlessWorld w;
     engine::Camera* cam = Minimap(w);

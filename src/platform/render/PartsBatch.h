@@ -14,6 +14,8 @@ namespace engine {
 class PartsBatch : public Component {
     ENGINE_COMPONENT(PartsBatch)
   public:
+    // Merging serves the screen only: a run nobody watches keeps the parts as they are.
+    unsigned PresentationHooks() const override { return kLateUpdateHook; }
     void LateUpdate() override;
     // Merges now (once); the number of skinned renderers made.
     int Merge();
