@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/math/Mathf.h"
 #include "platform/render/MeshBuilder.h"
 #include "platform/render/MeshFilter.h"
 #include "platform/render/MeshGenerator.h"
@@ -29,7 +30,6 @@ using vehicle_parts::Pair;
 
 namespace {
 
-constexpr float kPi = 3.14159265f;
 constexpr int kPaint = 0, kTrim = 1;  // the sub-meshes: painted, and trim in vertex colours
 
 Color32 C(float r, float g, float b) {
@@ -83,7 +83,7 @@ std::vector<Vector3> SectionRing(Section s, float z) {
     ring.reserve(kRingPoints);
     auto corner = [&](float cx, float cy, float r, float fromDeg) {
         for (int i = 0; i < 4; ++i) {
-            const float a = (fromDeg + 30.0f * static_cast<float>(i)) * kPi / 180;
+            const float a = (fromDeg + 30.0f * static_cast<float>(i)) * engine::Mathf::PI / 180;
             ring.push_back({cx + r * std::cos(a), cy + r * std::sin(a), z});
         }
     };
@@ -200,7 +200,7 @@ Skins BodySkins(MeshBuilder& b, const BodyPlan& p, const CarLookSettings& s) {
     std::vector<float> archZ;
     for (float axle : {s.halfWheelbase, -s.halfWheelbase})
         for (int i = -3; i <= 3; ++i)
-            archZ.push_back(axle + p.arch * std::sin(static_cast<float>(i) * kPi / 6));
+            archZ.push_back(axle + p.arch * std::sin(static_cast<float>(i) * engine::Mathf::PI / 6));
     for (float z : {p.front - 0.05f, p.rear + 0.05f, p.cabinFront, p.cabinBack}) archZ.push_back(z);
     Skins skins;
     for (float z : Stations(p.rear, p.front, 0.3f, archZ)) {
@@ -381,7 +381,8 @@ void SidesAndRoof(MeshBuilder& b, const BodyPlan& p, const CarLookSettings& s) {
         // The rally car's flared plastic arches.
         Pair(Along(p.half, axle) + 0.015f, [&](float x) {
             for (int i = -3; i < 3; ++i) {
-                float a0 = static_cast<float>(i) * kPi / 6.5f, a1 = static_cast<float>(i + 1) * kPi / 6.5f;
+                float a0 = static_cast<float>(i) * engine::Mathf::PI / 6.5f,
+                      a1 = static_cast<float>(i + 1) * engine::Mathf::PI / 6.5f;
                 float r = p.arch + 0.03f;
                 Vector3 q0(x, s.wheelRadius + r * std::cos(a0), axle + r * std::sin(a0));
                 Vector3 q1(x, s.wheelRadius + r * std::cos(a1), axle + r * std::sin(a1));
@@ -452,7 +453,7 @@ std::shared_ptr<engine::Mesh> WheelMesh(const CarLookSettings& s) {
     const bool coupe = s.style == CarStyle::Coupe;
     const int spokes = coupe ? 5 : 6;
     for (int i = 0; i < spokes; ++i) {
-        float a = 2 * kPi * static_cast<float>(i) / static_cast<float>(spokes);
+        float a = 2 * engine::Mathf::PI * static_cast<float>(i) / static_cast<float>(spokes);
         for (float split : coupe ? std::vector<float>{-0.1f, 0.1f} : std::vector<float>{0.0f}) {
             Vector3 hub(face - 0.03f, 0.055f * std::cos(a), 0.055f * std::sin(a));
             Vector3 out(face - 0.005f, (rim - 0.015f) * std::cos(a + split),
@@ -465,7 +466,7 @@ std::shared_ptr<engine::Mesh> WheelMesh(const CarLookSettings& s) {
     Drum(b, {face - 0.03f, 0, 0}, 0.065f, 0.04f, kWhite, kAlongX);
     Drum(b, {face - 0.005f, 0, 0}, 0.032f, 0.012f, kBlack, kAlongX);
     for (int i = 0; i < 5; ++i) {
-        float a = 2 * kPi * static_cast<float>(i) / 5 + 0.3f;
+        float a = 2 * engine::Mathf::PI * static_cast<float>(i) / 5 + 0.3f;
         Box(b, {face - 0.004f, 0.045f * std::cos(a), 0.045f * std::sin(a)}, {0.014f, 0.014f, 0.014f}, kChrome,
             {});
     }
@@ -481,7 +482,8 @@ float CarOutline::SideAt(float y) const {
 }
 
 float CarOutline::SideLean() const {
-    return std::atan2(halfWidth - halfWidthTop, std::max(sideHigh - sideLow, 1e-3f)) * 180 / kPi;
+    return std::atan2(halfWidth - halfWidthTop, std::max(sideHigh - sideLow, 1e-3f)) * 180 /
+           engine::Mathf::PI;
 }
 
 float CarOutline::RoofAt(float z) const {

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/math/Mathf.h"
 #include "platform/render/MeshBuilder.h"
 #include "platform/render/MeshFilter.h"
 #include "platform/render/MeshGenerator.h"
@@ -29,8 +30,6 @@ using vehicle_parts::Pair;
 using vehicle_parts::Ring;
 
 namespace {
-
-constexpr float kPi = 3.14159265f;
 
 Color32 C(float r, float g, float b) {
     return Color32::From(Color{r, g, b, 1});
@@ -72,10 +71,11 @@ std::shared_ptr<engine::Mesh> WheelMesh(const WheelShape& w, const std::string& 
     if (w.knobbly) {
         // Blocks round the tread, staggered left and right.
         for (int i = 0; i < 20; ++i) {
-            float a = 2 * kPi * static_cast<float>(i) / 20;
+            float a = 2 * engine::Mathf::PI * static_cast<float>(i) / 20;
             float x = (i % 2 ? 1.0f : -1.0f) * hw * 0.45f;
             Vector3 p(x, (R - 0.004f) * std::cos(a), (R - 0.004f) * std::sin(a));
-            Box(b, p, {hw * 0.8f, 0.022f, 0.03f}, kRubber, Quaternion::Euler(-a * 180 / kPi + 90, 0, 0));
+            Box(b, p, {hw * 0.8f, 0.022f, 0.03f}, kRubber,
+                Quaternion::Euler(-a * 180 / engine::Mathf::PI + 90, 0, 0));
         }
     }
     // The rim: a band inside the tyre, open towards the hub.
@@ -85,7 +85,7 @@ std::shared_ptr<engine::Mesh> WheelMesh(const WheelShape& w, const std::string& 
     if (w.spokes > 0) {
         // Cast spokes, each split in two towards the rim.
         for (int i = 0; i < w.spokes; ++i) {
-            float a = 2 * kPi * static_cast<float>(i) / static_cast<float>(w.spokes);
+            float a = 2 * engine::Mathf::PI * static_cast<float>(i) / static_cast<float>(w.spokes);
             for (float split : {-0.09f, 0.09f}) {
                 Vector3 hub(0, 0.045f * std::cos(a), 0.045f * std::sin(a));
                 Vector3 out(0, (r - 0.02f) * std::cos(a + split), (r - 0.02f) * std::sin(a + split));
@@ -97,7 +97,7 @@ std::shared_ptr<engine::Mesh> WheelMesh(const WheelShape& w, const std::string& 
     } else {
         // Wire spokes laced from both hub flanges, crossing on the way to the rim.
         for (int i = 0; i < 18; ++i) {
-            float a = 2 * kPi * static_cast<float>(i) / 18;
+            float a = 2 * engine::Mathf::PI * static_cast<float>(i) / 18;
             float side = i % 2 ? 1.0f : -1.0f;
             Vector3 hub(side * hw * 0.5f, 0.045f * std::cos(a), 0.045f * std::sin(a));
             float b2 = a + side * 0.35f;
@@ -291,7 +291,7 @@ std::shared_ptr<engine::Mesh> SteeringMesh(const BikeLookSettings& s, const Layo
     MeshBuilder b(2);
     const int paint = 0, trim = 1;
     const float back = l.headZ - s.halfWheelbase;  // the head sits behind the axle
-    const float rake = l.forkRake * kPi / 180;
+    const float rake = l.forkRake * engine::Mathf::PI / 180;
     Vector3 top(0, l.headY + 0.04f, back);
     // The fork's upper tubes, from the top clamp down along the rake to above the axle.
     Pair(l.forkSpread, [&](float x) {
@@ -356,7 +356,7 @@ std::shared_ptr<engine::Mesh> SteeringMesh(const BikeLookSettings& s, const Layo
 // The fork's lower legs, callipers and (road bikes) the low fender: built about the front axle.
 std::shared_ptr<engine::Mesh> ForkLowersMesh(const BikeLookSettings& s, const Layout& l) {
     MeshBuilder b(2);
-    const float rake = l.forkRake * kPi / 180;
+    const float rake = l.forkRake * engine::Mathf::PI / 180;
     const float R = s.wheelRadius;
     Pair(l.forkSpread, [&](float x) {
         Vector3 a(x, 0, 0), c(x, 0.34f, -0.34f * std::tan(rake));
@@ -370,9 +370,10 @@ std::shared_ptr<engine::Mesh> ForkLowersMesh(const BikeLookSettings& s, const La
     if (s.style != BikeStyle::OffRoad) {
         // The fender follows the tyre's curve.
         for (int i = 0; i < 5; ++i) {
-            float a = (-30.0f + 18.0f * static_cast<float>(i)) * kPi / 180;
+            float a = (-30.0f + 18.0f * static_cast<float>(i)) * engine::Mathf::PI / 180;
             Vector3 p(0, (R + 0.04f) * std::cos(a), (R + 0.04f) * std::sin(a));
-            Box(b, p, {0.13f, 0.008f, 0.11f}, C(1, 1, 1), Quaternion::Euler(a * 180 / kPi, 0, 0), 0);
+            Box(b, p, {0.13f, 0.008f, 0.11f}, C(1, 1, 1),
+                Quaternion::Euler(a * 180 / engine::Mathf::PI, 0, 0), 0);
         }
     }
     return b.Build("Bike Fork Lowers");

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/math/Mathf.h"
 #include "platform/render/MeshBuilder.h"
 #include "platform/render/MeshFilter.h"
 #include "platform/render/MeshGenerator.h"
@@ -25,7 +26,6 @@ using engine::Vector3;
 namespace {
 
 using B = HumanBodyBones;
-constexpr float kPi = 3.14159265f;
 
 Color32 C(Color c) {
     return Color32::From(Color{c.r, c.g, c.b, 1});
@@ -102,7 +102,7 @@ void Limb(engine::MeshBuilder& mb, std::vector<engine::BoneWeight>& weights, Vec
         Vector3 center = Vector3::Lerp(a, b, ts[r]);
         float radius = (ra + (rb - ra) * ts[r]) * bulge[r];
         for (int s = 0; s < segments; ++s) {
-            float ang = 2 * kPi * static_cast<float>(s) / segments;
+            float ang = 2 * engine::Mathf::PI * static_cast<float>(s) / segments;
             // Flattened front to back by `depth` (a torso is wider than it is deep).
             Vector3 dir = other * std::cos(ang) + side * (std::sin(ang) * depth);
             v.push_back(center + dir * radius);

@@ -6,6 +6,7 @@
 #include <BulletCollision/NarrowPhaseCollision/btRaycastCallback.h>
 
 #include "platform/core/Log.h"
+#include "platform/math/Mathf.h"
 #include "platform/physics/PhysicsWorld.h"
 #include "platform/physics/PhysicsWorldImpl.h"
 
@@ -16,7 +17,6 @@ using bullet::ToBt;
 
 namespace {
 
-constexpr float kPi = 3.14159265358979f;
 // A solid pair counts as touching while its closest points are within this distance (Bullet keeps
 // points a little apart to avoid jitter).
 constexpr float kTouchDistance = 0.01f;
@@ -42,7 +42,7 @@ bool BuildShape(PhysicsWorld::Impl::ColliderRec& c) {
         case ShapeDesc::Kind::Sphere: {
             float r = std::max(1e-3f, Abs(s.radius) * std::max({sc.x, sc.y, sc.z}));
             c.shape = std::make_unique<btSphereShape>(r);
-            c.volume = 4.0f / 3.0f * kPi * r * r * r;
+            c.volume = 4.0f / 3.0f * Mathf::PI * r * r * r;
             return true;
         }
         case ShapeDesc::Kind::Capsule: {
@@ -58,7 +58,7 @@ bool BuildShape(PhysicsWorld::Impl::ColliderRec& c) {
                 c.shape = std::make_unique<btCapsuleShape>(r, h);
             else
                 c.shape = std::make_unique<btCapsuleShapeZ>(r, h);
-            c.volume = kPi * r * r * h + 4.0f / 3.0f * kPi * r * r * r;
+            c.volume = Mathf::PI * r * r * h + 4.0f / 3.0f * Mathf::PI * r * r * r;
             return true;
         }
         case ShapeDesc::Kind::TriangleMesh: {

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "platform/core/GameObject.h"
+#include "platform/math/Mathf.h"
 #include "platform/physics/PhysicsSystem.h"
 #include "platform/physics/PhysicsWorldImpl.h"
 #include "platform/physics/Rigidbody.h"
@@ -13,7 +14,6 @@ namespace engine {
 
 namespace {
 
-constexpr float kPi = 3.14159265358979f;
 constexpr int kIterations = 10;
 // Below this speed slip is measured against it instead, so that a wheel at rest does not report
 // huge slips from millimetre jitters.
@@ -107,8 +107,9 @@ void WheelSolver::Step(PhysicsSystem& system, const std::vector<WheelCollider*>&
         if (hit && Dot(hit->normal, Vector3::up()) < kSteepestFooting) hit.reset();
         if (!hit) {
             Airborne(*w, dt);
-            w->rotationAngle_ = std::fmod(w->rotationAngle_ + w->angularVelocity_ * dt * 180 / kPi, 360.0f);
-            w->rpm_ = w->angularVelocity_ * 60 / (2 * kPi);
+            w->rotationAngle_ =
+                std::fmod(w->rotationAngle_ + w->angularVelocity_ * dt * 180 / Mathf::PI, 360.0f);
+            w->rpm_ = w->angularVelocity_ * 60 / (2 * Mathf::PI);
             continue;
         }
         Contact c;
@@ -278,8 +279,8 @@ void WheelSolver::Finish(PhysicsSystem& system, Contact& c, float dt, bool kinem
     w.warm_[1] = c.forwardImpulse;
     w.warm_[2] = c.sideImpulse;
     w.warm_[3] = c.brakeImpulse;
-    w.rpm_ = c.omega * 60 / (2 * kPi);
-    w.rotationAngle_ = std::fmod(w.rotationAngle_ + c.omega * dt * 180 / kPi, 360.0f);
+    w.rpm_ = c.omega * 60 / (2 * Mathf::PI);
+    w.rotationAngle_ = std::fmod(w.rotationAngle_ + c.omega * dt * 180 / Mathf::PI, 360.0f);
 }
 
 }  // namespace engine
