@@ -45,12 +45,13 @@ using bullet::FromBt;
 using bullet::ToBt;
 
 // The same sums as the world's PointVelocity and AddForceAtPosition (impulse mode), without the
-// id lookups: a body's centre of mass does not move while the wheels are solved.
-Vector3 WheelSolver::PointVelocity(const Contact& c) {
-    return FromBt(c.rb->getVelocityInLocalPoint(ToBt(c.rel)));
+// id lookups: a body's centre of mass does not move while the wheels are solved. Inlined: the rounds
+// call them six times a wheel each, and as calls they cost more than their sums.
+[[gnu::always_inline]] inline Vector3 WheelSolver::PointVelocity(const Contact& c) {
+    return FromBt(c.rb->getVelocityInLocalPoint(c.relBt));
 }
-void WheelSolver::Push(const Contact& c, Vector3 impulse) {
-    if (impulse.IsFinite()) c.rb->applyImpulse(ToBt(impulse), ToBt(c.rel));
+[[gnu::always_inline]] inline void WheelSolver::Push(const Contact& c, Vector3 impulse) {
+    if (impulse.IsFinite()) c.rb->applyImpulse(ToBt(impulse), c.relBt);
 }
 
 Rigidbody* WheelSolver::BodyOf(PhysicsSystem& system, WheelCollider& w) {
@@ -128,7 +129,7 @@ void WheelSolver::Step(PhysicsSystem& system, const std::vector<WheelCollider*>&
             c.forward = Vector3::Cross(q * Vector3::right(), c.normal).normalized();
         c.side = Vector3::Cross(c.normal, c.forward).normalized();
         c.apply = c.point + up * w->forceAppPointDistance;
-        c.rel = FromBt(ToBt(c.apply) - c.rb->getWorldTransform().getOrigin());
+        c.relBt = ToBt(c.apply) - c.rb->getWorldTransform().getOrigin();
         c.omega = w->angularVelocity_;
         if (Collider* ground = system.ColliderOf(c.ground))
             if (const auto& m = ground->MaterialAt(c.point)) {

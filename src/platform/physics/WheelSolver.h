@@ -8,6 +8,8 @@
 #include "platform/math/Vector.h"
 #include "platform/physics/PhysicsWorld.h"
 
+#include <LinearMath/btVector3.h>
+
 class btRigidBody;
 
 namespace engine {
@@ -27,7 +29,7 @@ class WheelSolver {
         // The world's body itself: the rounds below push it and read it back dozens of times a
         // step, so they go to it directly rather than through the world's ids.
         btRigidBody* rb = nullptr;
-        Vector3 rel;                // the point forces act at, from the body's centre of mass
+        btVector3 relBt;            // the point forces act at, from the body's centre of mass
         float tanSideExtremum = 0;  // below this sideways slip ratio the side grip is at its peak
         float radius = 0, inertia = 1;
         float compression = 0;  // m, may exceed the travel when bottoming out
