@@ -94,9 +94,12 @@ bool BuildShape(PhysicsWorld::Impl::ColliderRec& c) {
                 static_cast<int>(m->indices.size() / 3), const_cast<int*>(m->indices.data()), 3 * sizeof(int),
                 static_cast<int>(m->vertices.size()), const_cast<float*>(&m->vertices.data()->x),
                 sizeof(Vector3));
+            // Scaled before the shape is made, so that it takes its bounds from the scaled triangles
+            // without building a tree of its own: it gets ours.
+            c.meshInterface->setScaling(ToBt(sc));
             auto shape = std::make_unique<btBvhTriangleMeshShape>(c.meshInterface.get(), true, false);
-            shape->setLocalScaling(ToBt(sc));
-            shape->buildOptimizedBvh();
+            c.rayTree = std::make_unique<MeshRayTree>();
+            c.rayTree->Build(*shape);
             c.shape = std::move(shape);
             c.convex = false;
             return true;
@@ -400,6 +403,45 @@ struct RayCallback final : btCollisionWorld::RayResultCallback {
     }
 };
 
+// What Bullet's ray test of one concave object hands its triangles' hits to.
+struct MeshHitBridge final : btTriangleRaycastCallback {
+    btCollisionWorld::RayResultCallback* result;
+    const btCollisionObject* object;
+    btTransform pose;
+    MeshHitBridge(const btVector3& from, const btVector3& to, btCollisionWorld::RayResultCallback* r,
+                  const btCollisionObject* o, const btTransform& t)
+        : btTriangleRaycastCallback(from, to, r->m_flags), result(r), object(o), pose(t) {}
+    btScalar reportHit(const btVector3& normal, btScalar fraction, int part, int triangle) override {
+        btCollisionWorld::LocalShapeInfo info;
+        info.m_shapePart = part;
+        info.m_triangleIndex = triangle;
+        btCollisionWorld::LocalRayResult hit(object, &info, pose.getBasis() * normal, fraction);
+        return result->addSingleResult(hit, true);
+    }
+};
+
+// One object's ray test. A mesh with a tree of ours is walked through its grid, in its own frame as
+// Bullet's ray test of a mesh does; everything else goes to Bullet.
+void RayTestObject(const PhysicsWorld::Impl& w, btCollisionObject* o, const btTransform& from,
+                   const btTransform& to, RayCallback& cb) {
+    btCollisionShape* shape = o->getCollisionShape();
+    const PhysicsWorld::Impl::ColliderRec* c =
+        shape->getShapeType() == TRIANGLE_MESH_SHAPE_PROXYTYPE &&
+                o->getUserIndex() == PhysicsWorld::Impl::kColliderObject
+            ? w.Collider(static_cast<ColliderId>(o->getUserIndex2()))
+            : nullptr;
+    if (!c || !c->rayTree || c->shape.get() != shape) {
+        btCollisionWorld::rayTestSingle(from, to, o, shape, o->getWorldTransform(), cb);
+        return;
+    }
+    const btTransform& pose = o->getWorldTransform();
+    const btTransform toLocal = pose.inverse();
+    const btVector3 localFrom = toLocal * from.getOrigin(), localTo = toLocal * to.getOrigin();
+    MeshHitBridge bridge(localFrom, localTo, &cb, o, pose);
+    bridge.m_hitFraction = cb.m_closestHitFraction;
+    c->rayTree->Raycast(*static_cast<btBvhTriangleMeshShape*>(shape), bridge, localFrom, localTo);
+}
+
 // The ray through the objects whose bounds it crosses, as the broadphase's own ray test would offer
 // them (see RayGrid).
 void CastRay(PhysicsWorld::Impl& w, RayCallback& cb) {
@@ -408,9 +450,7 @@ void CastRay(PhysicsWorld::Impl& w, RayCallback& cb) {
         *w.world, cb.from, cb.to,
         [&](btCollisionObject* o) {
             if (cb.m_closestHitFraction == 0) return;
-            if (cb.needsCollision(o->getBroadphaseHandle()))
-                btCollisionWorld::rayTestSingle(from, to, o, o->getCollisionShape(), o->getWorldTransform(),
-                                                cb);
+            if (cb.needsCollision(o->getBroadphaseHandle())) RayTestObject(w, o, from, to, cb);
         },
         [&] { return cb.m_closestHitFraction; });
 }

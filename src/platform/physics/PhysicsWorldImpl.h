@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "platform/physics/BulletConvert.h"
+#include "platform/physics/MeshRayTree.h"
 #include "platform/physics/PhysicsWorld.h"
 #include "platform/physics/RayGrid.h"
 
@@ -27,6 +28,7 @@ struct PhysicsWorld::Impl {
         ColliderDesc desc;
         std::unique_ptr<btCollisionShape> shape;
         std::unique_ptr<btTriangleIndexVertexArray> meshInterface;
+        std::unique_ptr<MeshRayTree> rayTree;  // a static mesh's triangle tree, which its shape uses
         // Static colliders and triggers are collision objects of their own; a body's solid colliders
         // are children of its compound shape instead.
         std::unique_ptr<btCollisionObject> object;
