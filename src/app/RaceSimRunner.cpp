@@ -115,17 +115,20 @@ int RunRaceSimulation(const RunOptions& o) {
     // The race kind may change the field (a time trial or a drift race is one racer alone).
     const int racers = static_cast<int>(result.standings.size());
     double rate = cpu > 0 ? racers * result.simulated / cpu : 0;
-    // Heap allocations per physics step once the leader has ridden a lap (the steady state), and of
-    // those the ones inside the step: the game's FixedUpdate and the physics.
+    // Heap allocations per physics step from the leader's first lap to the first finish (the steady
+    // state), and of those the ones inside the step: the game's FixedUpdate and the physics.
     std::string allocations = "allocs_per_step=n/a";
     if (engine::AllocationCounter::active() && result.steadySteps > 0) {
         const auto per = [&](uint64_t n) {
             return static_cast<double>(n) / static_cast<double>(result.steadySteps);
         };
         char text[160];
-        std::snprintf(text, sizeof text, "allocs_per_step=%.2f (fixed_update=%.2f physics=%.2f, %lld steps)",
+        std::snprintf(text, sizeof text,
+                      "allocs_per_step=%.3f (fixed_update=%.3f physics=%.3f, %llu allocations in %lld steps)",
                       per(result.steadyAllocations), per(result.steadyFixedUpdateAllocations),
-                      per(result.steadyPhysicsAllocations), static_cast<long long>(result.steadySteps));
+                      per(result.steadyPhysicsAllocations),
+                      static_cast<unsigned long long>(result.steadyAllocations),
+                      static_cast<long long>(result.steadySteps));
         allocations = text;
     }
     std::printf(

@@ -91,6 +91,11 @@ void KeepPlayerOnAi(engine::Scene& scene) {
             if (auto* stats = pc->GetComponent<Vorn::Statistics>()) stats->AIMode();
 }
 
+bool AnyFinished(const std::vector<Vorn::Statistics*>& racers) {
+    return std::any_of(racers.begin(), racers.end(),
+                       [](const Vorn::Statistics* s) { return s->finishedRace; });
+}
+
 // Laps completed by the racer furthest on (the lap a racer is on counts from 1).
 int LeaderLaps(const std::vector<Vorn::Statistics*>& racers) {
     int laps = 0;
@@ -99,10 +104,11 @@ int LeaderLaps(const std::vector<Vorn::Statistics*>& racers) {
 }
 
 // How many racers are below the ground under them or at no real position: either is a racer
-// the physics has lost.
-void CheckRacerPositions(const std::vector<Vorn::Statistics*>& racers, int& underGround, int& notFinite) {
+// the physics has lost. `terrains` is the caller's list, kept so that a look allocates nothing.
+void CheckRacerPositions(const engine::Scene& scene, const std::vector<Vorn::Statistics*>& racers,
+                         std::vector<engine::Terrain*>& terrains, int& underGround, int& notFinite) {
     constexpr float kBelow = 1.0f;  // m under the terrain's surface
-    const std::vector<engine::Terrain*> terrains = engine::Terrain::activeTerrains();
+    scene.FindObjectsOfType(terrains);
     int under = 0, lost = 0;
     for (const auto* s : racers) {
         const engine::Vector3 p = s->transform()->position();
@@ -111,7 +117,7 @@ void CheckRacerPositions(const std::vector<Vorn::Statistics*>& racers, int& unde
             continue;
         }
         for (const engine::Terrain* t : terrains) {
-            if (!t->terrainData) continue;
+            if (!t->enabled() || !t->terrainData) continue;
             const engine::Vector3 corner = t->GetPosition(), size = t->terrainData->size();
             const float x = p.x - corner.x, z = p.z - corner.z;
             if (x < 0 || z < 0 || x > size.x || z > size.z) continue;
@@ -238,11 +244,22 @@ RaceSimResult RaceSimulation::Run(engine::Engine& engine, const RaceSimSettings&
     };
     gather();
     int underGround = 0, notFinite = 0;  // the most seen at one look since the last lap reported
-    // The steady state starts once the leader has ridden a lap.
-    bool steady = false;
+    std::vector<engine::Terrain*> terrains;
+    // The steady state starts once the leader has ridden a lap and ends when the first racer
+    // finishes (a race's end, its results and last messages, is no steady state).
+    bool steady = false, steadyEnded = false;
+    RaceSimResult result;
     int64_t steps0 = 0;
     uint64_t allocations0 = 0;
     engine::FixedStepAllocations inSteps0;
+    auto endSteady = [&] {
+        steadyEnded = true;
+        result.steadySteps = engine::Time::fixedStepCount() - steps0;
+        result.steadyAllocations = engine::AllocationCounter::allocations() - allocations0;
+        result.steadyFixedUpdateAllocations =
+            engine.fixedStepAllocations().fixedUpdate - inSteps0.fixedUpdate;
+        result.steadyPhysicsAllocations = engine.fixedStepAllocations().systems - inSteps0.systems;
+    };
     while (engine::Time::time() - start < limit && !engine::Application::quitRequested()) {
         engine.RunFrame();
         KeepPlayerOnAi(scene);
@@ -257,6 +274,7 @@ RaceSimResult RaceSimulation::Run(engine::Engine& engine, const RaceSimSettings&
             if (!bike || !(bike->usingNitro || bike->topSpeed > bike->topspeedCache))
                 f.own = std::max(f.own, vehicle->DisplaySpeed());
         }
+        if (steady && !steadyEnded && AnyFinished(racers)) endSteady();
         if (engine::Time::frameCount() % 30 != 0) continue;
         gather();
         if (!steady && LeaderLaps(racers) >= 1) {
@@ -265,7 +283,7 @@ RaceSimResult RaceSimulation::Run(engine::Engine& engine, const RaceSimSettings&
             allocations0 = engine::AllocationCounter::allocations();
             inSteps0 = engine.fixedStepAllocations();
         }
-        CheckRacerPositions(racers, underGround, notFinite);
+        CheckRacerPositions(scene, racers, terrains, underGround, notFinite);
         if (onLap)
             for (int done = std::min(LeaderLaps(racers), laps); lapsReported < done;) {
                 onLap({++lapsReported, engine::Time::time() - start, scene.objectCount(),
@@ -274,14 +292,7 @@ RaceSimResult RaceSimulation::Run(engine::Engine& engine, const RaceSimSettings&
             }
         if (AllDone(racers, RaceManager::instance.get(), laps)) break;
     }
-    RaceSimResult result;
-    if (steady) {
-        result.steadySteps = engine::Time::fixedStepCount() - steps0;
-        result.steadyAllocations = engine::AllocationCounter::allocations() - allocations0;
-        result.steadyFixedUpdateAllocations =
-            engine.fixedStepAllocations().fixedUpdate - inSteps0.fixedUpdate;
-        result.steadyPhysicsAllocations = engine.fixedStepAllocations().systems - inSteps0.systems;
-    }
+    if (steady && !steadyEnded) endSteady();
     // The telemetry of the race ends with its standings, which are the ones gathered below.
     if (RaceTelemetry* recorder = RaceTelemetry::instance.get()) recorder->EndRecording();
 

@@ -46,8 +46,8 @@ struct RaceSimResult {
     float simulated = 0;                 // seconds of game time
     int laps = 0;                        // the race's laps, as the race kind set them
     int finished = 0;
-    // The steady state, from the leader's first lap to the end: physics steps run and the heap
-    // allocations made meanwhile (all of them, and those inside the steps' FixedUpdate and physics).
+    // The steady state, from the leader's first lap to the first finish (or the end): physics steps run and
+    // the heap allocations made meanwhile (all of them, and those inside the steps' FixedUpdate and physics).
     // Zero allocations when the program does not count them (engine::AllocationCounter::active()).
     int64_t steadySteps = 0;
     uint64_t steadyAllocations = 0;

@@ -47,18 +47,38 @@ std::vector<float> RacerLog::LapTimes() const {
 }
 
 int RacerLog::BestLap() const {
-    const std::vector<float> laps = LapTimes();
+    size_t completed = 0;
     int best = 0;
-    for (size_t i = 0; i < laps.size(); ++i)
-        if (laps[i] > 0 && (best == 0 || laps[i] < laps[static_cast<size_t>(best - 1)]))
-            best = static_cast<int>(i) + 1;
+    CompletedLaps(completed, best);
     return best;
+}
+
+void RacerLog::CompletedLaps(size_t& completed, int& best) const {
+    // Read from the marks in place (called at every lap of every racer while a race runs).
+    completed = 0;
+    best = 0;
+    float bestTime = 0;
+    for (size_t i = 0; i < marks.size(); ++i) {
+        const RaceMark& m = marks[i];
+        if (m.kind != RowKind::Lap || m.number < 1) continue;
+        completed = std::max(completed, static_cast<size_t>(m.number));
+        // A lap marked twice has the time of its last mark.
+        bool markedLater = false;
+        for (size_t j = i + 1; j < marks.size() && !markedLater; ++j)
+            markedLater = marks[j].kind == RowKind::Lap && marks[j].number == m.number;
+        if (markedLater || !(m.value > 0)) continue;
+        if (best == 0 || m.value < bestTime || (m.value == bestTime && m.number < best)) {
+            best = m.number;
+            bestTime = m.value;
+        }
+    }
 }
 
 void RacerLog::KeepBestLapWhole(float lapLength) {
     if (lapLength <= 0) return;
-    const size_t completed = LapTimes().size();
-    const int best = BestLap();
+    size_t completed = 0;
+    int best = 0;
+    CompletedLaps(completed, best);
     if (wholeLap_ > 0 && wholeLap_ != best) ThinLap(wholeLap_, lapLength, false);
     for (size_t lap = lapsLookedAt_ + 1; lap <= completed; ++lap)
         ThinLap(static_cast<int>(lap), lapLength, static_cast<int>(lap) == best);
@@ -68,28 +88,33 @@ void RacerLog::KeepBestLapWhole(float lapLength) {
 
 void RacerLog::ThinLap(int lap, float lapLength, bool whole) {
     // The lap's samples as the analysis walks them: in order, up to the first sample of a later lap
-    // (any of the lap's after that are never read for it and go).
-    std::vector<size_t> onLap;
-    for (size_t i = 0; i < trace.size() && trace[i].lap <= lap; ++i)
-        if (trace[i].lap == lap) onLap.push_back(i);
-    // The speed trace of a lap kept whole is drawn from the line to the line.
-    std::vector<bool> keep(trace.size());
-    for (size_t i = 0; i < trace.size(); ++i)
-        keep[i] =
-            trace[i].lap != lap || (whole && trace[i].lapDistance >= 0 && trace[i].lapDistance <= lapLength);
-    // Where the lap reaches each sector's start: the first sample at or past it and the one before.
-    for (int j = 0; j < kLapSectors; ++j) {
-        const float start = SectorStart(lapLength, j);
-        for (size_t k = 0; k < onLap.size(); ++k)
-            if (trace[onLap[k]].lapDistance >= start) {
-                keep[onLap[k]] = true;
-                if (k > 0) keep[onLap[k - 1]] = true;
-                break;
-            }
+    // (any of the lap's after that are never read for it and go). Where the lap reaches each
+    // sector's start, the first of them at or past it and the one before stay.
+    size_t crossings[2 * kLapSectors];
+    size_t crossingCount = 0;
+    bool sectorFound[kLapSectors] = {};
+    bool havePrevious = false;
+    size_t previous = 0;
+    for (size_t i = 0; i < trace.size() && trace[i].lap <= lap; ++i) {
+        if (trace[i].lap != lap) continue;
+        for (int j = 0; j < kLapSectors; ++j) {
+            if (sectorFound[j] || !(trace[i].lapDistance >= SectorStart(lapLength, j))) continue;
+            sectorFound[j] = true;
+            crossings[crossingCount++] = i;
+            if (havePrevious) crossings[crossingCount++] = previous;
+        }
+        havePrevious = true;
+        previous = i;
     }
+    // The speed trace of a lap kept whole is drawn from the line to the line. The trace is thinned in
+    // place and keeps its storage, so the log stops allocating once it holds about two laps.
     size_t out = 0;
-    for (size_t i = 0; i < trace.size(); ++i)
-        if (keep[i]) trace[out++] = trace[i];
+    for (size_t i = 0; i < trace.size(); ++i) {
+        bool keep =
+            trace[i].lap != lap || (whole && trace[i].lapDistance >= 0 && trace[i].lapDistance <= lapLength);
+        for (size_t c = 0; c < crossingCount && !keep; ++c) keep = crossings[c] == i;
+        if (keep) trace[out++] = trace[i];
+    }
     trace.resize(out);
 }
 
@@ -107,12 +132,7 @@ size_t RaceLog::ByteSize() const {
     size_t bytes = HeapBlockBytes(racers.capacity() * sizeof(RacerLog));
     for (const RacerLog& r : racers) {
         bytes += text(r.name) + text(r.vehicle);
-        // A deque's blocks hold as many points as fit in 512 bytes, each one allocation. Its table
-        // holds at least one pointer a block (it grows by doubling, so up to two: the lower figure
-        // is counted, so the rest shows as the game's own memory instead of hiding in the log's).
-        const size_t perBlock = 512 / sizeof(TracePoint);
-        const size_t blocks = r.trace.size() / perBlock + 1;
-        bytes += blocks * (HeapBlockBytes(perBlock * sizeof(TracePoint)) + sizeof(void*)) +
+        bytes += HeapBlockBytes(r.trace.capacity() * sizeof(TracePoint)) +
                  HeapBlockBytes(r.marks.capacity() * sizeof(RaceMark));
         for (const RaceMark& m : r.marks) bytes += text(m.detail);
     }

@@ -8,7 +8,6 @@
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
-#include <deque>
 #include <string>
 #include <vector>
 
@@ -65,13 +64,12 @@ struct RacerLog {
     std::string name;
     std::string vehicle;
     bool player = false;
-    // In blocks, not one array: a long race's traces grow without the copy and the doubled
-    // reservation an array's growth takes (which briefly held twice the log).
     // Whole only for the best lap completed so far (from the line to the line) and the laps not yet
     // completed: of every other completed lap just the samples either side of each sector's start
     // are kept, which is all the analysis reads of such a lap (its sector times), so a long race's
-    // log stays the size of about two laps a racer (see KeepBestLapWhole).
-    std::deque<TracePoint> trace;
+    // log stays the size of about two laps a racer (see KeepBestLapWhole). Thinned in place: once
+    // the array has room for that (the recorder reserves it), recording allocates no more.
+    std::vector<TracePoint> trace;
     std::vector<RaceMark> marks;
 
     // The lap times by lap number (index 0 is lap 1); laps never completed are missing at the end.
@@ -85,6 +83,8 @@ struct RacerLog {
     int FinalPosition() const;
 
   private:
+    // How many laps are completed (as LapTimes().size()) and the best of them (as BestLap()).
+    void CompletedLaps(size_t& completed, int& best) const;
     // Keeps of a completed lap what the analysis reads: where it crosses each sector's start and,
     // when `whole`, every sample from the line to the line.
     void ThinLap(int lap, float lapLength, bool whole);

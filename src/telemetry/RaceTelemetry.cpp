@@ -164,9 +164,24 @@ void RaceTelemetry::BeginRecording() {
         row.detail = vehicle;
         Record(row);
     }
+    ReserveLog();
     SampleAll();
     samplesTaken_ = 1;
     nextSample_ = SampleInterval();
+}
+
+void RaceTelemetry::ReserveLog() {
+    // Room for what a racer's log holds at most once its laps are thinned, about two laps of
+    // samples, so that sampling allocates nothing in the race: laps at a pace of 25 m/s (slower than
+    // any racer's but the first, standing lap), and the marks of a few laps' events.
+    constexpr float kSlowPace = 25;  // m/s
+    constexpr size_t kSpareSamples = 64, kMarks = 64;
+    const size_t lapSamples =
+        log_.lapLength > 0 ? static_cast<size_t>(log_.lapLength / kSlowPace / SampleInterval()) : 0;
+    for (telemetry::RacerLog& r : log_.racers) {
+        r.trace.reserve(2 * lapSamples + kSpareSamples);
+        r.marks.reserve(kMarks);
+    }
 }
 
 TelemetryRow RaceTelemetry::RowFor(const Racer& r, RowKind kind) const {

@@ -82,6 +82,7 @@ class RaceTelemetry : public engine::Component, public RaceEventListener {
     void BeginRecording();
     void SampleAll();
     // Fills the state columns of a row from the racer as it is now.
+    void ReserveLog();
     telemetry::TelemetryRow RowFor(const Racer& racer, telemetry::RowKind kind) const;
     void Record(const telemetry::TelemetryRow& row);
     Racer* Find(const engine::GameObject* object);

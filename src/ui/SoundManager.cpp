@@ -110,7 +110,8 @@ void SoundManager::PlaySoundAtLocation(const std::string& name, engine::Vector3 
 
 void SoundManager::PlayClip(std::shared_ptr<engine::AudioClip> clip, engine::Vector3 position, float volume,
                             float minDistance) {
-    if (!clip) return;
+    // A sound nobody can hear needs no object (a crowded headless race bumps many times a second).
+    if (!clip || !engine::Application::hasPresentation()) return;
     engine::GameObject* go = scene()->CreateGameObject("One shot audio");
     go->transform()->SetPosition(position);
     auto* source = go->AddComponent<engine::AudioSource>();

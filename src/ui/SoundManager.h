@@ -49,6 +49,8 @@ class SoundManager : public engine::Component,
     void Awake() override;
     void Start() override;
     void Update() override;
+    // Its Update only keeps the music going.
+    unsigned PresentationHooks() const override { return kUpdateHook; }
     void OnDestroy() override;
     void Reflect(engine::Reflector& r) override;
 

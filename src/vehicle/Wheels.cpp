@@ -183,31 +183,40 @@ void Wheels::Emission() {
     }
 }
 
-std::vector<float> Wheels::GetTextureMix(Vector3 worldPos) {
+bool Wheels::AlphamapCellAt(Vector3 worldPos, int& mapX, int& mapZ) {
     engine::Terrain* t = engine::Terrain::activeTerrain();
     terrain = t;
     terrainData = t ? t->terrainData : nullptr;
-    if (!t || !terrainData || terrainData->alphamapLayers() == 0) return {};
+    if (!t || !terrainData || terrainData->alphamapLayers() == 0) return false;
     Vector3 origin = t->GetPosition();
     Vector3 size = terrainData->size();
-    int mapX =
+    mapX =
         static_cast<int>((worldPos.x - origin.x) / size.x * static_cast<float>(terrainData->alphamapWidth()));
-    int mapZ = static_cast<int>((worldPos.z - origin.z) / size.z *
-                                static_cast<float>(terrainData->alphamapHeight()));
-    engine::AlphamapBlock cell = terrainData->GetAlphamaps(mapX, mapZ, 1, 1);
-    std::vector<float> mix(static_cast<size_t>(cell.layers));
-    for (int i = 0; i < cell.layers; ++i) mix[static_cast<size_t>(i)] = cell.at(0, 0, i);
+    mapZ = static_cast<int>((worldPos.z - origin.z) / size.z *
+                            static_cast<float>(terrainData->alphamapHeight()));
+    return true;
+}
+
+std::vector<float> Wheels::GetTextureMix(Vector3 worldPos) {
+    int mapX = 0, mapZ = 0;
+    if (!AlphamapCellAt(worldPos, mapX, mapZ)) return {};
+    std::vector<float> mix(static_cast<size_t>(terrainData->alphamapLayers()));
+    for (size_t i = 0; i < mix.size(); ++i)
+        mix[i] = terrainData->GetAlphamapWeight(mapX, mapZ, static_cast<int>(i));
     return mix;
 }
 
 int Wheels::GetTerrainTexture(Vector3 worldPos) {
-    std::vector<float> mix = GetTextureMix(worldPos);
+    // Asked every step a wheel is on the terrain: the weights are read in place, not gathered.
+    int mapX = 0, mapZ = 0;
+    if (!AlphamapCellAt(worldPos, mapX, mapZ)) return 0;
     int best = 0;
     float bestWeight = 0;
-    for (size_t i = 0; i < mix.size(); ++i) {
-        if (mix[i] > bestWeight) {
-            bestWeight = mix[i];
-            best = static_cast<int>(i);
+    for (int i = 0; i < terrainData->alphamapLayers(); ++i) {
+        const float weight = terrainData->GetAlphamapWeight(mapX, mapZ, i);
+        if (weight > bestWeight) {
+            bestWeight = weight;
+            best = i;
         }
     }
     return best;

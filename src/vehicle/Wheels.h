@@ -47,6 +47,9 @@ class Wheels : public engine::Component {
     void Update() override;
 
   private:
+    // Finds the active terrain (kept in `terrain`) and the alpha-map cell under a world point; false
+    // without a terrain that has layers.
+    bool AlphamapCellAt(engine::Vector3 worldPos, int& mapX, int& mapZ);
     void ComponentSetup();
     void TerrainSetup();
     void DetectPhysicMaterial();

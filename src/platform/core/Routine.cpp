@@ -4,6 +4,7 @@
 
 #include "platform/core/Component.h"
 #include "platform/core/Log.h"
+#include "platform/core/RoutineFrames.h"
 #include "platform/core/Time.h"
 
 namespace engine {
@@ -11,6 +12,14 @@ namespace engine {
 void Routine::promise_type::unhandled_exception() {
     Log::Error("A timed routine threw an exception; the game stops.");
     std::abort();
+}
+
+void* Routine::promise_type::operator new(std::size_t size) {
+    return RoutineFrames::Allocate(size);
+}
+
+void Routine::promise_type::operator delete(void* frame, std::size_t size) noexcept {
+    RoutineFrames::Release(frame, size);
 }
 
 std::coroutine_handle<> Routine::FinalAwaiter::await_suspend(Handle h) noexcept {
@@ -93,12 +102,20 @@ void RoutineScheduler::Clear() {
             t->root = {};
         }
     tasks_.clear();
+    spareTasks_.clear();
     timers_.clear();
 }
 
 RoutineHandle RoutineScheduler::Start(Component* owner, Routine routine, std::string name) {
     if (!routine.valid()) return {};
-    auto task = std::make_unique<RoutineTask>();
+    std::unique_ptr<RoutineTask> task;
+    if (spareTasks_.empty()) {
+        task = std::make_unique<RoutineTask>();
+    } else {
+        task = std::move(spareTasks_.back());
+        spareTasks_.pop_back();
+        *task = RoutineTask{};
+    }
     task->id = nextId_++;
     task->owner = owner;
     task->name = std::move(name);
@@ -248,6 +265,8 @@ void RoutineScheduler::Collect() {
     for (size_t i = 0; i < tasks_.size(); ++i) {
         if (tasks_[i]->finished && !tasks_[i]->running) {
             if (tasks_[i]->root) tasks_[i]->root.destroy();
+            tasks_[i]->root = {};
+            spareTasks_.push_back(std::move(tasks_[i]));
             continue;
         }
         if (w != i) tasks_[w] = std::move(tasks_[i]);

@@ -45,6 +45,9 @@ class Routine {
         FinalAwaiter final_suspend() noexcept { return {}; }
         void return_void() {}
         void unhandled_exception();
+        // Frames come from RoutineFrames, which reuses them.
+        static void* operator new(std::size_t size);
+        static void operator delete(void* frame, std::size_t size) noexcept;
     };
 
     Routine() = default;
@@ -157,6 +160,7 @@ class RoutineScheduler {
         bool dead = false;
     };
     std::vector<std::unique_ptr<RoutineTask>> tasks_;
+    std::vector<std::unique_ptr<RoutineTask>> spareTasks_;  // ended tasks, reused by Start
     std::vector<std::unique_ptr<Timer>> timers_;
     uint64_t nextId_ = 1;
     bool resuming_ = false;

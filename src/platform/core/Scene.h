@@ -60,6 +60,14 @@ class Scene {
                 return dynamic_cast<T*>(c);
         return nullptr;
     }
+    // The first such component that `accepts` (a predicate on T&), searched without a list.
+    template <class T, class Accept>
+    T* FindObjectOfTypeWhere(Accept&& accepts, bool includeInactive = false) const {
+        for (Component* c : ComponentsOfType<T>())
+            if (c && !c->destroyed_ && (includeInactive || c->gameObject()->activeInHierarchy()))
+                if (T* t = dynamic_cast<T*>(c); t && accepts(*t)) return t;
+        return nullptr;
+    }
     template <class T>
     std::vector<T*> FindObjectsOfType(bool includeInactive = false) const {
         std::vector<T*> out;

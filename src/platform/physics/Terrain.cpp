@@ -19,9 +19,7 @@ std::vector<Terrain*> Terrain::activeTerrains() {
 
 Terrain* Terrain::activeTerrain() {
     if (!Engine::Current()) return nullptr;
-    for (Terrain* t : ActiveScene().FindObjectsOfType<Terrain>())
-        if (t->enabled()) return t;
-    return nullptr;
+    return ActiveScene().FindObjectOfTypeWhere<Terrain>([](const Terrain& t) { return t.enabled(); });
 }
 
 Vector3 Terrain::GetPosition() const {
