@@ -307,8 +307,9 @@ bool BuildRaceTrackScene(const TrackDescription& track, Scene& scene, const Race
     AddRaceManagers(scene, parts, defaults);
     AddRaceShell(scene, track.scene);
     AddWorldEdges(scene, root->transform(), ground, scene.FindObjectOfType<RaceManager>(true));
-    // Nothing under the track's root moves: its pieces draw as a few merged meshes.
-    engine::StaticBatching::Combine(*root);
+    // Nothing under the track's root moves: its pieces draw as a few merged meshes (in a run
+    // nobody watches nothing is drawn, and nothing is merged).
+    if (engine::Application::hasPresentation()) engine::StaticBatching::Combine(*root);
     scene.EndLoad();
     return true;
 }

@@ -16,12 +16,25 @@ TrackNearest::TrackNearest(const TrackCurve& curve, float cell) : curve_(curve),
     }
     cols_ = static_cast<int>((maxX - minX_) / cell_) + 1;
     rows_ = static_cast<int>((maxZ - minZ_) / cell_) + 1;
-    buckets_.assign(static_cast<size_t>(cols_) * rows_, {});
+    // The buckets as one array of sample numbers in bucket order (each bucket's in sample order),
+    // with where each bucket starts, and the samples' level positions beside them: a search walks
+    // memory in order instead of one small array a bucket.
     const auto& s = curve.samples();
-    for (int i = 0; i < static_cast<int>(s.size()); ++i) {
+    const int n = static_cast<int>(s.size());
+    std::vector<int> bucketOf(static_cast<size_t>(n));
+    bucketStart_.assign(static_cast<size_t>(cols_) * rows_ + 1, 0);
+    for (int i = 0; i < n; ++i) {
         int cx = static_cast<int>((s[i].position.x - minX_) / cell_);
         int cz = static_cast<int>((s[i].position.z - minZ_) / cell_);
-        buckets_[static_cast<size_t>(cz) * cols_ + cx].push_back(i);
+        bucketOf[static_cast<size_t>(i)] = cz * cols_ + cx;
+        ++bucketStart_[static_cast<size_t>(bucketOf[static_cast<size_t>(i)]) + 1];
+    }
+    for (size_t b = 1; b < bucketStart_.size(); ++b) bucketStart_[b] += bucketStart_[b - 1];
+    std::vector<int> fill(bucketStart_.begin(), bucketStart_.end() - 1);
+    entries_.resize(static_cast<size_t>(n));
+    for (int i = 0; i < n; ++i) {
+        const int at = fill[static_cast<size_t>(bucketOf[static_cast<size_t>(i)])]++;
+        entries_[static_cast<size_t>(at)] = {s[i].position.x, s[i].position.z, i};
     }
 }
 
@@ -34,13 +47,34 @@ NearestOnTrack TrackNearest::Find(float x, float z, float reach) const {
     int cz = static_cast<int>(std::floor((z - minZ_) / cell_));
     float bestSq = reach * reach;
     int bestI = -1;
-    for (int gz = std::max(0, cz - r); gz <= std::min(rows_ - 1, cz + r); ++gz)
-        for (int gx = std::max(0, cx - r); gx <= std::min(cols_ - 1, cx + r); ++gx)
-            for (int i : buckets_[static_cast<size_t>(gz) * cols_ + gx]) {
-                float dx = s[i].position.x - x, dz = s[i].position.z - z;
+    // How far a point is at least from bucket column gx (row gz): the bucket's edges less half a
+    // metre, more than any rounding of a sample's bucket or of its distance. A bucket that cannot
+    // hold a point nearer than the best so far is passed over; the buckets are still walked in
+    // order and a point must be strictly nearer to win, so the answer is the one of a full walk.
+    constexpr float kSlack = 0.5f;
+    auto gap = [&](float v, float lo, int g) {
+        const float from = lo + static_cast<float>(g) * cell_, to = from + cell_;
+        return std::max(0.0f, std::max(from - v, v - to) - kSlack);
+    };
+    const int gx0 = std::max(0, cx - r), gx1 = std::min(cols_ - 1, cx + r);
+    for (int gz = std::max(0, cz - r); gz <= std::min(rows_ - 1, cz + r); ++gz) {
+        const float dzMin = gap(z, minZ_, gz);
+        if (dzMin * dzMin > bestSq) continue;
+        const size_t row = static_cast<size_t>(gz) * static_cast<size_t>(cols_);
+        for (int gx = gx0; gx <= gx1; ++gx) {
+            const int begin = bucketStart_[row + static_cast<size_t>(gx)];
+            const int end = bucketStart_[row + static_cast<size_t>(gx) + 1];
+            if (begin == end) continue;
+            const float dxMin = gap(x, minX_, gx);
+            if (dxMin * dxMin + dzMin * dzMin > bestSq) continue;
+            for (int e = begin; e < end; ++e) {
+                const Entry& p = entries_[static_cast<size_t>(e)];
+                float dx = p.x - x, dz = p.z - z;
                 float d = dx * dx + dz * dz;
-                if (d < bestSq) bestSq = d, bestI = i;
+                if (d < bestSq) bestSq = d, bestI = p.sample;
             }
+        }
+    }
     if (bestI < 0) return best;
     // Refine on the segment towards the nearer neighbour, so heights and distances run smoothly.
     auto project = [&](int a, int b, float& t) {

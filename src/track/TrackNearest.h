@@ -27,7 +27,12 @@ class TrackNearest {
     float cell_;
     float minX_ = 0, minZ_ = 0;
     int cols_ = 0, rows_ = 0;
-    std::vector<std::vector<int>> buckets_;
+    struct Entry {
+        float x, z;  // the sample's level position
+        int sample;
+    };
+    std::vector<int> bucketStart_;  // cols_ * rows_ + 1: bucket b's entries are [start[b], start[b + 1])
+    std::vector<Entry> entries_;
 };
 
 }  // namespace game

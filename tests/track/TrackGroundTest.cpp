@@ -27,19 +27,37 @@ struct ShippedGround : ::testing::Test {
 TEST_F(ShippedGround, NearestPointMatchesABruteForceSearch) {
     TrackNearest nearest(curve);
     engine::Random::InitState(5);
-    for (int k = 0; k < 300; ++k) {
-        const auto& s = curve.samples()[(k * 37) % curve.samples().size()];
-        float x = s.position.x + engine::Random::Range(-30.0f, 30.0f);
-        float z = s.position.z + engine::Random::Range(-30.0f, 30.0f);
-        float brute = 1e9f;
-        for (const auto& q : curve.samples())
-            brute = std::min(brute, std::hypot(q.position.x - x, q.position.z - z));
-        NearestOnTrack n = nearest.Find(x, z, 80);
-        ASSERT_GE(n.sample, 0);
-        // The refined distance is to the segment, so never more than the nearest sample's.
-        ASSERT_LE(n.distance, brute + 1e-3f);
-        ASSERT_GT(n.distance, brute - curve.spacing());
-    }
+    const auto& samples = curve.samples();
+    const int count = static_cast<int>(samples.size());
+    // Points near the road, and points out to beyond the search's reach (the search passes over
+    // buckets that cannot beat the best so far: it must still find what a full walk finds).
+    for (const float spread : {30.0f, 120.0f})
+        for (int k = 0; k < 300; ++k) {
+            const auto& s = samples[static_cast<size_t>((k * 37) % count)];
+            float x = s.position.x + engine::Random::Range(-spread, spread);
+            float z = s.position.z + engine::Random::Range(-spread, spread);
+            const float reach = 80;
+            float bruteSq = reach * reach;
+            int bruteI = -1;
+            for (int i = 0; i < count; ++i) {
+                float dx = samples[static_cast<size_t>(i)].position.x - x;
+                float dz = samples[static_cast<size_t>(i)].position.z - z;
+                if (dx * dx + dz * dz < bruteSq) bruteSq = dx * dx + dz * dz, bruteI = i;
+            }
+            NearestOnTrack n = nearest.Find(x, z, reach);
+            if (bruteI < 0) {
+                ASSERT_EQ(n.sample, -1) << x << "," << z;
+                continue;
+            }
+            ASSERT_GE(n.sample, 0) << x << "," << z;
+            // The refined point lies on a segment from the nearest sample, whose end it reports.
+            const int off = (n.sample - bruteI + count) % count;
+            ASSERT_TRUE(off == 0 || off == 1 || off == count - 1) << n.sample << " vs " << bruteI;
+            // The refined distance is to the segment, so never more than the nearest sample's.
+            const float brute = std::sqrt(bruteSq);
+            ASSERT_LE(n.distance, brute + 1e-3f);
+            ASSERT_GT(n.distance, brute - curve.spacing());
+        }
 }
 
 TEST_F(ShippedGround, GroundLiesJustUnderTheRoadAndGravelSitsOutsideCorners) {

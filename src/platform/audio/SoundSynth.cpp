@@ -17,13 +17,8 @@ int Frames(float seconds) {
     return static_cast<int>(std::lround(seconds * kRate));
 }
 
-std::shared_ptr<AudioClip> Mono(std::string_view name, std::vector<float> samples, float peak) {
-    D::Master(samples, 1.2f, peak);
-    return AudioClip::FromFloat(std::string(SoundSynth::kPrefix) + std::string(name), SoundSynth::kSampleRate,
-                                1, samples);
-}
-
-// A clip whose samples are rendered on first use: a run on the silent device never pays for them.
+// A clip whose samples are rendered on first use: a run on the silent device never pays for them
+// (a race builds the crash sounds of every bike).
 std::shared_ptr<AudioClip> LazyMono(std::string_view name, int frames, float peak,
                                     std::function<std::vector<float>()> render) {
     return AudioClip::Deferred(std::string(SoundSynth::kPrefix) + std::string(name), SoundSynth::kSampleRate,
@@ -170,86 +165,100 @@ std::shared_ptr<AudioClip> SoundSynth::CrashThump(int variant) {
     // A body blow (falling sine) and a burst of debris; the heavier variants add clanks of metal.
     variant = ((variant % 3) + 3) % 3;
     const float seconds = 0.7f + 0.15f * variant;
-    std::vector<float> out(static_cast<size_t>(Frames(seconds)));
-    D::Noise noise(0xC4A5u + uint32_t(variant));
-    D::OnePole debris(1200.0f + 900.0f * variant, kRate);
-    float phase = 0;
-    const float clank[3] = {523.0f, 1187.0f, 2011.0f};
-    for (size_t i = 0; i < out.size(); ++i) {
-        float t = i / kRate;
-        float hz = 40.0f + 70.0f * std::exp(-t * 18.0f);
-        phase += hz / kRate;
-        float v = D::Sine(phase) * D::Envelope(t, seconds, 0.002f, 0.12f, 0.05f);
-        v +=
-            0.7f * debris.Low(noise.Next()) * D::Envelope(t, seconds, 0.001f, 0.05f + 0.04f * variant, 0.05f);
-        for (int k = 0; k < variant; ++k)
-            v += 0.25f * D::Sine(clank[k] * (1.0f + 0.1f * variant) * t) * std::exp(-t * (8.0f + 4 * k));
-        out[i] = v;
-    }
-    return Mono("crash_" + std::to_string(variant + 1), std::move(out), 0.9f);
+    const int frames = Frames(seconds);
+    return LazyMono("crash_" + std::to_string(variant + 1), frames, 0.9f, [=] {
+        std::vector<float> out(static_cast<size_t>(frames));
+        D::Noise noise(0xC4A5u + uint32_t(variant));
+        D::OnePole debris(1200.0f + 900.0f * variant, kRate);
+        float phase = 0;
+        const float clank[3] = {523.0f, 1187.0f, 2011.0f};
+        for (size_t i = 0; i < out.size(); ++i) {
+            float t = i / kRate;
+            float hz = 40.0f + 70.0f * std::exp(-t * 18.0f);
+            phase += hz / kRate;
+            float v = D::Sine(phase) * D::Envelope(t, seconds, 0.002f, 0.12f, 0.05f);
+            v += 0.7f * debris.Low(noise.Next()) *
+                 D::Envelope(t, seconds, 0.001f, 0.05f + 0.04f * variant, 0.05f);
+            for (int k = 0; k < variant; ++k)
+                v += 0.25f * D::Sine(clank[k] * (1.0f + 0.1f * variant) * t) * std::exp(-t * (8.0f + 4 * k));
+            out[i] = v;
+        }
+        return out;
+    });
 }
 
 std::shared_ptr<AudioClip> SoundSynth::CountdownBeep() {
-    return Mono("countdown_beep", Beep(880.0f, 0.25f), 0.7f);
+    return LazyMono("countdown_beep", Frames(0.25f), 0.7f, [] { return Beep(880.0f, 0.25f); });
 }
 
 std::shared_ptr<AudioClip> SoundSynth::StartBeep() {
-    return Mono("start_beep", Beep(1760.0f, 0.7f), 0.75f);
+    return LazyMono("start_beep", Frames(0.7f), 0.75f, [] { return Beep(1760.0f, 0.7f); });
 }
 
 std::shared_ptr<AudioClip> SoundSynth::CheckpointChime() {
-    std::vector<float> out(static_cast<size_t>(Frames(0.9f)));
-    AddBell(out, 0.0f, D::MidiToHz(88), 0.5f, 0.6f);    // E6
-    AddBell(out, 0.12f, D::MidiToHz(95), 0.75f, 0.6f);  // B6
-    return Mono("checkpoint_chime", std::move(out), 0.7f);
+    return LazyMono("checkpoint_chime", Frames(0.9f), 0.7f, [] {
+        std::vector<float> out(static_cast<size_t>(Frames(0.9f)));
+        AddBell(out, 0.0f, D::MidiToHz(88), 0.5f, 0.6f);    // E6
+        AddBell(out, 0.12f, D::MidiToHz(95), 0.75f, 0.6f);  // B6
+        return out;
+    });
 }
 
 std::shared_ptr<AudioClip> SoundSynth::SpeedTrapChime() {
-    std::vector<float> out(static_cast<size_t>(Frames(0.9f)));
-    const int notes[3] = {84, 88, 91};  // C6 E6 G6, quicker and brighter than the checkpoint
-    for (int k = 0; k < 3; ++k) AddBell(out, 0.07f * k, D::MidiToHz(float(notes[k])), 0.8f - 0.07f * k, 0.5f);
-    return Mono("speed_trap_chime", std::move(out), 0.7f);
+    return LazyMono("speed_trap_chime", Frames(0.9f), 0.7f, [] {
+        std::vector<float> out(static_cast<size_t>(Frames(0.9f)));
+        const int notes[3] = {84, 88, 91};  // C6 E6 G6, quicker and brighter than the checkpoint
+        for (int k = 0; k < 3; ++k)
+            AddBell(out, 0.07f * k, D::MidiToHz(float(notes[k])), 0.8f - 0.07f * k, 0.5f);
+        return out;
+    });
 }
 
 std::shared_ptr<AudioClip> SoundSynth::Horn() {
     // Two reeds a major third apart, as a road horn has.
     const float seconds = 0.8f;
-    std::vector<float> out(static_cast<size_t>(Frames(seconds)));
-    D::OnePole body(1800.0f, kRate);
-    for (size_t i = 0; i < out.size(); ++i) {
-        float t = i / kRate;
-        float v = D::Square(400.0f * t, 0.4f) + 0.8f * D::Square(500.0f * t, 0.4f);
-        out[i] = body.Low(v) * D::Envelope(t, seconds, 0.015f, 0.0f, 0.05f);
-    }
-    return Mono("horn", std::move(out), 0.7f);
+    return LazyMono("horn", Frames(seconds), 0.7f, [=] {
+        std::vector<float> out(static_cast<size_t>(Frames(seconds)));
+        D::OnePole body(1800.0f, kRate);
+        for (size_t i = 0; i < out.size(); ++i) {
+            float t = i / kRate;
+            float v = D::Square(400.0f * t, 0.4f) + 0.8f * D::Square(500.0f * t, 0.4f);
+            out[i] = body.Low(v) * D::Envelope(t, seconds, 0.015f, 0.0f, 0.05f);
+        }
+        return out;
+    });
 }
 
 std::shared_ptr<AudioClip> SoundSynth::CoinBlip() {
     // Two quick square steps up a fourth: the classic sound of money.
     const float seconds = 0.45f;
-    std::vector<float> out(static_cast<size_t>(Frames(seconds)));
-    for (size_t i = 0; i < out.size(); ++i) {
-        float t = i / kRate;
-        float hz = t < 0.07f ? D::MidiToHz(83) : D::MidiToHz(88);  // B5 then E6
-        float env = t < 0.07f ? D::Envelope(t, 0.07f, 0.002f, 0.0f, 0.004f)
-                              : D::Envelope(t - 0.07f, seconds - 0.07f, 0.002f, 0.12f, 0.03f);
-        out[i] = 0.5f * env * D::Square(hz * t, 0.25f);
-    }
-    return Mono("coin", std::move(out), 0.6f);
+    return LazyMono("coin", Frames(seconds), 0.6f, [=] {
+        std::vector<float> out(static_cast<size_t>(Frames(seconds)));
+        for (size_t i = 0; i < out.size(); ++i) {
+            float t = i / kRate;
+            float hz = t < 0.07f ? D::MidiToHz(83) : D::MidiToHz(88);  // B5 then E6
+            float env = t < 0.07f ? D::Envelope(t, 0.07f, 0.002f, 0.0f, 0.004f)
+                                  : D::Envelope(t - 0.07f, seconds - 0.07f, 0.002f, 0.12f, 0.03f);
+            out[i] = 0.5f * env * D::Square(hz * t, 0.25f);
+        }
+        return out;
+    });
 }
 
 std::shared_ptr<AudioClip> SoundSynth::ErrorBlip() {
     // Two low buzzes: "no".
     const float seconds = 0.36f;
-    std::vector<float> out(static_cast<size_t>(Frames(seconds)));
-    D::OnePole soft(1500.0f, kRate);
-    for (size_t i = 0; i < out.size(); ++i) {
-        float t = i / kRate;
-        float env =
-            D::Envelope(t, 0.14f, 0.003f, 0.0f, 0.01f) + D::Envelope(t - 0.2f, 0.14f, 0.003f, 0.0f, 0.01f);
-        out[i] = soft.Low(env * (D::Square(150.0f * t) + 0.5f * D::Saw(151.5f * t)));
-    }
-    return Mono("error", std::move(out), 0.6f);
+    return LazyMono("error", Frames(seconds), 0.6f, [=] {
+        std::vector<float> out(static_cast<size_t>(Frames(seconds)));
+        D::OnePole soft(1500.0f, kRate);
+        for (size_t i = 0; i < out.size(); ++i) {
+            float t = i / kRate;
+            float env = D::Envelope(t, 0.14f, 0.003f, 0.0f, 0.01f) +
+                        D::Envelope(t - 0.2f, 0.14f, 0.003f, 0.0f, 0.01f);
+            out[i] = soft.Low(env * (D::Square(150.0f * t) + 0.5f * D::Saw(151.5f * t)));
+        }
+        return out;
+    });
 }
 
 std::shared_ptr<AudioClip> SoundSynth::AmbientLoop() {
