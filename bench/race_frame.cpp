@@ -1,8 +1,9 @@
 // Frame time of a race as the player sees it: the default track at 1280x720 in a window, the race
 // under way with 6 or 12 racers (the AI rides every bike, the chase camera follows the first one),
-// at the high quality level, with the track's planar reflections on or off. Reports the draw calls,
-// triangles and camera renders of the last frame as well. Needs a display (Xvfb) or runs on SDL's
-// offscreen driver when there is none.
+// at the high quality level or the game's default medium one, with the track's planar reflections
+// on or off. Reports the draw calls, triangles and camera renders of the last frame as well, in all
+// and for each pass (main view, shadow map, reflections, render textures, effects and 2-D). Needs a
+// display (Xvfb) or runs on SDL's offscreen driver when there is none.
 #include <benchmark/benchmark.h>
 #include <epoxy/gl.h>
 
@@ -22,7 +23,8 @@ namespace {
 void BM_RaceFrame(benchmark::State& state) {
     // Frames run on the wall clock, as in the game: a slow frame brings more physics steps.
     Engine engine(EngineOptions{.headless = false});
-    RenderService* rs = bench_support::OpenBenchWindow(engine, state, 2);
+    const int quality = static_cast<int>(state.range(2));
+    RenderService* rs = bench_support::OpenBenchWindow(engine, state, quality);
     if (!rs) return;
 
     if (!bench_support::SetUpBenchRace(engine, state)) return;
@@ -38,15 +40,24 @@ void BM_RaceFrame(benchmark::State& state) {
     }
     if (const char* dir = std::getenv("LEANLINE_BENCH_SHOT"))
         rs->SaveScreenshot(std::string(dir) + "/race_frame_" + std::to_string(state.range(0)) +
-                           (reflections ? "" : "_noreflection") + ".png");
-    state.counters["draws"] = rs->stats().drawCalls;
-    state.counters["triangles"] = rs->stats().triangles;
-    state.counters["cameras"] = rs->stats().cameras;
-    state.SetLabel(reflections ? "reflections" : "no reflections");
+                           (reflections ? "" : "_noreflection") + (quality == 2 ? "" : "_medium") + ".png");
+    const FrameStats& stats = rs->stats();
+    state.counters["draws"] = stats.drawCalls;
+    state.counters["triangles"] = stats.triangles;
+    state.counters["cameras"] = stats.cameras;
+    // Short names per pass: main, shadow, reflection, texture, screen; d = draws, t = triangles.
+    static const char* keys[kRenderPassCount] = {"main", "shadow", "refl", "tex", "screen"};
+    for (int p = 0; p < kRenderPassCount; ++p) {
+        if (stats.passes[p].drawCalls == 0) continue;
+        state.counters[std::string(keys[p]) + "_d"] = stats.passes[p].drawCalls;
+        state.counters[std::string(keys[p]) + "_t"] = stats.passes[p].triangles;
+    }
+    state.SetLabel(std::string(reflections ? "reflections" : "no reflections") +
+                   (quality == 2 ? ", high" : ", medium"));
 }
 
 BENCHMARK(BM_RaceFrame)
-    ->ArgsProduct({{6, 12}, {1, 0}})
+    ->ArgsProduct({{6, 12}, {1, 0}, {2, 1}})
     ->Unit(benchmark::kMillisecond)
     ->MinTime(3.0)
     ->UseRealTime();

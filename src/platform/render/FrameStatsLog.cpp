@@ -1,10 +1,10 @@
 #include "platform/render/FrameStatsLog.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <ctime>
 
-#include "platform/render/RenderService.h"
 
 namespace engine {
 
@@ -14,6 +14,10 @@ void FrameStatsLog::Add(const FrameStats& stats, double wallMs, double cpuMs) {
     triangleSum_ += stats.triangles;
     msSum_ += wallMs;
     cpuSum_ += cpuMs;
+    for (int p = 0; p < kRenderPassCount; ++p) {
+        passDrawSum_[p] += stats.passes[p].drawCalls;
+        passTriangleSum_[p] += stats.passes[p].triangles;
+    }
     auto keepWorst = [](Figure& f, double v) { f.worst = std::max(f.worst, v); };
     keepWorst(worst_.drawCalls, stats.drawCalls);
     keepWorst(worst_.triangles, stats.triangles);
@@ -30,6 +34,9 @@ FrameStatsLog::Summary FrameStatsLog::summary() const {
     s.triangles.mean = triangleSum_ / n;
     s.ms.mean = msSum_ / n;
     s.cpuMs.mean = cpuSum_ / n;
+    for (int p = 0; p < kRenderPassCount; ++p)
+        s.passMeans[p] = {static_cast<int>(std::lround(passDrawSum_[p] / n)),
+                          static_cast<int>(std::lround(passTriangleSum_[p] / n))};
     return s;
 }
 
@@ -44,7 +51,14 @@ std::string FrameStatsLog::Report() const {
                   "main-thread CPU ms         mean %.2f, worst %.2f\n",
                   s.frames, s.drawCalls.mean, s.drawCalls.worst, s.triangles.mean, s.triangles.worst,
                   s.ms.mean, s.ms.worst, s.cpuMs.mean, s.cpuMs.worst);
-    return buf;
+    std::string out = buf;
+    for (int p = 0; p < kRenderPassCount; ++p) {
+        std::snprintf(buf, sizeof buf, "  %-24s mean %d draws, %d triangles\n",
+                      RenderPassName(static_cast<RenderPass>(p)), s.passMeans[p].drawCalls,
+                      s.passMeans[p].triangles);
+        out += buf;
+    }
+    return out;
 }
 
 double FrameStatsLog::ThreadCpuSeconds() {

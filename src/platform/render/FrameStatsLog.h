@@ -3,11 +3,12 @@
 // the render service; `leanline --frames N --stats` prints its summary.
 #pragma once
 
+#include <array>
 #include <string>
 
-namespace engine {
+#include "platform/render/FrameStats.h"
 
-struct FrameStats;
+namespace engine {
 
 class FrameStatsLog {
   public:
@@ -18,6 +19,8 @@ class FrameStatsLog {
     struct Summary {
         int frames = 0;
         Figure drawCalls, triangles, ms, cpuMs;
+        // Each pass's share, as means over the frames.
+        std::array<PassStats, kRenderPassCount> passMeans{};
     };
 
     // One frame: what the renderer counted and how long the frame took.
@@ -33,6 +36,7 @@ class FrameStatsLog {
   private:
     int frames_ = 0;
     double drawSum_ = 0, triangleSum_ = 0, msSum_ = 0, cpuSum_ = 0;
+    std::array<double, kRenderPassCount> passDrawSum_{}, passTriangleSum_{};
     Summary worst_;
 };
 

@@ -253,6 +253,8 @@ void GlRenderer::DrawCameraInto(Camera& camera, GlTarget* target, int tw, int th
 
     ++depth_;
     ++stats_.cameras;
+    const RenderPass outerPass = pass_;
+    pass_ = depth_ > 1 ? RenderPass::Reflection : camera.targetTexture ? RenderPass::Texture : RenderPass::Main;
     Camera* previous = Camera::current();
     size_t scratchMark = scratchUsed_;
     Camera::SetCurrent(&camera);
@@ -290,6 +292,7 @@ void GlRenderer::DrawCameraInto(Camera& camera, GlTarget* target, int tw, int th
 
     Camera::SetCurrent(previous);
     scratchUsed_ = scratchMark;
+    pass_ = outerPass;
     --depth_;
 }
 
@@ -573,8 +576,7 @@ void GlRenderer::Draw(const DrawItem& item, const LightSetup& light) {
     glDrawElements(GL_TRIANGLES, range.count, GL_UNSIGNED_INT,
                    // NOLINTNEXTLINE(performance-no-int-to-ptr): GL takes the index offset as a pointer
                    reinterpret_cast<void*>(static_cast<uintptr_t>(range.offset) * sizeof(uint32_t)));
-    ++stats_.drawCalls;
-    stats_.triangles += range.count / 3;
+    stats_.Count(pass_, range.count / 3);
 }
 
 void GlRenderer::DrawSky(const Material& sky, const CameraSetup& cs, const LightSetup& light) {
@@ -596,7 +598,7 @@ void GlRenderer::DrawSky(const Material& sky, const CameraSetup& cs, const Light
     ApplyState(BlendMode::Opaque, false, false);
     glBindVertexArray(emptyVao_);
     glDrawArrays(GL_TRIANGLES, 0, 3);
-    ++stats_.drawCalls;
+    stats_.Count(pass_, 1);
 }
 
 }  // namespace engine

@@ -114,6 +114,7 @@ class GlRenderer {
     std::vector<Matrix4x4> shadowBones_;  // reused by each skinned shadow caster
     size_t scratchUsed_ = 0;
     int depth_ = 0;  // nesting of camera renders (a reflection renders inside another camera)
+    RenderPass pass_ = RenderPass::Main;  // the pass the scene draws are counted to
     static constexpr int kMaxNesting = 4;
     bool nestingWarned_ = false;
     FrameStats stats_;

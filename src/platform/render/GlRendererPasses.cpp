@@ -87,7 +87,7 @@ void GlRenderer::ShadowPass(const CameraSetup& cs, const std::vector<Renderer*>&
         GLsizei total = 0;
         for (const auto& s : gm->submeshes) total += s.count;
         glDrawElements(GL_TRIANGLES, total, GL_UNSIGNED_INT, nullptr);
-        ++stats_.drawCalls;
+        stats_.Count(RenderPass::Shadow, total / 3);
     }
     glDisable(GL_POLYGON_OFFSET_FILL);
     glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
@@ -105,7 +105,7 @@ void GlRenderer::FullscreenPass(GLuint destFbo, int x, int y, int w, int h) {
     glDepthMask(GL_FALSE);
     glBindVertexArray(emptyVao_);
     glDrawArrays(GL_TRIANGLES, 0, 3);
-    ++stats_.drawCalls;
+    stats_.Count(RenderPass::Screen, 1);
 }
 
 void GlRenderer::ApplyEffects(Camera& camera, const CameraSetup& cs, const LightSetup& light, GlTarget& scene,
@@ -273,7 +273,7 @@ void GlRenderer::DrawUi(const UiDrawList& list, int width, int height) {
         glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(b.count), GL_UNSIGNED_INT,
                        // NOLINTNEXTLINE(performance-no-int-to-ptr): GL takes the index offset as a pointer
                        reinterpret_cast<void*>(b.first * sizeof(uint32_t)));
-        ++stats_.drawCalls;
+        stats_.Count(RenderPass::Screen, static_cast<int>(b.count / 3));
     }
     glBindVertexArray(0);
     glDisable(GL_BLEND);

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "platform/core/SceneSystem.h"
+#include "platform/render/FrameStats.h"
 #include "platform/render/FrameStatsLog.h"
 #include "platform/render/Screenshot.h"
 #include "platform/render/Window.h"
@@ -16,13 +17,6 @@
 namespace engine {
 
 class GlRenderer;
-
-// What the last frame cost (screen effects and shadow passes included in the draw calls).
-struct FrameStats {
-    int drawCalls = 0;
-    int triangles = 0;  // scene triangles drawn by cameras
-    int cameras = 0;    // camera renders, reflections and render textures included
-};
 
 class RenderService : public EngineService {
   public:
