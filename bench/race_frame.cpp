@@ -7,6 +7,7 @@
 #include <benchmark/benchmark.h>
 #include <epoxy/gl.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <string>
 
@@ -34,9 +35,12 @@ void BM_RaceFrame(benchmark::State& state) {
     // Past the countdown and the start, so the field is spread out and moving.
     engine.RunSeconds(8);
     glFinish();
+    double drawCpu = 0, gatherCpu = 0;
     for (auto _ : state) {
         engine.RunFrame();
         glFinish();
+        drawCpu += rs->stats().drawCpuMs;
+        gatherCpu += rs->stats().gatherCpuMs;
     }
     if (const char* dir = std::getenv("LEANLINE_BENCH_SHOT"))
         rs->SaveScreenshot(std::string(dir) + "/race_frame_" + std::to_string(state.range(0)) +
@@ -45,6 +49,11 @@ void BM_RaceFrame(benchmark::State& state) {
     state.counters["draws"] = stats.drawCalls;
     state.counters["triangles"] = stats.triangles;
     state.counters["cameras"] = stats.cameras;
+    // Main-thread CPU ms a frame spent drawing (our calls and the driver's work behind them), and of
+    // that our own gathering, culling and sorting.
+    const double frames = std::max<double>(1, static_cast<double>(state.iterations()));
+    state.counters["draw_cpu_ms"] = drawCpu / frames;
+    state.counters["gather_cpu_ms"] = gatherCpu / frames;
     // Short names per pass: main, shadow, reflection, texture, screen; d = draws, t = triangles.
     static const char* keys[kRenderPassCount] = {"main", "shadow", "refl", "tex", "screen"};
     for (int p = 0; p < kRenderPassCount; ++p) {

@@ -1,5 +1,6 @@
 #include "camera/PlanarReflection.h"
 
+#include <algorithm>
 #include <string>
 
 #include "platform/render/FlareLayer.h"
@@ -61,6 +62,8 @@ void PlanarReflection::OnWillRenderObject() {
 
     reflectionCamera->cullingMask = ~(1u << 4) & m_ReflectLayers;
     reflectionCamera->targetTexture = m_ReflectionTexture;
+    // The mirrored picture has the viewer's framing: only what lands on the surface can be seen.
+    reflectionCamera->cullRect = ScreenRect(*cam, renderer->worldBounds());
 
     // The mirrored view turns the triangles' winding over.
     engine::GraphicsState::invertCulling = true;
@@ -161,6 +164,24 @@ void PlanarReflection::CalculateReflectionMatrix(Matrix4x4& m, Vector4 p) {
     m(3, 1) = 0;
     m(3, 2) = 0;
     m(3, 3) = 1;
+}
+
+engine::Rect PlanarReflection::ScreenRect(const Camera& cam, const engine::Bounds& box) {
+    const Matrix4x4 viewProj = cam.projectionMatrix() * cam.worldToCameraMatrix();
+    float x0 = 1, y0 = 1, x1 = 0, y1 = 0;
+    for (int corner = 0; corner < 8; ++corner) {
+        Vector3 p = box.center + Vector3(corner & 1 ? box.extents.x : -box.extents.x,
+                                         corner & 2 ? box.extents.y : -box.extents.y,
+                                         corner & 4 ? box.extents.z : -box.extents.z);
+        Vector4 clip = viewProj * Vector4(p, 1.0f);
+        if (clip.w <= 1e-4f) return {};
+        float x = clip.x / clip.w * 0.5f + 0.5f, y = clip.y / clip.w * 0.5f + 0.5f;
+        x0 = std::min(x0, x), x1 = std::max(x1, x), y0 = std::min(y0, y), y1 = std::max(y1, y);
+    }
+    x0 = engine::Mathf::Clamp01(x0), x1 = engine::Mathf::Clamp01(x1);
+    y0 = engine::Mathf::Clamp01(y0), y1 = engine::Mathf::Clamp01(y1);
+    if (x1 <= x0 || y1 <= y0) return {};
+    return {x0, y0, x1 - x0, y1 - y0};
 }
 
 Vector4 PlanarReflection::CameraSpacePlane(const Camera* cam, Vector3 pos, Vector3 normal,

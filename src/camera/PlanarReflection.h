@@ -13,6 +13,7 @@
 
 #include "platform/core/Core.h"
 #include "platform/math/Matrix4x4.h"
+#include "platform/render/Bounds.h"
 #include "platform/render/Camera.h"
 #include "platform/render/RenderTexture.h"
 #include "platform/render/WillRenderObjectReceiver.h"
@@ -45,6 +46,9 @@ class PlanarReflection : public engine::Component, public engine::WillRenderObje
     // The plane through `pos` (moved by the clip offset along `normal`) in `cam`'s camera space.
     engine::Vector4 CameraSpacePlane(const engine::Camera* cam, engine::Vector3 pos, engine::Vector3 normal,
                                      float sideSign) const;
+    // The part of `cam`'s picture that `box` covers (the whole picture when part of it lies behind
+    // the camera): a reflection can only be seen there.
+    static engine::Rect ScreenRect(const engine::Camera& cam, const engine::Bounds& box);
 
   protected:
     // The class-wide re-entry guard of the concrete class.

@@ -64,7 +64,8 @@ void AddTrackScenery(engine::Scene& scene, engine::Transform* parent, const Trac
     AddWetPitLane(scene, root->transform(), curve, meshes);
     Placement rng{static_cast<uint32_t>(track.seed) * 2654435761u + 1};
 
-    auto trunk = engine::MeshGenerator::Cylinder(0.25f, 3.0f, 8);
+    // The trunk's foot stands in the ground and its top inside the crown: neither cap shows.
+    auto trunk = engine::MeshGenerator::Cylinder(0.25f, 3.0f, 8, false, false);
     auto crown = engine::MeshGenerator::Sphere(1.0f, 10, 8);
     auto bark = PlainMaterial(Color(0.36f, 0.25f, 0.16f, 1));
     std::shared_ptr<engine::Material> leaves[] = {PlainMaterial(Color(0.20f, 0.42f, 0.18f, 1)),
@@ -135,7 +136,10 @@ void AddTrackScenery(engine::Scene& scene, engine::Transform* parent, const Trac
          Vector3(line.width + 5, 1.4f, 0.6f));
 
     // Tyre stacks on the outside of every braking corner, and boards facing the riders on the way in.
-    auto tyre = engine::MeshGenerator::Cylinder(0.45f, 0.35f, 10);
+    // Only the top of a stack shows: the lower tyres' tops sit under the next tyre, every bottom on
+    // the one below or on the ground.
+    auto tyre = engine::MeshGenerator::Cylinder(0.45f, 0.35f, 10, false, false);
+    auto topTyre = engine::MeshGenerator::Cylinder(0.45f, 0.35f, 10, true, false);
     auto rubber = PlainMaterial(Color(0.08f, 0.08f, 0.09f, 1));
     std::shared_ptr<engine::Material> boards[] = {PlainMaterial(Color(0.95f, 0.78f, 0.10f, 1)),
                                                   PlainMaterial(Color(0.10f, 0.55f, 0.85f, 1)),
@@ -151,7 +155,8 @@ void AddTrackScenery(engine::Scene& scene, engine::Transform* parent, const Trac
             TrackSample at = curve.Evaluate(z.end + 25 + k * 2.0f);
             Vector3 p = at.position + at.right * (outside * (offsets[i] + 0.8f));
             for (int h = 0; h < 3; ++h)
-                Prop(scene, "Tyre", root->transform(), tyre, rubber, p + Vector3(0, -0.1f + h * 0.36f, 0));
+                Prop(scene, "Tyre", root->transform(), h == 2 ? topTyre : tyre, rubber,
+                     p + Vector3(0, -0.1f + h * 0.36f, 0));
         }
         TrackSample in = curve.Evaluate(z.start);
         Vector3 bp = in.position + in.right * (outside * (offsets[i] + 3)) + Vector3(0, 1.6f, 0);

@@ -63,4 +63,26 @@ TEST_F(RenderTest, MirrorFloorShowsTheSkyAboveIt) {
     }
 }
 
+// A mirror on the left half of the picture: its camera draws what shows in it and leaves out a box
+// whose mirror image would land right of it, off the mirror.
+TEST_F(RenderTest, MirrorCameraDrawsOnlyWhatCanShowInTheMirror) {
+    Camera* cam = MakeCamera({0, 2, -4}, Vector3(0, -0.45f, 1).normalized(), Color::blue());
+    QualitySettings::SetQualityLevel(0);
+    auto mirrorMat = std::make_shared<Material>(Shader::Find("FX/MirrorReflection"));
+    mirrorMat->SetColor(Color::black());
+    mirrorMat->SetFloat("_Reflectivity", 1.0f);
+    GameObject* floor = MakeMesh("Floor", MeshGenerator::Plane(3, 8, 1, 1), {-1.5f, 0, 3}, mirrorMat);
+    floor->AddComponent<MirrorReflection>();
+    MakeMesh("Seen", MeshGenerator::Box(), {-1.5f, 1, 3}, MakeMaterial("Unlit/Color", Color::red()));
+    MakeMesh("Off the mirror", MeshGenerator::Box(), {3, 1, 3}, MakeMaterial("Unlit/Color", Color::green()));
+    FrameImage img = Draw(2);
+    Vector3 s = cam->WorldToScreenPoint({-1.5f, -1, 3});
+    EXPECT_TRUE(
+        ColorNear(img.At(static_cast<int>(s.x), kHeight - 1 - static_cast<int>(s.y)), {255, 0, 0, 255}, 12))
+        << "the box above the mirror shows in it";
+    EXPECT_EQ(service_->stats().pass(RenderPass::Reflection).drawCalls, 1)
+        << "only that box is drawn mirrored";
+    EXPECT_EQ(service_->stats().pass(RenderPass::Main).drawCalls, 3);
+}
+
 }  // namespace render_test

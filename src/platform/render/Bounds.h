@@ -25,6 +25,16 @@ struct Bounds {
         Vector3 lo = min(), hi = max();
         return p.x >= lo.x && p.y >= lo.y && p.z >= lo.z && p.x <= hi.x && p.y <= hi.y && p.z <= hi.z;
     }
+    // The squared distance from p to the nearest point of the box (0 inside it).
+    float SqrDistance(Vector3 p) const {
+        Vector3 lo = min(), hi = max();
+        float d = 0;
+        for (int a = 0; a < 3; ++a) {
+            float out = p[a] < lo[a] ? lo[a] - p[a] : p[a] > hi[a] ? p[a] - hi[a] : 0.0f;
+            d += out * out;
+        }
+        return d;
+    }
     // The world-space box around this box carried by an affine transform.
     Bounds Transformed(const Matrix4x4& m) const {
         Vector3 c = m.MultiplyPoint3x4(center);

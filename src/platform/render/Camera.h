@@ -48,6 +48,10 @@ class Camera : public Component {
     Color backgroundColor{0.19f, 0.30f, 0.47f, 0.0f};
     uint32_t cullingMask = 0xFFFFFFFFu;  // layer bits drawn
     std::shared_ptr<RenderTexture> targetTexture;
+    // The part of the picture (normalised, origin bottom-left) anything will be seen through: what
+    // lies outside it is left out, though the picture keeps its whole size. A mirror's camera
+    // draws only what shows in the mirror's part of the viewer's picture. Not saved.
+    Rect cullRect;
 
     void Reflect(Reflector& r) override;
     void OnEnable() override;

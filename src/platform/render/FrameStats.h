@@ -32,6 +32,10 @@ struct FrameStats {
     int triangles = 0;  // every pass's, the shadow map's included
     int cameras = 0;    // camera renders, reflections and render textures included
     std::array<PassStats, kRenderPassCount> passes{};
+    // Main-thread CPU ms: drawing the frame (our calls and the GL driver's work behind them, up to
+    // the buffer swap), and of that our own walk over the scene (gathering, culling, sorting).
+    double drawCpuMs = 0;
+    double gatherCpuMs = 0;
 
     const PassStats& pass(RenderPass p) const { return passes[static_cast<int>(p)]; }
     void Count(RenderPass p, int triangleCount) {

@@ -5,7 +5,6 @@
 #include <cstdio>
 #include <ctime>
 
-
 namespace engine {
 
 void FrameStatsLog::Add(const FrameStats& stats, double wallMs, double cpuMs) {
@@ -14,6 +13,8 @@ void FrameStatsLog::Add(const FrameStats& stats, double wallMs, double cpuMs) {
     triangleSum_ += stats.triangles;
     msSum_ += wallMs;
     cpuSum_ += cpuMs;
+    drawCpuSum_ += stats.drawCpuMs;
+    gatherCpuSum_ += stats.gatherCpuMs;
     for (int p = 0; p < kRenderPassCount; ++p) {
         passDrawSum_[p] += stats.passes[p].drawCalls;
         passTriangleSum_[p] += stats.passes[p].triangles;
@@ -23,6 +24,8 @@ void FrameStatsLog::Add(const FrameStats& stats, double wallMs, double cpuMs) {
     keepWorst(worst_.triangles, stats.triangles);
     keepWorst(worst_.ms, wallMs);
     keepWorst(worst_.cpuMs, cpuMs);
+    keepWorst(worst_.drawCpuMs, stats.drawCpuMs);
+    keepWorst(worst_.gatherCpuMs, stats.gatherCpuMs);
 }
 
 FrameStatsLog::Summary FrameStatsLog::summary() const {
@@ -34,6 +37,8 @@ FrameStatsLog::Summary FrameStatsLog::summary() const {
     s.triangles.mean = triangleSum_ / n;
     s.ms.mean = msSum_ / n;
     s.cpuMs.mean = cpuSum_ / n;
+    s.drawCpuMs.mean = drawCpuSum_ / n;
+    s.gatherCpuMs.mean = gatherCpuSum_ / n;
     for (int p = 0; p < kRenderPassCount; ++p)
         s.passMeans[p] = {static_cast<int>(std::lround(passDrawSum_[p] / n)),
                           static_cast<int>(std::lround(passTriangleSum_[p] / n))};
@@ -48,9 +53,12 @@ std::string FrameStatsLog::Report() const {
                   "draw calls per frame       mean %.1f, worst %.0f\n"
                   "triangles per frame        mean %.0f, worst %.0f\n"
                   "ms per frame               mean %.2f, worst %.2f\n"
-                  "main-thread CPU ms         mean %.2f, worst %.2f\n",
+                  "main-thread CPU ms         mean %.2f, worst %.2f\n"
+                  "  drawing (ours + GL)      mean %.2f, worst %.2f\n"
+                  "  of it gather/cull/sort   mean %.2f, worst %.2f\n",
                   s.frames, s.drawCalls.mean, s.drawCalls.worst, s.triangles.mean, s.triangles.worst,
-                  s.ms.mean, s.ms.worst, s.cpuMs.mean, s.cpuMs.worst);
+                  s.ms.mean, s.ms.worst, s.cpuMs.mean, s.cpuMs.worst, s.drawCpuMs.mean, s.drawCpuMs.worst,
+                  s.gatherCpuMs.mean, s.gatherCpuMs.worst);
     std::string out = buf;
     for (int p = 0; p < kRenderPassCount; ++p) {
         std::snprintf(buf, sizeof buf, "  %-24s mean %d draws, %d triangles\n",

@@ -18,7 +18,7 @@ class FrameStatsLog {
     };
     struct Summary {
         int frames = 0;
-        Figure drawCalls, triangles, ms, cpuMs;
+        Figure drawCalls, triangles, ms, cpuMs, drawCpuMs, gatherCpuMs;
         // Each pass's share, as means over the frames.
         std::array<PassStats, kRenderPassCount> passMeans{};
     };
@@ -35,7 +35,7 @@ class FrameStatsLog {
 
   private:
     int frames_ = 0;
-    double drawSum_ = 0, triangleSum_ = 0, msSum_ = 0, cpuSum_ = 0;
+    double drawSum_ = 0, triangleSum_ = 0, msSum_ = 0, cpuSum_ = 0, drawCpuSum_ = 0, gatherCpuSum_ = 0;
     std::array<double, kRenderPassCount> passDrawSum_{}, passTriangleSum_{};
     Summary worst_;
 };

@@ -59,6 +59,22 @@ std::shared_ptr<Texture2D> MakeParticleTexture() {
     return t;
 }
 
+// The view-projection of the part of the picture `part` covers, stretched to the whole picture:
+// its frustum holds what can show there.
+Matrix4x4 CullMatrix(const Rect& part, const Matrix4x4& viewProj) {
+    const float x0 = Mathf::Clamp01(part.x), x1 = Mathf::Clamp01(part.x + part.width);
+    const float y0 = Mathf::Clamp01(part.y), y1 = Mathf::Clamp01(part.y + part.height);
+    if (x1 - x0 >= 1 && y1 - y0 >= 1) return viewProj;
+    // Normalised picture x0..x1 is clip x from (2 x0 - 1) w to (2 x1 - 1) w; it becomes -w..w.
+    const float sx = 1 / std::max(1e-4f, x1 - x0), sy = 1 / std::max(1e-4f, y1 - y0);
+    Matrix4x4 toPart = Matrix4x4::identity();
+    toPart(0, 0) = sx;
+    toPart(0, 3) = -(x0 + x1 - 1) * sx;
+    toPart(1, 1) = sy;
+    toPart(1, 3) = -(y0 + y1 - 1) * sy;
+    return toPart * viewProj;
+}
+
 bool HasEnabled(const GameObject& go, auto* tag) {
     using T = std::remove_pointer_t<decltype(tag)>;
     T* c = go.GetComponent<T>();
@@ -254,7 +270,9 @@ void GlRenderer::DrawCameraInto(Camera& camera, GlTarget* target, int tw, int th
     ++depth_;
     ++stats_.cameras;
     const RenderPass outerPass = pass_;
-    pass_ = depth_ > 1 ? RenderPass::Reflection : camera.targetTexture ? RenderPass::Texture : RenderPass::Main;
+    pass_ = depth_ > 1             ? RenderPass::Reflection
+            : camera.targetTexture ? RenderPass::Texture
+                                   : RenderPass::Main;
     Camera* previous = Camera::current();
     size_t scratchMark = scratchUsed_;
     Camera::SetCurrent(&camera);
@@ -365,12 +383,14 @@ GlRenderer::LightSetup GlRenderer::DrawScene(Camera& camera, const CameraSetup& 
 
 void GlRenderer::Gather(Camera& camera, const CameraSetup& cs, std::vector<DrawItem>& opaque,
                         std::vector<DrawItem>& transparent, std::vector<Renderer*>& casters) {
+    // Timed in two parts, around the callbacks: a mirror's render inside them counts on its own.
+    double started = FrameStatsLog::ThreadCpuSeconds();
     Scene& scene = *camera.gameObject()->scene();
     uint32_t mask = camera.cullingMask;
     auto inMask = [mask](const GameObject& go) {
         return go.layer >= 0 && go.layer < 32 && (mask >> go.layer) & 1u;
     };
-    Frustum frustum(cs.viewProj);
+    Frustum frustum(CullMatrix(camera.cullRect, cs.viewProj));
 
     std::vector<Renderer*> visible;
     for (Renderer* r : scene.FindObjectsOfType<Renderer>()) {
@@ -382,11 +402,13 @@ void GlRenderer::Gather(Camera& camera, const CameraSetup& cs, std::vector<DrawI
         Bounds b = r->worldBounds();
         if (b.extents == Vector3::zero() && !mr) continue;  // an empty trail or text
         if (!frustum.Overlaps(b)) continue;
+        if (r->cullDistance > 0 && b.SqrDistance(cs.position) > r->cullDistance * r->cullDistance) continue;
         visible.push_back(r);
     }
 
     // Objects about to be drawn get their callback first (a mirror renders its reflection here,
     // before this camera binds its own target).
+    stats_.gatherCpuMs += (FrameStatsLog::ThreadCpuSeconds() - started) * 1000;
     std::vector<GameObject*> notified;
     for (Renderer* r : visible) {
         GameObject* go = r->gameObject();
@@ -398,6 +420,7 @@ void GlRenderer::Gather(Camera& camera, const CameraSetup& cs, std::vector<DrawI
         }
     }
     Camera::SetCurrent(&camera);
+    started = FrameStatsLog::ThreadCpuSeconds();
 
     auto push = [&](DrawItem item, const Bounds& b) {
         item.distance = (b.center - cs.position).sqrMagnitude();
@@ -498,6 +521,7 @@ void GlRenderer::Gather(Camera& camera, const CameraSetup& cs, std::vector<DrawI
         if (a.queue != b.queue) return a.queue < b.queue;
         return a.distance > b.distance;
     });
+    stats_.gatherCpuMs += (FrameStatsLog::ThreadCpuSeconds() - started) * 1000;
 }
 
 void GlRenderer::SetFrameUniforms(const CameraSetup& cs, const LightSetup& light) {

@@ -48,6 +48,8 @@ class GlRenderer {
 
     GlTarget& frame() { return frame_; }
     const FrameStats& stats() const { return stats_; }
+    // The main-thread CPU time the whole frame's drawing took, swap included.
+    void CountDrawCpu(double ms) { stats_.drawCpuMs = ms; }
 
   private:
     struct DrawItem {

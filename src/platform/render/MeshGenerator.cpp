@@ -105,7 +105,8 @@ std::shared_ptr<Mesh> MeshGenerator::Capsule(float radius, float height, int seg
     return RoundShape("Capsule", radius, std::max(0.0f, height * 0.5f - radius), segments, latitude);
 }
 
-std::shared_ptr<Mesh> MeshGenerator::Cylinder(float radius, float height, int segments) {
+std::shared_ptr<Mesh> MeshGenerator::Cylinder(float radius, float height, int segments, bool topCap,
+                                              bool bottomCap) {
     segments = std::max(3, segments);
     Builder b;
     float hy = height * 0.5f;
@@ -119,6 +120,7 @@ std::shared_ptr<Mesh> MeshGenerator::Cylinder(float radius, float height, int se
     }
     for (int s = 0; s < segments; ++s) b.Quad(top[s], top[s + 1], bottom[s + 1], bottom[s]);
     for (float sign : {1.0f, -1.0f}) {
+        if (!(sign > 0 ? topCap : bottomCap)) continue;
         Vector3 n(0, sign, 0);
         int centre = b.Add(Vector3(0, hy * sign, 0), n, {0.5f, 0.5f});
         std::vector<int> rim;

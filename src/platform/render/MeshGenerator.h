@@ -15,8 +15,10 @@ class MeshGenerator {
     // Centred on the origin.
     static std::shared_ptr<Mesh> Box(Vector3 size = Vector3::one());
     static std::shared_ptr<Mesh> Sphere(float radius = 0.5f, int longitude = 24, int latitude = 16);
-    // Upright along y, centred, caps included.
-    static std::shared_ptr<Mesh> Cylinder(float radius = 0.5f, float height = 2.0f, int segments = 24);
+    // Upright along y, centred, with the caps asked for (a cap nobody can see, one standing on the
+    // ground or buried in what sits on it, need not be drawn).
+    static std::shared_ptr<Mesh> Cylinder(float radius = 0.5f, float height = 2.0f, int segments = 24,
+                                          bool topCap = true, bool bottomCap = true);
     // Upright along y, total height including both caps (a height below 2 * radius gives a sphere).
     static std::shared_ptr<Mesh> Capsule(float radius = 0.5f, float height = 2.0f, int segments = 24,
                                          int latitude = 16);

@@ -96,6 +96,7 @@ void RenderService::OnRender(Scene& scene, float interpolation) {
     auto hooks = Hooks();
     for (auto& h : hooks)
         if (h.hook.before) h.hook.before(scene, interpolation);
+    const double cpuStart = FrameStatsLog::ThreadCpuSeconds();
     renderer_->RenderFrame(scene, window_->width(), window_->height());
     for (auto it = hooks.rbegin(); it != hooks.rend(); ++it)
         if (it->hook.after) it->hook.after(scene);
@@ -107,6 +108,7 @@ void RenderService::OnRender(Scene& scene, float interpolation) {
                       GL_NEAREST);
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
     window_->Swap();
+    renderer_->CountDrawCpu((FrameStatsLog::ThreadCpuSeconds() - cpuStart) * 1000);
     ++frames_;
 }
 

@@ -8,6 +8,7 @@ Renderer::Renderer(const Renderer& o)
       castShadows(o.castShadows),
       receiveShadows(o.receiveShadows),
       useLightProbes(o.useLightProbes),
+      cullDistance(o.cullDistance),
       isVisible(false) {}
 
 void Renderer::Reflect(Reflector& r) {
@@ -15,6 +16,7 @@ void Renderer::Reflect(Reflector& r) {
     Field(r, "castShadows", castShadows);
     Field(r, "receiveShadows", receiveShadows);
     Field(r, "useLightProbes", useLightProbes);
+    Field(r, "cullDistance", cullDistance);
 }
 
 void Renderer::SetSharedMaterial(std::shared_ptr<Material> m) {

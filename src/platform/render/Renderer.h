@@ -22,6 +22,9 @@ class Renderer : public Component {
     bool castShadows = true;
     bool receiveShadows = true;
     bool useLightProbes = false;  // kept for scene files; there are no probes
+    // Cameras farther than this (m) from the nearest point of the bounds leave it out; 0: never.
+    // It still casts its shadow where a camera's shadow map reaches it.
+    float cullDistance = 0;
 
     void Reflect(Reflector& r) override;
 

@@ -23,7 +23,8 @@ struct Piece {
     const MeshRenderer* renderer;
     const Mesh* mesh;
     int submesh;
-    Color tint;  // the folded material's colour, white otherwise
+    Color tint;                  // the folded material's colour, white otherwise
+    std::vector<int> triangles;  // the sub-mesh's triangles in this cell; empty: all of them
 };
 
 // What decides which batch a piece joins: the same layer and shadow flags, the same ground cell,
@@ -35,8 +36,9 @@ struct BatchKey {
     const void* material;  // the material, or the shader when folded
     int queue;
     bool folded;
+    int sizeClass;  // index into the settings' size classes; their count for big pieces
     auto Tie() const {
-        return std::tie(layer, castShadows, receiveShadows, cellX, cellZ, material, queue, folded);
+        return std::tie(layer, castShadows, receiveShadows, cellX, cellZ, material, queue, folded, sizeClass);
     }
     bool operator<(const BatchKey& o) const { return Tie() < o.Tie(); }
 };
@@ -70,7 +72,7 @@ std::shared_ptr<Mesh> Build(const std::vector<Piece>& pieces) {
                       az = m.MultiplyVector({0, 0, 1});
         const bool mirrored = Vector3::Dot(Vector3::Cross(ax, ay), az) < 0;
         const Mesh& mesh = *p.mesh;
-        const auto& tris = mesh.GetTriangles(p.submesh);
+        const auto& tris = p.triangles.empty() ? mesh.GetTriangles(p.submesh) : p.triangles;
         // Only the vertices this sub-mesh uses, each once.
         std::vector<int> remap(static_cast<size_t>(mesh.vertexCount()), -1);
         for (int i : tris) {
@@ -118,32 +120,63 @@ int StaticBatching::Combine(GameObject& root, const StaticBatchSettings& setting
     std::map<BatchKey, std::vector<Piece>> batches;
     std::map<BatchKey, std::shared_ptr<Material>> materials;
     std::vector<MeshRenderer*> merged;
+    const auto& classes = settings.sizeClasses;
+    const int bigClass = static_cast<int>(classes.size());
+    auto cellOf = [cell](Vector3 p) {
+        return std::pair{static_cast<int>(std::floor(p.x / cell)), static_cast<int>(std::floor(p.z / cell))};
+    };
     for (MeshRenderer* r : root.GetComponentsInChildren<MeshRenderer>()) {
         if (!Mergeable(*r)) continue;
         const Mesh* mesh = r->GetComponent<MeshFilter>()->sharedMesh.get();
-        const Vector3 centre = r->worldBounds().center;
-        const int cx = static_cast<int>(std::floor(centre.x / cell)),
-                  cz = static_cast<int>(std::floor(centre.z / cell));
+        const Bounds bounds = r->worldBounds();
+        const Vector3 size = bounds.size();
+        const float longest = std::fmax(size.x, std::fmax(size.y, size.z));
+        int sizeClass = 0;
+        while (sizeClass < bigClass && longest > classes[static_cast<size_t>(sizeClass)].size) ++sizeClass;
+        // A piece reaching over more than a cell is cut along the cells, so that a camera need
+        // not draw all of it to see a part.
+        const bool cut = size.x > cell || size.z > cell;
+        const Matrix4x4 toWorld = r->transform()->localToWorldMatrix();
         for (int s = 0; s < mesh->subMeshCount(); ++s) {
             const auto& mat = r->sharedMaterials[static_cast<size_t>(s)];
             const bool fold = settings.foldPlainColours && Foldable(*mat);
-            BatchKey key{r->gameObject()->layer,
-                         r->castShadows,
-                         r->receiveShadows,
-                         cx,
-                         cz,
-                         fold ? static_cast<const void*>(mat->shader().get()) : mat.get(),
-                         mat->renderQueue(),
-                         fold};
-            batches[key].push_back({r, mesh, s, fold ? mat->color() : Color::white()});
-            if (!materials.count(key)) materials[key] = fold ? FoldedMaterial() : mat;
+            std::map<std::pair<int, int>, std::vector<int>> parts;
+            if (cut) {
+                const auto& tris = mesh->GetTriangles(s);
+                const auto& v = mesh->vertices();
+                for (size_t t = 0; t + 2 < tris.size(); t += 3) {
+                    const Vector3 mid =
+                        (v[static_cast<size_t>(tris[t])] + v[static_cast<size_t>(tris[t + 1])] +
+                         v[static_cast<size_t>(tris[t + 2])]) /
+                        3.0f;
+                    auto& part = parts[cellOf(toWorld.MultiplyPoint3x4(mid))];
+                    part.insert(part.end(), tris.begin() + static_cast<long>(t),
+                                tris.begin() + static_cast<long>(t) + 3);
+                }
+            } else {
+                parts[cellOf(bounds.center)];
+            }
+            for (auto& [at, triangles] : parts) {
+                BatchKey key{r->gameObject()->layer,
+                             r->castShadows,
+                             r->receiveShadows,
+                             at.first,
+                             at.second,
+                             fold ? static_cast<const void*>(mat->shader().get()) : mat.get(),
+                             mat->renderQueue(),
+                             fold,
+                             sizeClass};
+                batches[key].push_back(
+                    {r, mesh, s, fold ? mat->color() : Color::white(), std::move(triangles)});
+                if (!materials.count(key)) materials[key] = fold ? FoldedMaterial() : mat;
+            }
         }
         merged.push_back(r);
     }
     // A one-mesh piece alone in its batch draws the same either way: it stays as it is.
     for (auto it = batches.begin(); it != batches.end();) {
         const auto& pieces = it->second;
-        if (pieces.size() == 1 && pieces[0].mesh->subMeshCount() == 1) {
+        if (pieces.size() == 1 && pieces[0].mesh->subMeshCount() == 1 && pieces[0].triangles.empty()) {
             std::erase(merged, pieces[0].renderer);
             it = batches.erase(it);
         } else {
@@ -162,6 +195,8 @@ int StaticBatching::Combine(GameObject& root, const StaticBatchSettings& setting
         r->SetSharedMaterial(materials[key]);
         r->castShadows = key.castShadows;
         r->receiveShadows = key.receiveShadows;
+        if (key.sizeClass < bigClass)
+            r->cullDistance = classes[static_cast<size_t>(key.sizeClass)].cullDistance;
     }
     for (MeshRenderer* r : merged) r->SetEnabled(false);
     return made;

@@ -22,6 +22,17 @@ class TerrainMesh {
     // and z, so the control texture lines up with the grid.
     static std::shared_ptr<Mesh> Build(int resolution, const std::vector<float>& heights, Vector3 size,
                                        int maxSamples = 129);
+
+    // The same surface cut into square chunks of `chunkCells` cells a side, each drawn at
+    // `levels` resolutions: level k keeps every 2^k-th sample (a chunk's last row and column
+    // always), so a camera can leave out the chunks it does not see and draw the far ones coarse.
+    // Every chunk mesh hangs a skirt down from its border, deep enough to hide the crack to a
+    // neighbour drawn at another level; uv still runs 0..1 across the whole terrain.
+    struct Chunk {
+        std::vector<std::shared_ptr<Mesh>> levels;  // [0] the finest
+    };
+    static std::vector<Chunk> BuildChunks(int resolution, const std::vector<float>& heights, Vector3 size,
+                                          int maxSamples = 129, int chunkCells = 16, int levels = 2);
     // weights[(y * width + x) * layers + layer], y being the cell row along z. Layers past the
     // fourth are dropped; each cell's weights are normalised so that they add up to one.
     static std::shared_ptr<Texture2D> ControlTexture(int width, int height, int layers,

@@ -181,6 +181,96 @@ TEST(TerrainMesh, HeightsNormalsAndSampling) {
     EXPECT_EQ(log.Count(LogLevel::Error), 1);
 }
 
+// A bumpy 16-cell grid cut into four 8-cell chunks: the finest level lies on the whole mesh's
+// samples, the coarse one keeps every other sample, every surface faces up and every skirt faces
+// out of its chunk, and where a fine chunk meets a coarse neighbour the skirts close the crack.
+TEST(TerrainMesh, ChunksTileTheGridAndTheirSkirtsCloseCracksBetweenLevels) {
+    const int res = 17;
+    std::vector<float> heights(res * res);
+    for (int z = 0; z < res; ++z)
+        for (int x = 0; x < res; ++x) heights[z * res + x] = ((x * 7 + z * 3) % 5) * 0.8f + 0.1f * x;
+    const Vector3 size(160, 10, 160);  // 10 m cells
+    auto whole = TerrainMesh::Build(res, heights, size);
+    auto chunks = TerrainMesh::BuildChunks(res, heights, size, 129, 8, 2);
+    ASSERT_EQ(chunks.size(), 4u);
+    auto heightAt = [&](float x, float z) {  // the whole mesh's sample at a grid point
+        return whole->vertices()[static_cast<size_t>(std::lround(z / 10) * res + std::lround(x / 10))].y;
+    };
+    for (const auto& chunk : chunks) {
+        ASSERT_EQ(chunk.levels.size(), 2u);
+        const Mesh& fine = *chunk.levels[0];
+        const Mesh& coarse = *chunk.levels[1];
+        EXPECT_LT(coarse.GetTriangles(0).size(), fine.GetTriangles(0).size());
+        const Bounds b = fine.bounds();
+        for (const Mesh* m : {&fine, &coarse}) {
+            const auto& v = m->vertices();
+            const auto& tri = m->GetTriangles(0);
+            int up = 0, out = 0, faces = 0;
+            for (size_t t = 0; t < tri.size(); t += 3, ++faces) {
+                Vector3 a = v[tri[t]], n = Vector3::Cross(v[tri[t + 1]] - a, v[tri[t + 2]] - a);
+                Vector3 away = (a + v[tri[t + 1]] + v[tri[t + 2]]) / 3.0f - b.center;
+                away.y = 0;
+                if (n.y > 0) {
+                    ++up;
+                } else {
+                    EXPECT_GT(Vector3::Dot(n, away), 0) << "a skirt face turned into its chunk";
+                    ++out;
+                }
+            }
+            EXPECT_GT(up, 0);
+            EXPECT_GT(out, 0);
+            // Every vertex lies on a grid sample (its surface) or below it (its skirt).
+            int onSurface = 0;
+            for (const Vector3& p : v) {
+                const float h = heightAt(p.x, p.z);
+                EXPECT_LE(p.y, h + 1e-4f);
+                onSurface += std::abs(p.y - h) < 1e-4f ? 1 : 0;
+            }
+            EXPECT_EQ(onSurface, m == &fine ? 9 * 9 : 5 * 5);
+        }
+        EXPECT_EQ(fine.GetTriangles(0).size() - 8 * 8 * 6, size_t(4 * 8 * 6))
+            << "a skirt quad per border cell";
+    }
+    // Chunks 0 (x 0..80) and 1 (x 80..160) share the line x = 80. Drawn fine and coarse, the
+    // lower border must reach the higher one's skirt at every sample along it.
+    // Height along x = 80 at z = 0, 10 ... 80, on the top or the bottom of the skirt, between the
+    // mesh's neighbouring samples `spacing` metres apart.
+    auto border = [&](const Mesh& m, float spacing, bool lowest) {
+        std::vector<float> line(9, lowest ? 1e9f : -1e9f);
+        std::vector<Vector3> points;
+        for (const Vector3& p : m.vertices())
+            if (std::abs(p.x - 80) < 1e-3f) points.push_back(p);
+        for (int k = 0; k <= 8; ++k) {
+            const float z = k * 10.0f;
+            float best = lowest ? 1e9f : -1e9f;
+            for (const Vector3& p : points)
+                for (const Vector3& q : points) {
+                    if (p.z > z + 1e-3f || q.z < z - 1e-3f || q.z - p.z > spacing + 1e-3f) continue;
+                    float t = q.z > p.z ? (z - p.z) / (q.z - p.z) : 0;
+                    float y = p.y + (q.y - p.y) * t;
+                    best = lowest ? std::min(best, y) : std::max(best, y);
+                }
+            line[k] = best;
+        }
+        return line;
+    };
+    const Mesh& fine = *chunks[0].levels[0];
+    const Mesh& coarse = *chunks[1].levels[1];
+    const auto fineTop = border(fine, 10, false), fineBottom = border(fine, 10, true);
+    const auto coarseTop = border(coarse, 20, false), coarseBottom = border(coarse, 20, true);
+    bool apart = false;
+    for (int k = 0; k <= 8; ++k) {
+        apart = apart || std::abs(fineTop[k] - coarseTop[k]) > 0.1f;
+        EXPECT_LE(fineBottom[k], coarseTop[k] + 1e-3f) << "crack at z = " << k * 10;
+        EXPECT_LE(coarseBottom[k], fineTop[k] + 1e-3f) << "crack at z = " << k * 10;
+    }
+    EXPECT_TRUE(apart) << "the two levels should part along the border for this test to mean anything";
+
+    LogCapture log;
+    EXPECT_TRUE(TerrainMesh::BuildChunks(res, {1, 2, 3}, size).empty());
+    EXPECT_EQ(log.Count(LogLevel::Error), 1);
+}
+
 TEST(TerrainMesh, ControlTextureNormalisesWeightsIntoChannels) {
     // Two cells of three layers: an even mix, then nothing at all (falls back to layer 0).
     auto tex = TerrainMesh::ControlTexture(2, 1, 3, {1, 1, 2, 0, 0, 0});

@@ -106,4 +106,48 @@ TEST_F(RenderTest, StaticBatchKeepsCellsLayersAndOddPiecesApart) {
                             [](Vector3 c) { return (c - Vector3(2.5f, 0, 0)).magnitude() < 0.01f; }));
 }
 
+// A strip 1 km long is cut into the four 250 m cells it crosses, every triangle kept once; small
+// props batch apart from big ones and are left out by a camera farther off than their size class
+// allows, while the big ones still draw.
+TEST_F(RenderTest, StaticBatchCutsLongPiecesAndDropsSmallPropsFarAway) {
+    GameObject* root = scene().CreateGameObject("Scenery");
+    auto plain = MakeMaterial("Standard", Color(0.5f, 0.5f, 0.5f, 1));
+    auto strip = MeshGenerator::Plane(4, 1000, 1, 40);
+    const size_t stripTriangles = strip->GetTriangles(0).size() / 3;
+    GameObject* road = MakeMesh("Strip", strip, {10, 0, 0}, plain);
+    road->transform()->SetParent(root->transform());
+    EXPECT_EQ(StaticBatching::Combine(*root), 4);
+    size_t triangles = 0;
+    for (MeshRenderer* r : root->GetComponentsInChildren<MeshRenderer>()) {
+        if (!r->enabled()) continue;
+        ASSERT_NE(r->gameObject(), road) << "the strip itself is switched off";
+        triangles += r->GetComponent<MeshFilter>()->sharedMesh->GetTriangles(0).size() / 3;
+        EXPECT_LE(r->worldBounds().size().z, 250 + 25.01f) << "a part no longer than a cell and a segment";
+        EXPECT_EQ(r->cullDistance, 0) << "a big piece is drawn at any distance";
+    }
+    EXPECT_EQ(triangles, stripTriangles);
+
+    root->SetActive(false);
+    GameObject* props = scene().CreateGameObject("Props");
+    auto add = [&](Vector3 at, Vector3 scale) {
+        GameObject* go = MakeMesh("Prop", MeshGenerator::Box(), at, plain);
+        go->transform()->SetParent(props->transform());
+        go->transform()->SetLocalScale(scale);
+    };
+    add({100, 0, 100}, {1, 1, 1});
+    add({102, 0, 100}, {1, 1, 1});
+    add({130, 0, 100}, {20, 20, 20});
+    add({160, 0, 100}, {20, 20, 20});
+    StaticBatchSettings settings;
+    settings.sizeClasses = {{2, 250}};
+    EXPECT_EQ(StaticBatching::Combine(*props, settings), 2) << "the small pair and the big pair";
+    QualitySettings::SetQualityLevel(0);
+    Camera* cam = MakeCamera({130, 1, -200});
+    Draw();
+    EXPECT_EQ(service_->stats().drawCalls, 1) << "300 m off, only the big boxes";
+    cam->transform()->SetPosition({130, 1, -100});
+    Draw();
+    EXPECT_EQ(service_->stats().drawCalls, 2) << "200 m off, the small ones too";
+}
+
 }  // namespace render_test
