@@ -20,6 +20,8 @@ namespace {
 // A solid pair counts as touching while its closest points are within this distance (Bullet keeps
 // points a little apart to avoid jitter).
 constexpr float kTouchDistance = 0.01f;
+// Cells a side in each chunk of a height field's bounds for rays (see BuildShape).
+constexpr int kTerrainChunkCells = 2;
 
 float Abs(float v) {
     return std::fabs(v);
@@ -119,8 +121,10 @@ bool BuildShape(PhysicsWorld::Impl::ColliderRec& c) {
             float cell = 1.0f / static_cast<float>(h->resolution - 1);
             shape->setLocalScaling(btVector3(h->size.x * cell, 1, h->size.z * cell));
             // Each chunk of cells knows its lowest and highest point, so a ray over the hills skips
-            // the chunks it passes above instead of testing their every cell.
-            shape->buildAccelerator();
+            // the chunks it passes above instead of testing their every cell. Chunks of two by two
+            // cells: a racer's level sensor rays run close over the banks beside the road, above
+            // most of their cells but not above Bullet's default chunks of sixteen.
+            shape->buildAccelerator(kTerrainChunkCells);
             // Bullet centres the field on its bounds; our origin is its corner at height 0.
             c.shapeOffset.setOrigin(btVector3(h->size.x * 0.5f, (minH + maxH) * 0.5f, h->size.z * 0.5f));
             c.shape = std::move(shape);
