@@ -123,7 +123,9 @@ void WheelSolver::Step(PhysicsSystem& system, const std::vector<WheelCollider*>&
         c.ground = hit->collider;
         c.point = hit->point;
         c.normal = hit->normal;
-        Vector3 heading = q * Quaternion::Euler(0, w->steerAngle, 0) * Vector3::forward();
+        // The steering turn about the wheel's up axis alone: Euler(0, steer, 0) without its two turns
+        // by nothing (the same quaternion, for two fewer sines, cosines and products).
+        Vector3 heading = q * Quaternion::AngleAxis(w->steerAngle, Vector3::up()) * Vector3::forward();
         c.forward = (heading - c.normal * Dot(c.normal, heading)).normalized();
         if (c.forward.sqrMagnitude() < 0.5f)
             c.forward = Vector3::Cross(q * Vector3::right(), c.normal).normalized();
