@@ -64,6 +64,9 @@ void PlanarReflection::OnWillRenderObject() {
     reflectionCamera->targetTexture = m_ReflectionTexture;
     // The mirrored picture has the viewer's framing: only what lands on the surface can be seen.
     reflectionCamera->cullRect = ScreenRect(*cam, renderer->worldBounds());
+    // Props that can be left out at a distance go at a quarter of it in the mirror: a dim
+    // reflection seen at a glancing angle shows little of a far prop.
+    reflectionCamera->cullDistanceScale = 0.25f;
 
     // The mirrored view turns the triangles' winding over.
     engine::GraphicsState::invertCulling = true;

@@ -52,6 +52,37 @@ std::vector<float> BarrierOffsets(const TrackCurve& curve, const TrackDescriptio
     return off;
 }
 
+// The points of a closed line a drawing needs: each kept point reaches as far along the line as
+// the points it skips stay within `tolerance` of the straight piece between them (and `maxSpan`
+// metres at most). A barrier sampled every 2 m along a straight draws the same with a few.
+std::vector<Vector3> Simplified(const std::vector<Vector3>& line, float tolerance, float maxSpan) {
+    const size_t n = line.size();
+    if (n < 3) return line;
+    auto at = [&](size_t i) { return line[i % n]; };
+    auto off = [](Vector3 p, Vector3 a, Vector3 b) {  // distance from p to the piece a-b
+        Vector3 ab = b - a;
+        float t = ab.sqrMagnitude() > 1e-8f
+                      ? std::clamp(Vector3::Dot(p - a, ab) / ab.sqrMagnitude(), 0.0f, 1.0f)
+                      : 0;
+        return (p - (a + ab * t)).magnitude();
+    };
+    std::vector<Vector3> kept;
+    size_t i = 0;
+    while (i < n) {
+        kept.push_back(line[i]);
+        size_t j = i + 1;  // the line closes on its first point, index n
+        while (j + 1 <= n && Vector3::Distance(at(j + 1), at(i)) <= maxSpan) {
+            bool straight = true;
+            for (size_t k = i + 1; k <= j && straight; ++k)
+                straight = off(at(k), at(i), at(j + 1)) <= tolerance;
+            if (!straight) break;
+            ++j;
+        }
+        i = j;
+    }
+    return kept;
+}
+
 }  // namespace
 
 TrackMeshes TrackMeshes::Build(const TrackCurve& curve, const TrackPlan& plan,
@@ -94,12 +125,17 @@ TrackMeshes TrackMeshes::Build(const TrackCurve& curve, const TrackPlan& plan,
     }
     m.leftBarrierLine = left;
     m.rightBarrierLine = right;
-    // Left barrier: outer side up, top, road side down (profiles face left of their direction).
+    // Left barrier: outer side up, top, road side down (profiles face left of their direction). The
+    // drawn barrier keeps the points it needs to stay within 2 cm of its line (its collision
+    // follows every sample).
+    const float kDrawTolerance = 0.02f, kDrawSpan = 40;
     m.leftBarrier =
-        MeshGenerator::Extrude(left, {{-t, 0}, {-t, h + 0.3f}, {0, h + 0.3f}, {0, 0}}, {}, 1.0f / 4, true);
+        MeshGenerator::Extrude(Simplified(left, kDrawTolerance, kDrawSpan),
+                               {{-t, 0}, {-t, h + 0.3f}, {0, h + 0.3f}, {0, 0}}, {}, 1.0f / 4, true);
     m.leftBarrier->name = track.scene + " Barrier L";
     m.rightBarrier =
-        MeshGenerator::Extrude(right, {{0, 0}, {0, h + 0.3f}, {t, h + 0.3f}, {t, 0}}, {}, 1.0f / 4, true);
+        MeshGenerator::Extrude(Simplified(right, kDrawTolerance, kDrawSpan),
+                               {{0, 0}, {0, h + 0.3f}, {t, h + 0.3f}, {t, 0}}, {}, 1.0f / 4, true);
     m.rightBarrier->name = track.scene + " Barrier R";
 
     TrackSample line = curve.Evaluate(0);

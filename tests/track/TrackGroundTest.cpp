@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 
 #include "platform/math/Random.h"
@@ -100,6 +101,35 @@ TEST_F(ShippedGround, BarriersNeverReachTheRoadEvenInHairpins) {
             for (const auto& s : curve.samples())
                 best = std::min(best, std::hypot(s.position.x - v[i].x, s.position.z - v[i].z));
             ASSERT_GT(best, track.roadWidth / 2 + 1.5f) << barrier->name << " vertex " << i;
+        }
+    }
+}
+
+// The drawn barriers keep only the points they need: far fewer than the curve's samples, with the
+// foot of their road-facing side within 2 cm of the line the collision follows at every sample.
+TEST_F(ShippedGround, DrawnBarriersFollowTheirLineWithFewerPoints) {
+    TrackMeshes meshes = TrackMeshes::Build(curve, plan, track);
+    struct Side {
+        const engine::Mesh* mesh;
+        const std::vector<engine::Vector3>* line;
+        size_t foot;  // the profile point on the line
+    };
+    for (const Side& side : {Side{meshes.leftBarrier.get(), &meshes.leftBarrierLine, 3},
+                             Side{meshes.rightBarrier.get(), &meshes.rightBarrierLine, 0}}) {
+        const auto& v = side.mesh->vertices();
+        std::vector<engine::Vector3> feet;
+        for (size_t i = side.foot; i < v.size(); i += 4) feet.push_back(v[i]);
+        EXPECT_LT(feet.size(), side.line->size() * 2 / 3) << side.mesh->name;
+        for (size_t k = 0; k < side.line->size(); ++k) {
+            const engine::Vector3 p = (*side.line)[k];
+            float best = 1e9f;
+            for (size_t i = 0; i + 1 < feet.size(); ++i) {
+                engine::Vector3 a = feet[i], ab = feet[i + 1] - a;
+                float t = std::clamp(engine::Vector3::Dot(p - a, ab) / std::max(ab.sqrMagnitude(), 1e-8f),
+                                     0.0f, 1.0f);
+                best = std::min(best, (p - (a + ab * t)).magnitude());
+            }
+            ASSERT_LE(best, 0.021f) << side.mesh->name << " sample " << k;
         }
     }
 }

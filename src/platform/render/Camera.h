@@ -52,6 +52,9 @@ class Camera : public Component {
     // lies outside it is left out, though the picture keeps its whole size. A mirror's camera
     // draws only what shows in the mirror's part of the viewer's picture. Not saved.
     Rect cullRect;
+    // Scales every renderer's cull distance for this camera (a mirror's camera leaves small props
+    // out sooner). Not saved.
+    float cullDistanceScale = 1;
 
     void Reflect(Reflector& r) override;
     void OnEnable() override;

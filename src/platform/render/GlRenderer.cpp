@@ -402,7 +402,8 @@ void GlRenderer::Gather(Camera& camera, const CameraSetup& cs, std::vector<DrawI
         Bounds b = r->worldBounds();
         if (b.extents == Vector3::zero() && !mr) continue;  // an empty trail or text
         if (!frustum.Overlaps(b)) continue;
-        if (r->cullDistance > 0 && b.SqrDistance(cs.position) > r->cullDistance * r->cullDistance) continue;
+        const float reach = r->cullDistance * camera.cullDistanceScale;
+        if (r->cullDistance > 0 && b.SqrDistance(cs.position) > reach * reach) continue;
         visible.push_back(r);
     }
 

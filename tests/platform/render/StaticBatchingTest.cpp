@@ -148,6 +148,9 @@ TEST_F(RenderTest, StaticBatchCutsLongPiecesAndDropsSmallPropsFarAway) {
     cam->transform()->SetPosition({130, 1, -100});
     Draw();
     EXPECT_EQ(service_->stats().drawCalls, 2) << "200 m off, the small ones too";
+    cam->cullDistanceScale = 0.5f;
+    Draw();
+    EXPECT_EQ(service_->stats().drawCalls, 1) << "a camera that halves the cull distances leaves them out";
 }
 
 }  // namespace render_test
