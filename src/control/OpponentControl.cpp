@@ -10,6 +10,7 @@
 #include "progress/Statistics.h"
 #include "race/RaceManager.h"
 #include "vehicle/Motorbike_Controller.h"
+#include "vehicle/RacerProximity.h"
 #include "vehicle/VehicleController.h"
 
 ENGINE_REGISTER_COMPONENT(OpponentControl)
@@ -180,6 +181,19 @@ bool OpponentControl::IsRacer(const engine::GameObject& go) {
     return go.transform()->root()->gameObject()->GetComponent<Vorn::Statistics>() != nullptr;
 }
 
+bool OpponentControl::RacerCouldBeOn(Vector3 origin, Vector3 direction, float length) {
+    if (proximityScene_ != scene()) {
+        proximityScene_ = scene();
+        proximity_ = proximityScene_ ? proximityScene_->GetSystem<RacerProximity>() : nullptr;
+    }
+    // Without the racers' whereabouts every ray is cast. The reach is a racer's colliders' and
+    // what two racers can cover in a physics step, should the racers stand as gathered a step ago.
+    constexpr float kStepTravel = 4;
+    return !proximity_ || proximity_->AnyRacerNearSegment(origin, origin + direction * length,
+                                                          Motorbike_Controller::kRacerReach + kStepTravel,
+                                                          transform()->root());
+}
+
 void OpponentControl::SensorSweep() {
     avoidanceSteer = 0;
     somethingFront = false;
@@ -194,8 +208,11 @@ void OpponentControl::SensorSweep() {
     Vector3 right = self->right();
     Vector3 up = self->up();
 
+    // What is in front matters to a bike close to counting as stuck; a racer in front, to any.
+    const bool frontMatters = stuckTimer >= kReverseAfter - kFrontSenseBeforeReverse;
     engine::RaycastHit hit;
-    if (Sense(me, origin, forward, forwardDistance, hit)) {
+    if ((frontMatters || RacerCouldBeOn(origin, forward, forwardDistance)) &&
+        Sense(me, origin, forward, forwardDistance, hit)) {
         engine::GameObject* other = hit.gameObject();
         if (other && IsRacer(*other)) {
             overtakeTarget = other;
@@ -204,9 +221,12 @@ void OpponentControl::SensorSweep() {
         }
         somethingFront = true;
     }
-    if (Sense(me, origin + right * forwardLateralDistance, forward, forwardDistance, hit))
+    // The rays either side of the centre tell only whether something is in front.
+    if (frontMatters && !somethingFront &&
+        Sense(me, origin + right * forwardLateralDistance, forward, forwardDistance, hit))
         somethingFront = true;
-    if (Sense(me, origin - right * forwardLateralDistance, forward, forwardDistance, hit))
+    if (frontMatters && !somethingFront &&
+        Sense(me, origin - right * forwardLateralDistance, forward, forwardDistance, hit))
         somethingFront = true;
 
     struct SideRay {
@@ -223,7 +243,7 @@ void OpponentControl::SensorSweep() {
     };
     for (const SideRay& ray : rays) {
         Vector3 dir = engine::Quaternion::AngleAxis(ray.degrees, up) * forward;
-        if (!Sense(me, origin, dir, ray.length, hit)) continue;
+        if (!RacerCouldBeOn(origin, dir, ray.length) || !Sense(me, origin, dir, ray.length, hit)) continue;
         (ray.rightSide ? somethingRight : somethingLeft) = true;
         engine::GameObject* other = hit.gameObject();
         if (other && IsRacer(*other)) avoidanceSteer = avoidanceSensitivity * ray.swerve;

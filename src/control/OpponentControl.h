@@ -13,6 +13,7 @@
 #include "race/RaceHooks.h"
 
 class Motorbike_Controller;
+class RacerProximity;
 class VehicleController;
 namespace Vorn {
 class Statistics;
@@ -32,6 +33,9 @@ class OpponentControl : public engine::Component, public AiDriver {
     static constexpr float kRespawnIgnoreCollision = 3;
     static constexpr float kSensorDelay = 1;      // first sweep after the start
     static constexpr float kSensorPeriod = 0.1f;  // then ten sweeps a second
+    // Stuck this long short of kReverseAfter, a sweep looks ahead for anything in the way; far more
+    // than the time between sweeps.
+    static constexpr float kFrontSenseBeforeReverse = 1;
     // A racer closer than this straight ahead is right on our front wheel: ease off while we pull
     // out, so we pass it instead of riding into its back wheel.
     static constexpr float kCloseAheadDistance = 5;
@@ -108,10 +112,14 @@ class OpponentControl : public engine::Component, public AiDriver {
     float overtakeCounter = 0;     // seconds in the current overtake
     bool overtakeNow = false;      // an overtake routine is running
     bool reverse = false;          // backing up
-    bool somethingFront = false;   // a forward ray hit something in the last sweep
-    bool somethingLeft = false;    // a left diagonal or left side ray hit something
-    bool somethingRight = false;   // a right diagonal or right side ray hit something
-    bool brakezone = false;        // inside a brake zone
+    // What the last sweep's rays met. A sweep casts only the rays whose answer can matter: the
+    // side rays where another racer could be on them (only a racer there steers the bike), the
+    // forward rays where a racer could be ahead or while the bike is close to counting as stuck
+    // (only then does something in front send it backing up).
+    bool somethingFront = false;  // a forward ray hit something
+    bool somethingLeft = false;   // a left diagonal or left side ray hit something
+    bool somethingRight = false;  // a right diagonal or right side ray hit something
+    bool brakezone = false;       // inside a brake zone
 
     // The racer straight ahead within kCloseAheadDistance found by the last sweep (empty if none).
     engine::Ref<engine::GameObject> closeAhead;
@@ -152,10 +160,15 @@ class OpponentControl : public engine::Component, public AiDriver {
     void Reflect(engine::Reflector& r) override;
 
   private:
+    // Whether another racer's colliders could be on the ray from `origin` along `direction`.
+    bool RacerCouldBeOn(engine::Vector3 origin, engine::Vector3 direction, float length);
     engine::Routine Overtake();
     engine::Routine Reverse();
     engine::Routine Nitro(float seconds);
     void EndOvertake();
+
+    RacerProximity* proximity_ = nullptr;
+    const engine::Scene* proximityScene_ = nullptr;
 };
 
 ENGINE_ENUM_NAMES(OpponentControl::AiState, "FollowingPath", "Overtaking")

@@ -12,10 +12,17 @@ const engine::SceneSystemRegistration registration{
     }};
 }  // namespace
 
+bool RacerProximity::Current() const {
+    return gathered_ && gatheredFrame_ == engine::Time::frameCount() &&
+           gatheredRacers_ == scene_.CountOfType<SlipstreamRacer>();
+}
+
 void RacerProximity::Gather() {
     byX_.clear();
     // Inactive racers count too, where they stand.
     scene_.FindObjectsOfType(found_, true);
+    gatheredFrame_ = engine::Time::frameCount();
+    gatheredRacers_ = scene_.CountOfType<SlipstreamRacer>();
     for (SlipstreamRacer* r : found_)
         if (auto* c = dynamic_cast<engine::Component*>(r)) {
             const engine::Transform* root = c->transform()->root();
@@ -28,7 +35,7 @@ void RacerProximity::Gather() {
 
 template <class Near>
 bool RacerProximity::AnyInBand(float x0, float x1, float band, const engine::Transform* self, Near near) {
-    if (!gathered_) Gather();
+    if (!Current()) Gather();
     auto it = std::lower_bound(byX_.begin(), byX_.end(), x0 - band,
                                [](const Racer& r, float x) { return r.position.x < x; });
     for (; it != byX_.end() && it->position.x <= x1 + band; ++it)

@@ -1,5 +1,6 @@
-// Where the racers are, gathered once a physics step for every bike that asks whether another
-// racer is near (the slipstream's test before its ray). Each bike walking the whole field would
+// Where the racers are, gathered once a physics step and once a frame for every bike that asks
+// whether another racer is near (the slipstream's and the AI sensors' test before their rays), and
+// again whenever a racer has come or gone. Each bike walking the whole field would
 // cost the square of the field; sorted along one axis, a question costs the few racers near it.
 #pragma once
 
@@ -21,6 +22,9 @@ class RacerProximity : public engine::SceneSystem {
                              const engine::Transform* self);
     // The racers move in the step: the next question gathers them again.
     void OnFixedStep(float dt) override { gathered_ = false; }
+    // Whether the racers gathered can still stand for the field: no step since, the same frame, and
+    // as many racers.
+    bool Current() const;
 
   private:
     struct Racer {
@@ -34,6 +38,8 @@ class RacerProximity : public engine::SceneSystem {
 
     engine::Scene& scene_;  // the system lives inside its scene
     bool gathered_ = false;
+    int64_t gatheredFrame_ = -1;
+    size_t gatheredRacers_ = 0;
     std::vector<Racer> byX_;               // every racer root of the scene, in order of x
     std::vector<SlipstreamRacer*> found_;  // kept, so that a gathering allocates nothing
 };

@@ -205,7 +205,8 @@ TEST_F(OpponentControlTest, ARacerAlongsideBiasesTheSteeringAwayUntilTheNextSwee
     const Case cases[] = {
         {"racer 2 m left", {-2, 0.5f, 0}, true, false, 0.1f, true, false},
         {"racer 2 m right", {2, 0.5f, 0}, true, false, -0.1f, false, true},
-        {"wall 2 m left", {-2, 0.5f, 0}, false, false, 0.0f, true, false},
+        // Only a racer beside it steers the bike: with none near, the side rays are not cast.
+        {"wall 2 m left", {-2, 0.5f, 0}, false, false, 0.0f, false, false},
         {"respawned racer left", {-2, 0.5f, 0}, true, true, 0.0f, true, false},
         {"racer 4 m left", {-4, 0.5f, 0}, true, false, 0.0f, false, false},
         {"racer ahead-left on the diagonal", {-3, 0.5f, 5.2f}, true, false, 0.1f, true, false},
@@ -311,6 +312,28 @@ TEST_F(OpponentControlTest, ARacerOnOurFrontWheelIsFollowedJustUnderItsPace) {
     ai->SensorSweep();
     Step(60);
     EXPECT_NEAR(ai->requiredSpeed, 150, 1e-3f);
+}
+
+TEST_F(OpponentControlTest, AWallAheadIsLookedForOnlyByABikeCloseToCountingAsStuck) {
+    engine::GameObject* wall = Wall({0, 0.5f, 8}, {6, 2, 1});
+    const struct {
+        float stuckFor;
+        bool seen;
+    } cases[] = {{0, false},
+                 {OpponentControl::kReverseAfter - OpponentControl::kFrontSenseBeforeReverse - 0.1f, false},
+                 {OpponentControl::kReverseAfter - OpponentControl::kFrontSenseBeforeReverse, true},
+                 {OpponentControl::kReverseAfter + 1, true}};
+    for (const auto& c : cases) {
+        ai->stuckTimer = c.stuckFor;
+        ai->SensorSweep();
+        EXPECT_EQ(ai->somethingFront, c.seen) << c.stuckFor;
+    }
+    // A racer ahead is seen whatever the timer says.
+    engine::DestroyImmediate(wall);
+    OtherRacer({0, 0.5f, 10}, {2, 1.2f, 2});
+    ai->stuckTimer = 0;
+    ai->SensorSweep();
+    EXPECT_TRUE(ai->somethingFront);
 }
 
 TEST_F(OpponentControlTest, StuckAgainstAWallItBacksUpThenAsksForARespawn) {

@@ -60,6 +60,12 @@ class Scene {
                 return dynamic_cast<T*>(c);
         return nullptr;
     }
+    // How many components of the type the scene lists, a cheap figure that changes when one comes
+    // or goes (destroyed ones count until their memory goes; inactive ones count).
+    template <class T>
+    size_t CountOfType() const {
+        return ComponentsOfType<T>().size();
+    }
     // The first such component that `accepts` (a predicate on T&), searched without a list.
     template <class T, class Accept>
     T* FindObjectOfTypeWhere(Accept&& accepts, bool includeInactive = false) const {
