@@ -1,6 +1,7 @@
 // What one vehicle costs to draw: each bike template (with its rider), then each car, alone in
-// front of the chase camera at 1280x720, with the draw calls and triangles of that one vehicle (the
-// frame's counts less those of the same frame without it). Needs a display (Xvfb) or SDL's
+// front of the chase camera at 1280x720, at each of its levels of detail (the second argument, held
+// by LODGroup::ForceLOD), with the draw calls and triangles of that one vehicle (the frame's counts
+// less those of the same frame without it). Needs a display (Xvfb) or SDL's
 // offscreen driver.
 #include <benchmark/benchmark.h>
 #include <epoxy/gl.h>
@@ -15,6 +16,11 @@
 #include "platform/core/Core.h"
 #include "platform/physics/BoxCollider.h"
 #include "platform/render/Camera.h"
+#include "platform/render/LODGroup.h"
+#include "platform/render/Renderer.h"
+#include "platform/render/PartsBatch.h"
+#include "platform/render/MeshFilter.h"
+#include "platform/render/SkinnedMeshRenderer.h"
 #include "platform/render/Light.h"
 #include "platform/render/RenderService.h"
 #include "vehicle/BikeBuilder.h"
@@ -55,8 +61,14 @@ void BM_VehicleLook(benchmark::State& state) {
     engine.RunFrames(3);
     const int emptyDraws = rs->stats().drawCalls, emptyTriangles = rs->stats().triangles;
     GameObject* t = Resources::LoadTemplate("PlayerVehicles/" + variants[which]);
-    scene.Instantiate(*t, {0, 0.02f, 0}, Quaternion::identity());
+    GameObject* vehicle = scene.Instantiate(*t, {0, 0.02f, 0}, Quaternion::identity());
+    // Merged as a racer's parts are in a race.
+    if (!vehicle->GetComponent<PartsBatch>()) vehicle->AddComponent<PartsBatch>();
+    const int level = static_cast<int>(state.range(1));
+    if (auto* lod = vehicle->GetComponent<LODGroup>()) lod->ForceLOD(level);
     engine.RunFrames(10);
+    if (std::getenv("DBG")) fprintf(stderr, "merged=%d\n", vehicle->GetComponent<PartsBatch>() ? int(vehicle->GetComponent<PartsBatch>()->merged()) : -1);
+    if (std::getenv("DBG")) for (Renderer* r : vehicle->GetComponentsInChildren<Renderer>()) if (r->enabled() && r->gameObject()->activeInHierarchy()) { auto* mf = r->GetComponent<MeshFilter>(); auto* sk = dynamic_cast<SkinnedMeshRenderer*>(r); const Mesh* m = mf ? mf->sharedMesh.get() : sk ? sk->sharedMesh.get() : nullptr; int t = 0; if (m) for (int i = 0; i < m->subMeshCount(); ++i) t += m->GetTriangles(i).size() / 3; fprintf(stderr, "%s tris=%d\n", r->gameObject()->name.c_str(), t); }
     glFinish();
     for (auto _ : state) {
         engine.RunFrame();
@@ -64,10 +76,10 @@ void BM_VehicleLook(benchmark::State& state) {
     }
     state.counters["draws"] = rs->stats().drawCalls - emptyDraws;
     state.counters["triangles"] = rs->stats().triangles - emptyTriangles;
-    state.SetLabel(variants[which]);
+    state.SetLabel(variants[which] + " LOD" + std::to_string(level));
 }
 
-BENCHMARK(BM_VehicleLook)->DenseRange(0, 4)->Unit(benchmark::kMillisecond)->MinTime(1.0)->UseRealTime();
+BENCHMARK(BM_VehicleLook)->ArgsProduct({{0, 1, 2, 3, 4}, {0, 1, 2}})->Unit(benchmark::kMillisecond)->MinTime(1.0)->UseRealTime();
 
 }  // namespace
 

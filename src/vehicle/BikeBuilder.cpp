@@ -194,6 +194,12 @@ void BuildMotorbike(GameObject& root, const BikeVariant& v) {
     motion->crouch = v.style == BikeStyle::Sport ? 0.8f : v.style == BikeStyle::Street ? 0.25f : 0.2f;
     rider.animator->SetLayerWeight(static_cast<int>(RiderLayer::Tuck), motion->crouch);
 
+    // Bike and rider change level of detail together.
+    vehicle_parts::DetailLevels levels = parts.levels;
+    for (size_t i = 0; i < levels.size(); ++i)
+        levels[i].insert(levels[i].end(), rider.levels[i].begin(), rider.levels[i].end());
+    vehicle_parts::AddDetailLevels(root, levels, 2.2f, {0, 0.8f, 0});
+
     engine::AudioSource* engineSource = vehicle_parts::AddEngineAudio(root, {0, 0.6f, 0});
     GameObject* nitroAudio = Child(root, "NitroAudio", {0, 0.6f, -0.7f});
     auto* nitroSource = nitroAudio->AddComponent<engine::AudioSource>();

@@ -64,11 +64,17 @@ struct WheelShape {
 };
 
 // One wheel about the x axis: tyre with a rounded profile, rim, hub, spokes, discs.
-std::shared_ptr<engine::Mesh> WheelMesh(const WheelShape& w, const std::string& name) {
+std::shared_ptr<engine::Mesh> WheelMesh(const WheelShape& w, const std::string& name, bool coarse) {
     MeshBuilder b;
+    if (coarse) vehicle_parts::SetCoarse(b);
     const float R = w.radius, r = R - w.sidewall, hw = w.width / 2;
-    b.AddLathe(vehicle_parts::TyreSection(R, w.width, w.sidewall), 18, Matrix4x4::identity(), kRubber);
-    if (w.knobbly) {
+    // From far off the tyre's section needs only its shoulders.
+    const std::vector<Vector2> coarseSection = {{-hw * 0.8f, r},        {-hw, r + w.sidewall * 0.5f},
+                                                {-hw * 0.7f, R - 0.012f}, {hw * 0.7f, R - 0.012f},
+                                                {hw, r + w.sidewall * 0.5f}, {hw * 0.8f, r}};
+    b.AddLathe(coarse ? coarseSection : vehicle_parts::TyreSection(R, w.width, w.sidewall), 18,
+               Matrix4x4::identity(), kRubber);
+    if (w.knobbly && !coarse) {
         // Blocks round the tread, staggered left and right.
         for (int i = 0; i < 20; ++i) {
             float a = 2 * engine::Mathf::PI * static_cast<float>(i) / 20;
@@ -155,8 +161,9 @@ Layout LayoutFor(const BikeLookSettings& s) {
 }
 
 // The fixed body: sub-mesh 0 is painted, 1 is trim in vertex colours.
-std::shared_ptr<engine::Mesh> BodyMesh(const BikeLookSettings& s, const Layout& l) {
+std::shared_ptr<engine::Mesh> BodyMesh(const BikeLookSettings& s, const Layout& l, bool coarse) {
     MeshBuilder b(2);
+    if (coarse) vehicle_parts::SetCoarse(b);
     const int paint = 0, trim = 1;
     const Color32 white = C(1, 1, 1), accent = C(s.accent);
     const float Z = s.halfWheelbase;
@@ -287,8 +294,9 @@ std::shared_ptr<engine::Mesh> BodyMesh(const BikeLookSettings& s, const Layout& 
 // What turns with the bars: the upper fork, the clamps, the bars and grips, and per style the
 // headlight, mirrors and the off-road front fender and number plate. Built about the steering axis
 // (a vertical line through the front axle), so the parts turn together with the wheel.
-std::shared_ptr<engine::Mesh> SteeringMesh(const BikeLookSettings& s, const Layout& l, float axleY) {
+std::shared_ptr<engine::Mesh> SteeringMesh(const BikeLookSettings& s, const Layout& l, float axleY, bool coarse) {
     MeshBuilder b(2);
+    if (coarse) vehicle_parts::SetCoarse(b);
     const int paint = 0, trim = 1;
     const float back = l.headZ - s.halfWheelbase;  // the head sits behind the axle
     const float rake = l.forkRake * engine::Mathf::PI / 180;
@@ -354,8 +362,9 @@ std::shared_ptr<engine::Mesh> SteeringMesh(const BikeLookSettings& s, const Layo
 }
 
 // The fork's lower legs, callipers and (road bikes) the low fender: built about the front axle.
-std::shared_ptr<engine::Mesh> ForkLowersMesh(const BikeLookSettings& s, const Layout& l) {
+std::shared_ptr<engine::Mesh> ForkLowersMesh(const BikeLookSettings& s, const Layout& l, bool coarse) {
     MeshBuilder b(2);
+    if (coarse) vehicle_parts::SetCoarse(b);
     const float rake = l.forkRake * engine::Mathf::PI / 180;
     const float R = s.wheelRadius;
     Pair(l.forkSpread, [&](float x) {
@@ -380,8 +389,9 @@ std::shared_ptr<engine::Mesh> ForkLowersMesh(const BikeLookSettings& s, const La
 }
 
 // The swingarm from its pivot backwards (along -z) to the rear axle, with the chain on the left.
-std::shared_ptr<engine::Mesh> SwingarmMesh(const BikeLookSettings& s, float length) {
+std::shared_ptr<engine::Mesh> SwingarmMesh(const BikeLookSettings& s, float length, bool coarse) {
     MeshBuilder b(1);
+    if (coarse) vehicle_parts::SetCoarse(b);
     Color32 arm = s.style == BikeStyle::Sport ? kAlloy : s.style == BikeStyle::Street ? kBlack : kAlloy;
     Pair(0.11f, [&](float x) {
         Box(b, {x, 0, -length / 2}, {0.035f, s.style == BikeStyle::Sport ? 0.09f : 0.06f, length}, arm);
@@ -396,6 +406,25 @@ std::shared_ptr<engine::Mesh> SwingarmMesh(const BikeLookSettings& s, float leng
     return b.Build("Bike Swingarm");
 }
 
+// The silhouette seen from far off: a painted block for tank, seat and tail and a dark one for the
+// engine (sub-mesh 0 painted, 1 trim), in the chassis' frame.
+std::shared_ptr<engine::Mesh> SilhouetteBodyMesh(const BikeLookSettings& s, const Layout& l) {
+    MeshBuilder b(2);
+    const Color32 white = C(1, 1, 1);
+    const float front = l.headZ + 0.2f, back = s.style == BikeStyle::OffRoad ? -0.9f : -0.75f;
+    Box(b, {0, l.seatY + 0.02f, (front + back) / 2}, {0.3f, 0.22f, front - back}, white, {}, 0);
+    Box(b, {0, 0.45f, 0.08f}, {0.28f, 0.34f, 0.5f}, kDarkGrey, {}, 1);
+    return b.Build("Bike Silhouette");
+}
+
+// A wheel as a low cylinder about x, with the fork or swingarm as one dark bar towards the frame.
+std::shared_ptr<engine::Mesh> SilhouetteWheelMesh(float radius, float width) {
+    MeshBuilder b;
+    b.AddLathe({{-width / 2, 0}, {-width / 2, radius}, {width / 2, radius}, {width / 2, 0}}, 8,
+               Matrix4x4::identity(), kRubber);
+    return b.Build("Bike Silhouette Wheel");
+}
+
 }  // namespace
 
 BikeModelParts BuildBikeModel(GameObject& chassis, const BikeLookSettings& look) {
@@ -405,12 +434,32 @@ BikeModelParts BuildBikeModel(GameObject& chassis, const BikeLookSettings& look)
     auto paint = Lit(look.paint);
     const auto& trim = vehicle_parts::Trim();
 
-    vehicle_parts::Drawn(chassis, "Body", {}, BodyMesh(look, l), {paint, trim});
+    // Each moving part carries its full and coarse looks; the silhouette's blocks ride on the
+    // chassis, the steering and the wheels.
+    auto& lv = parts.levels;
+    using vehicle_parts::DrawnAt;
+    using vehicle_parts::kCoarseDetail;
+    using vehicle_parts::kFullDetail;
+    using vehicle_parts::kSilhouette;
+    DrawnAt(lv, kFullDetail, chassis, "Body", {}, BodyMesh(look, l, false), {paint, trim});
+    DrawnAt(lv, kCoarseDetail, chassis, "Body LOD1", {}, BodyMesh(look, l, true), {paint, trim});
+    DrawnAt(lv, kSilhouette, chassis, "Body LOD2", {}, SilhouetteBodyMesh(look, l), {paint, trim});
 
     parts.steering = vehicle_parts::Child(chassis, "Steering", {0, 0, Z});
-    vehicle_parts::Drawn(*parts.steering, "Bars", {}, SteeringMesh(look, l, R), {paint, trim});
-    parts.forkLowers = vehicle_parts::Drawn(*parts.steering, "ForkLowers", {0, R, 0}, ForkLowersMesh(look, l),
-                                            {paint, trim});
+    DrawnAt(lv, kFullDetail, *parts.steering, "Bars", {}, SteeringMesh(look, l, R, false), {paint, trim});
+    DrawnAt(lv, kCoarseDetail, *parts.steering, "Bars LOD1", {}, SteeringMesh(look, l, R, true), {paint, trim});
+    parts.forkLowers = DrawnAt(lv, kFullDetail, *parts.steering, "ForkLowers", {0, R, 0},
+                               ForkLowersMesh(look, l, false), {paint, trim});
+    DrawnAt(lv, kCoarseDetail, *parts.forkLowers, "ForkLowers LOD1", {}, ForkLowersMesh(look, l, true),
+            {paint, trim});
+    {
+        // The fork as one dark bar from the axle up to the steering head.
+        MeshBuilder fork;
+        const float rake = l.forkRake * engine::Mathf::PI / 180, h = l.headY - R;
+        Box(fork, {0, h / 2, -h / 2 * std::tan(rake)}, {l.forkSpread * 2 + 0.05f, h, 0.06f}, kDarkGrey,
+            Quaternion::Euler(-l.forkRake, 0, 0));
+        DrawnAt(lv, kSilhouette, *parts.forkLowers, "Fork LOD2", {}, fork.Build("Bike Silhouette Fork"), {trim});
+    }
     parts.rightGrip = vehicle_parts::Child(*parts.steering, "RightGrip", l.grip - Vector3(0, 0, Z));
     parts.leftGrip =
         vehicle_parts::Child(*parts.steering, "LeftGrip", Vector3(-l.grip.x, l.grip.y, l.grip.z - Z));
@@ -418,19 +467,25 @@ BikeModelParts BuildBikeModel(GameObject& chassis, const BikeLookSettings& look)
     for (GameObject* g : {parts.rightGrip, parts.leftGrip})
         g->transform()->SetLocalRotation(Quaternion::Euler(10, 0, 0));
 
-    auto frontShape = WheelMesh(l.front, "Bike Front Wheel");
-    auto rearShape = WheelMesh(l.rear, "Bike Rear Wheel");
     parts.frontWheel = vehicle_parts::Child(chassis, "FrontWheel", {0, R, Z});
-    vehicle_parts::Drawn(*parts.frontWheel, "Wheel", {}, frontShape, {trim});
     parts.rearWheel = vehicle_parts::Child(chassis, "RearWheel", {0, R, -Z});
-    vehicle_parts::Drawn(*parts.rearWheel, "Wheel", {}, rearShape, {trim});
+    for (bool front : {true, false}) {
+        GameObject& wheel = *(front ? parts.frontWheel : parts.rearWheel);
+        const WheelShape& shape = front ? l.front : l.rear;
+        const std::string name = front ? "Bike Front Wheel" : "Bike Rear Wheel";
+        DrawnAt(lv, kFullDetail, wheel, "Wheel", {}, WheelMesh(shape, name, false), {trim});
+        DrawnAt(lv, kCoarseDetail, wheel, "Wheel LOD1", {}, WheelMesh(shape, name + " LOD1", true), {trim});
+        DrawnAt(lv, kSilhouette, wheel, "Wheel LOD2", {}, SilhouetteWheelMesh(R, shape.width), {trim});
+    }
 
     Vector3 axle(0, R, -Z);
     parts.swingarmLength = (axle - l.pivot).magnitude();
-    parts.swingarm =
-        vehicle_parts::Drawn(chassis, "Swingarm", l.pivot, SwingarmMesh(look, parts.swingarmLength), {trim});
+    parts.swingarm = DrawnAt(lv, kFullDetail, chassis, "Swingarm", l.pivot,
+                             SwingarmMesh(look, parts.swingarmLength, false), {trim});
     parts.swingarm->transform()->SetLocalRotation(
         Quaternion::FromToRotation(Vector3::back(), axle - l.pivot));
+    DrawnAt(lv, kCoarseDetail, *parts.swingarm, "Swingarm LOD1", {},
+            SwingarmMesh(look, parts.swingarmLength, true), {trim});
 
     parts.rightPeg = vehicle_parts::Child(chassis, "RightPeg", l.peg);
     parts.leftPeg = vehicle_parts::Child(chassis, "LeftPeg", {-l.peg.x, l.peg.y, l.peg.z});
@@ -443,8 +498,10 @@ BikeModelParts BuildBikeModel(GameObject& chassis, const BikeLookSettings& look)
                                                     : -0.935f;
     parts.brakeLights = vehicle_parts::Child(chassis, "BrakeLights", {0, tailY, tailZ});
     auto lens = vehicle_parts::Glow(Color{1, 0.08f, 0.05f, 1});
-    vehicle_parts::Drawn(*parts.brakeLights, "BrakeLight", {},
-                         engine::MeshGenerator::Box({0.13f, 0.05f, 0.02f}), {lens});
+    GameObject* brake = vehicle_parts::Drawn(*parts.brakeLights, "BrakeLight", {},
+                                             engine::MeshGenerator::Box({0.13f, 0.05f, 0.02f}), {lens});
+    // Seen from far off, a lit brake light is a dot nobody reads.
+    for (int level : {kFullDetail, kCoarseDetail}) lv[level].push_back(brake->GetComponent<engine::MeshRenderer>());
 
     float exhaustY = look.style == BikeStyle::Sport ? 0.6f : look.style == BikeStyle::Street ? 0.42f : 0.79f;
     float exhaustZ = look.style == BikeStyle::Sport    ? -0.62f

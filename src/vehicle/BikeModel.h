@@ -9,6 +9,7 @@
 
 #include "platform/core/Core.h"
 #include "platform/render/Material.h"
+#include "vehicle/VehicleParts.h"
 
 enum class BikeStyle { Sport = 0, Street = 1, OffRoad = 2 };
 
@@ -26,6 +27,7 @@ struct BikeModelParts {
     engine::GameObject* rightPeg = nullptr;
     engine::Vector3 seatPosition;  // where the rider's hips sit, in the chassis' frame
     float swingarmLength = 0;      // m from the pivot to the rear axle at rest
+    vehicle_parts::DetailLevels levels;  // the drawn parts of each level of detail
 };
 
 // What the look needs: where the wheels stand, their radius, the paint and accent colours.

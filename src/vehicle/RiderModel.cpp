@@ -13,6 +13,7 @@
 #include "platform/render/MeshRenderer.h"
 #include "platform/render/Shader.h"
 #include "platform/render/SkinnedMeshRenderer.h"
+#include "vehicle/VehicleParts.h"
 
 using engine::Color;
 using engine::Color32;
@@ -86,10 +87,13 @@ const std::vector<BoneDef>& Skeleton() {
 // A tapered limb round the bone from `a` to `b` (rest positions), its rings weighted to `bone`, the
 // first ring shared half and half with `parent` so joints bend smoothly.
 void Limb(engine::MeshBuilder& mb, std::vector<engine::BoneWeight>& weights, Vector3 a, Vector3 b, float ra,
-          float rb, float depth, int bone, int parent, Color32 c) {
-    const int segments = 6;
-    const float ts[] = {0, 0.2f, 0.55f, 0.85f, 1.0f};
-    const float bulge[] = {0.92f, 1.05f, 1.0f, 0.95f, 0.85f};
+          float rb, float depth, int bone, int parent, Color32 c, bool coarse) {
+    // The coarse build: a four-sided prism of three rings.
+    const int segments = coarse ? 4 : 6, rings = coarse ? 3 : 5;
+    const float fine[] = {0, 0.2f, 0.55f, 0.85f, 1.0f}, few[] = {0, 0.5f, 1.0f};
+    const float fineBulge[] = {0.92f, 1.05f, 1.0f, 0.95f, 0.85f}, fewBulge[] = {0.95f, 1.05f, 0.9f};
+    const float* ts = coarse ? few : fine;
+    const float* bulge = coarse ? fewBulge : fineBulge;
     Vector3 axis = (b - a).normalized();
     Vector3 side = std::fabs(axis.x) < 0.9f ? Vector3::Cross(axis, Vector3::right()).normalized()
                                             : Vector3::Cross(axis, Vector3::forward()).normalized();
@@ -98,7 +102,7 @@ void Limb(engine::MeshBuilder& mb, std::vector<engine::BoneWeight>& weights, Vec
     std::vector<Vector3> v, n;
     std::vector<int> tri;
     std::vector<engine::BoneWeight> w;
-    for (int r = 0; r < 5; ++r) {
+    for (int r = 0; r < rings; ++r) {
         Vector3 center = Vector3::Lerp(a, b, ts[r]);
         float radius = (ra + (rb - ra) * ts[r]) * bulge[r];
         for (int s = 0; s < segments; ++s) {
@@ -112,7 +116,7 @@ void Limb(engine::MeshBuilder& mb, std::vector<engine::BoneWeight>& weights, Vec
             w.push_back(bw);
         }
     }
-    for (int r = 0; r < 4; ++r)
+    for (int r = 0; r + 1 < rings; ++r)
         for (int s = 0; s < segments; ++s) {
             int i0 = r * segments + s, i1 = r * segments + (s + 1) % segments;
             int j0 = i0 + segments, j1 = i1 + segments;
@@ -131,7 +135,7 @@ void Limb(engine::MeshBuilder& mb, std::vector<engine::BoneWeight>& weights, Vec
     for (int s = 0; s < segments; ++s) {
         int s1 = (s + 1) % segments;
         tri.insert(tri.end(), {capA, s, s1});
-        tri.insert(tri.end(), {capB, 4 * segments + s1, 4 * segments + s});
+        tri.insert(tri.end(), {capB, (rings - 1) * segments + s1, (rings - 1) * segments + s});
     }
     ring.SetVertices(std::move(v));
     ring.SetNormals(std::move(n));
@@ -267,68 +271,120 @@ RiderModelParts BuildRider(GameObject& parent, Color suit, Color helmet) {
     };
     auto id = [&](B b) { return index[static_cast<int>(b)]; };
 
-    // The body: suit with stripes of the helmet colour, black gloves and boots, a back protector.
-    engine::MeshBuilder mb;
-    std::vector<engine::BoneWeight> w;
+    // The body: suit with stripes of the helmet colour, black gloves and boots, a back protector;
+    // the coarse one leaves the fingers out.
     const Color32 s = C(suit), stripe = C(helmet), glove = C(Color{0.06f, 0.06f, 0.07f, 1}),
                   boot = C(Color{0.1f, 0.1f, 0.11f, 1});
-    auto limb = [&](B from, B to, float ra, float rb, float depth, B bone, B parentBone, Color32 c) {
-        Limb(mb, w, at(from), at(to), ra, rb, depth, id(bone), id(parentBone), c);
+    auto bodyMesh = [&](bool coarse) {
+        engine::MeshBuilder mb;
+        std::vector<engine::BoneWeight> w;
+        auto limb = [&](B from, B to, float ra, float rb, float depth, B bone, B parentBone, Color32 c) {
+            Limb(mb, w, at(from), at(to), ra, rb, depth, id(bone), id(parentBone), c, coarse);
+        };
+        limb(B::Hips, B::Spine, 0.15f, 0.14f, 0.7f, B::Hips, B::Hips, s);
+        limb(B::Spine, B::Chest, 0.14f, 0.16f, 0.66f, B::Spine, B::Hips, s);
+        limb(B::Chest, B::Neck, 0.17f, 0.11f, 0.62f, B::Chest, B::Spine, stripe);
+        limb(B::Neck, B::Head, 0.05f, 0.05f, 1, B::Neck, B::Chest, s);
+        for (bool left : {true, false}) {
+            auto pick = [left](B l, B r) { return left ? l : r; };
+            limb(pick(B::LeftShoulder, B::RightShoulder), pick(B::LeftUpperArm, B::RightUpperArm), 0.06f,
+                 0.065f, 1, pick(B::LeftShoulder, B::RightShoulder), B::Chest, s);
+            limb(pick(B::LeftUpperArm, B::RightUpperArm), pick(B::LeftLowerArm, B::RightLowerArm), 0.06f,
+                 0.05f, 1, pick(B::LeftUpperArm, B::RightUpperArm), pick(B::LeftShoulder, B::RightShoulder),
+                 stripe);
+            limb(pick(B::LeftLowerArm, B::RightLowerArm), pick(B::LeftHand, B::RightHand), 0.05f, 0.04f, 1,
+                 pick(B::LeftLowerArm, B::RightLowerArm), pick(B::LeftUpperArm, B::RightUpperArm), s);
+            limb(pick(B::LeftHand, B::RightHand), pick(B::LeftIndexProximal, B::RightIndexProximal), 0.042f,
+                 0.038f, 0.55f, pick(B::LeftHand, B::RightHand), pick(B::LeftLowerArm, B::RightLowerArm),
+                 glove);
+            if (!coarse) {
+                limb(pick(B::LeftIndexProximal, B::RightIndexProximal),
+                     pick(B::LeftIndexDistal, B::RightIndexDistal), 0.036f, 0.032f, 0.5f,
+                     pick(B::LeftIndexProximal, B::RightIndexProximal), pick(B::LeftHand, B::RightHand), glove);
+                limb(pick(B::LeftThumbProximal, B::RightThumbProximal),
+                     pick(B::LeftThumbDistal, B::RightThumbDistal), 0.014f, 0.012f, 1,
+                     pick(B::LeftThumbProximal, B::RightThumbProximal), pick(B::LeftHand, B::RightHand), glove);
+            }
+            limb(pick(B::LeftUpperLeg, B::RightUpperLeg), pick(B::LeftLowerLeg, B::RightLowerLeg), 0.09f,
+                 0.065f, 1, pick(B::LeftUpperLeg, B::RightUpperLeg), B::Hips, s);
+            limb(pick(B::LeftLowerLeg, B::RightLowerLeg), pick(B::LeftFoot, B::RightFoot), 0.065f, 0.05f, 1,
+                 pick(B::LeftLowerLeg, B::RightLowerLeg), pick(B::LeftUpperLeg, B::RightUpperLeg), boot);
+            limb(pick(B::LeftFoot, B::RightFoot), pick(B::LeftToes, B::RightToes), 0.05f, 0.04f, 0.6f,
+                 pick(B::LeftFoot, B::RightFoot), pick(B::LeftLowerLeg, B::RightLowerLeg), boot);
+        }
+        auto mesh = mb.Build(coarse ? "Rider Body LOD1" : "Rider Body");
+        mesh->SetBoneWeights(std::move(w));
+        return mesh;
     };
-    limb(B::Hips, B::Spine, 0.15f, 0.14f, 0.7f, B::Hips, B::Hips, s);
-    limb(B::Spine, B::Chest, 0.14f, 0.16f, 0.66f, B::Spine, B::Hips, s);
-    limb(B::Chest, B::Neck, 0.17f, 0.11f, 0.62f, B::Chest, B::Spine, stripe);
-    limb(B::Neck, B::Head, 0.05f, 0.05f, 1, B::Neck, B::Chest, s);
-    for (bool left : {true, false}) {
-        auto pick = [left](B l, B r) { return left ? l : r; };
-        limb(pick(B::LeftShoulder, B::RightShoulder), pick(B::LeftUpperArm, B::RightUpperArm), 0.06f, 0.065f,
-             1, pick(B::LeftShoulder, B::RightShoulder), B::Chest, s);
-        limb(pick(B::LeftUpperArm, B::RightUpperArm), pick(B::LeftLowerArm, B::RightLowerArm), 0.06f, 0.05f,
-             1, pick(B::LeftUpperArm, B::RightUpperArm), pick(B::LeftShoulder, B::RightShoulder), stripe);
-        limb(pick(B::LeftLowerArm, B::RightLowerArm), pick(B::LeftHand, B::RightHand), 0.05f, 0.04f, 1,
-             pick(B::LeftLowerArm, B::RightLowerArm), pick(B::LeftUpperArm, B::RightUpperArm), s);
-        limb(pick(B::LeftHand, B::RightHand), pick(B::LeftIndexProximal, B::RightIndexProximal), 0.042f,
-             0.038f, 0.55f, pick(B::LeftHand, B::RightHand), pick(B::LeftLowerArm, B::RightLowerArm), glove);
-        limb(pick(B::LeftIndexProximal, B::RightIndexProximal), pick(B::LeftIndexDistal, B::RightIndexDistal),
-             0.036f, 0.032f, 0.5f, pick(B::LeftIndexProximal, B::RightIndexProximal),
-             pick(B::LeftHand, B::RightHand), glove);
-        limb(pick(B::LeftThumbProximal, B::RightThumbProximal), pick(B::LeftThumbDistal, B::RightThumbDistal),
-             0.014f, 0.012f, 1, pick(B::LeftThumbProximal, B::RightThumbProximal),
-             pick(B::LeftHand, B::RightHand), glove);
-        limb(pick(B::LeftUpperLeg, B::RightUpperLeg), pick(B::LeftLowerLeg, B::RightLowerLeg), 0.09f, 0.065f,
-             1, pick(B::LeftUpperLeg, B::RightUpperLeg), B::Hips, s);
-        limb(pick(B::LeftLowerLeg, B::RightLowerLeg), pick(B::LeftFoot, B::RightFoot), 0.065f, 0.05f, 1,
-             pick(B::LeftLowerLeg, B::RightLowerLeg), pick(B::LeftUpperLeg, B::RightUpperLeg), boot);
-        limb(pick(B::LeftFoot, B::RightFoot), pick(B::LeftToes, B::RightToes), 0.05f, 0.04f, 0.6f,
-             pick(B::LeftFoot, B::RightFoot), pick(B::LeftLowerLeg, B::RightLowerLeg), boot);
-    }
-    auto mesh = mb.Build("Rider Body");
-    mesh->SetBoneWeights(std::move(w));
     std::vector<Matrix4x4> bind;
     bind.reserve(boneList.size());
     Matrix4x4 rootM = root->transform()->localToWorldMatrix();
     for (const auto& b : boneList) bind.push_back(b->worldToLocalMatrix() * rootM);
-    mesh->SetBindposes(std::move(bind));
 
-    auto* body = root->AddComponent<engine::SkinnedMeshRenderer>();
-    body->sharedMesh = mesh;
-    body->bones = boneList;
-    body->rootBone = bones[static_cast<int>(B::Hips)];
-    body->localBounds = engine::Bounds({0, 0.3f, 0.1f}, {1.4f, 1.8f, 1.6f});
-    body->SetSharedMaterial(Lit(Color::white()));
+    auto bodyMaterial = Lit(Color::white());
+    auto skin = [&](GameObject& on, bool coarse) {
+        auto mesh = bodyMesh(coarse);
+        mesh->SetBindposes(bind);
+        auto* body = on.AddComponent<engine::SkinnedMeshRenderer>();
+        body->sharedMesh = mesh;
+        body->bones = boneList;
+        body->rootBone = bones[static_cast<int>(B::Hips)];
+        body->localBounds = engine::Bounds({0, 0.3f, 0.1f}, {1.4f, 1.8f, 1.6f});
+        body->SetSharedMaterial(bodyMaterial);
+        return body;
+    };
+    auto& levels = parts.levels;
+    levels[vehicle_parts::kFullDetail].push_back(skin(*root, false));
+    levels[vehicle_parts::kCoarseDetail].push_back(skin(*scene.CreateGameObject("Body LOD1", root->transform()), true));
 
     // The helmet on the head bone: a shell in the helmet colour, a dark visor, a chin bar.
-    engine::MeshBuilder hb;
-    auto sphere = engine::MeshGenerator::Sphere(0.5f, 12, 7);
-    hb.Add(*sphere, Matrix4x4::TRS({0, 0.06f, 0}, Quaternion::identity(), {0.27f, 0.28f, 0.3f}), C(helmet));
-    hb.Add(*sphere, Matrix4x4::TRS({0, 0.065f, 0.075f}, Quaternion::Euler(-8, 0, 0), {0.22f, 0.1f, 0.16f}),
-           C(Color{0.05f, 0.06f, 0.08f, 1}));
-    hb.Add(*sphere, Matrix4x4::TRS({0, 0.0f, 0.1f}, Quaternion::identity(), {0.16f, 0.09f, 0.1f}), C(suit));
-    hb.Add(*engine::MeshGenerator::Box(),
-           Matrix4x4::TRS({0, 0.2f, -0.02f}, Quaternion::identity(), {0.03f, 0.012f, 0.22f}), C(suit));
-    GameObject* hat = scene.CreateGameObject("Helmet", bones[static_cast<int>(B::Head)]);
-    hat->AddComponent<engine::MeshFilter>()->sharedMesh = hb.Build("Rider Helmet");
-    hat->AddComponent<engine::MeshRenderer>()->SetSharedMaterial(Lit(Color::white()));
+    auto helmetMaterial = Lit(Color::white());
+    for (bool coarse : {false, true}) {
+        engine::MeshBuilder hb;
+        auto sphere =
+            coarse ? engine::MeshGenerator::Sphere(0.5f, 6, 4) : engine::MeshGenerator::Sphere(0.5f, 12, 7);
+        hb.Add(*sphere, Matrix4x4::TRS({0, 0.06f, 0}, Quaternion::identity(), {0.27f, 0.28f, 0.3f}), C(helmet));
+        hb.Add(*sphere, Matrix4x4::TRS({0, 0.065f, 0.075f}, Quaternion::Euler(-8, 0, 0), {0.22f, 0.1f, 0.16f}),
+               C(Color{0.05f, 0.06f, 0.08f, 1}));
+        hb.Add(*sphere, Matrix4x4::TRS({0, 0.0f, 0.1f}, Quaternion::identity(), {0.16f, 0.09f, 0.1f}), C(suit));
+        if (!coarse)
+            hb.Add(*engine::MeshGenerator::Box(),
+                   Matrix4x4::TRS({0, 0.2f, -0.02f}, Quaternion::identity(), {0.03f, 0.012f, 0.22f}), C(suit));
+        GameObject* hat = scene.CreateGameObject(coarse ? "Helmet LOD1" : "Helmet", bones[static_cast<int>(B::Head)]);
+        hat->AddComponent<engine::MeshFilter>()->sharedMesh = hb.Build(coarse ? "Rider Helmet LOD1" : "Rider Helmet");
+        auto* r = hat->AddComponent<engine::MeshRenderer>();
+        r->SetSharedMaterial(helmetMaterial);
+        levels[coarse ? vehicle_parts::kCoarseDetail : vehicle_parts::kFullDetail].push_back(r);
+    }
+
+    // The silhouette: a block along each big bone, riding on it.
+    auto block = [&](B bone, B from, B to, float width, float depth, Color32 c) {
+        Vector3 a = at(from), b = at(to);
+        // The head's block is the helmet: round the head bone, a little above it.
+        if (from == to) b = a + Vector3(0, 0.2f, 0);
+        Vector3 d = b - a;
+        Vector3 local = (a + b) * 0.5f - at(bone);
+        engine::MeshBuilder mb;
+        vehicle_parts::Box(mb, {}, {width, d.magnitude() + width * 0.5f, depth}, c);
+        GameObject* on = bones[static_cast<int>(bone)]->gameObject();
+        vehicle_parts::DrawnAt(levels, vehicle_parts::kSilhouette, *on, "Block LOD2", local,
+                               mb.Build("Rider Silhouette"), {vehicle_parts::Trim()},
+                               Quaternion::FromToRotation(Vector3::up(), d.normalized()));
+    };
+    block(B::Hips, B::Hips, B::Spine, 0.3f, 0.22f, s);
+    block(B::Chest, B::Spine, B::Neck, 0.32f, 0.2f, stripe);
+    block(B::Head, B::Head, B::Head, 0.26f, 0.3f, C(helmet));
+    for (bool left : {true, false}) {
+        auto pick = [left](B l, B r) { return left ? l : r; };
+        block(pick(B::LeftUpperArm, B::RightUpperArm), pick(B::LeftUpperArm, B::RightUpperArm),
+              pick(B::LeftLowerArm, B::RightLowerArm), 0.11f, 0.11f, stripe);
+        block(pick(B::LeftLowerArm, B::RightLowerArm), pick(B::LeftLowerArm, B::RightLowerArm),
+              pick(B::LeftHand, B::RightHand), 0.09f, 0.09f, s);
+        block(pick(B::LeftUpperLeg, B::RightUpperLeg), pick(B::LeftUpperLeg, B::RightUpperLeg),
+              pick(B::LeftLowerLeg, B::RightLowerLeg), 0.15f, 0.15f, s);
+        block(pick(B::LeftLowerLeg, B::RightLowerLeg), pick(B::LeftLowerLeg, B::RightLowerLeg),
+              pick(B::LeftFoot, B::RightFoot), 0.11f, 0.12f, boot);
+    }
 
     // The animator with its bones and clips.
     auto* animator = root->AddComponent<engine::Animator>();

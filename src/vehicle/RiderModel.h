@@ -9,6 +9,7 @@
 #include "platform/animation/AnimationClip.h"
 #include "platform/animation/Animator.h"
 #include "platform/core/Core.h"
+#include "vehicle/VehicleParts.h"
 
 struct RiderClips {
     std::shared_ptr<engine::AnimationClip> sit, tuck, lean, lookBack, celebrate;
@@ -22,6 +23,7 @@ struct RiderModelParts {
     engine::Animator* animator = nullptr;
     engine::GameObject* leftHandRef = nullptr;
     engine::GameObject* rightHandRef = nullptr;
+    vehicle_parts::DetailLevels levels;  // the body, helmet and silhouette blocks of each level
 };
 
 // Builds a rider under `parent` with its suit in `suit` and helmet in `helmet` colours. The rider's

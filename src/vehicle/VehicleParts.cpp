@@ -37,6 +37,37 @@ const std::shared_ptr<engine::Material>& Trim() {
     return m;
 }
 
+void SetCoarse(engine::MeshBuilder& b) {
+    // Half the segments; bars, spokes, levers and discs thinner than 3 cm go.
+    b.SetDetail(0.5f, 0.03f);
+}
+
+GameObject* DrawnAt(DetailLevels& levels, int level, GameObject& parent, const std::string& name, Vector3 at,
+                    std::shared_ptr<engine::Mesh> mesh, std::vector<std::shared_ptr<engine::Material>> materials,
+                    engine::Quaternion rotation) {
+    GameObject* go = Drawn(parent, name, at, std::move(mesh), std::move(materials), rotation);
+    levels[static_cast<size_t>(level)].push_back(go->GetComponent<engine::MeshRenderer>());
+    return go;
+}
+
+engine::LODGroup* AddDetailLevels(GameObject& root, const DetailLevels& levels, float size, Vector3 centre) {
+    // Screen heights where each level takes over: a bike (2.2 m) keeps its full look to about 19 m
+    // from a 60 degree camera, its coarse one to 54 m, its silhouette to 300 m.
+    static constexpr float kHeights[kVehicleDetailLevels] = {0.1f, 0.035f, 0.006f};
+    std::vector<engine::LOD> lods;
+    for (int i = 0; i < kVehicleDetailLevels; ++i) {
+        std::vector<engine::Ref<engine::Renderer>> list;
+        for (engine::Renderer* r : levels[static_cast<size_t>(i)]) list.emplace_back(r);
+        lods.emplace_back(kHeights[i], std::move(list));
+    }
+    auto* group = root.AddComponent<engine::LODGroup>();
+    group->SetLODs(std::move(lods));
+    group->size = size;
+    group->localReferencePoint = centre;
+    group->shadowLOD = kCoarseDetail;
+    return group;
+}
+
 std::shared_ptr<engine::Material> Glow(engine::Color c) {
     auto m = std::make_shared<engine::Material>(engine::Shader::Find("Unlit/Color"));
     m->SetColor(c);
@@ -109,6 +140,18 @@ const engine::Mesh& UnitCylinder() {
     static const auto m = engine::MeshGenerator::Cylinder(1.0f, 1.0f, 10);
     return *m;
 }
+// The same for a builder at a lower level of detail.
+const engine::Mesh& CoarseSphere() {
+    static const auto m = engine::MeshGenerator::Sphere(0.5f, 6, 4);
+    return *m;
+}
+const engine::Mesh& CoarseCylinder() {
+    static const auto m = engine::MeshGenerator::Cylinder(1.0f, 1.0f, 6);
+    return *m;
+}
+bool Coarse(const engine::MeshBuilder& b) {
+    return b.segmentScale() < 1;
+}
 
 }  // namespace
 
@@ -117,16 +160,19 @@ void Box(engine::MeshBuilder& b, Vector3 p, Vector3 size, engine::Color32 c, eng
 }
 
 void Blob(engine::MeshBuilder& b, Vector3 p, Vector3 size, engine::Color32 c, engine::Quaternion r, int sub) {
-    b.Add(UnitSphere(), engine::Matrix4x4::TRS(p, r, size), c, sub);
+    b.Add(Coarse(b) ? CoarseSphere() : UnitSphere(), engine::Matrix4x4::TRS(p, r, size), c, sub);
 }
 
 void Drum(engine::MeshBuilder& b, Vector3 p, float radius, float width, engine::Color32 c,
           engine::Quaternion r, int sub) {
-    b.Add(UnitCylinder(), engine::Matrix4x4::TRS(p, r, {radius, width, radius}), c, sub);
+    b.Add(Coarse(b) ? CoarseCylinder() : UnitCylinder(), engine::Matrix4x4::TRS(p, r, {radius, width, radius}),
+          c, sub);
 }
 
 void Ring(engine::MeshBuilder& b, float x, float inner, float outer, float thickness, engine::Color32 c,
           int segments, int sub) {
+    // Seen from far enough off for a coarse build, a disc thinner than its smallest part is not seen.
+    if (thickness < b.smallestPart()) return;
     const float h = thickness / 2;
     b.AddLathe({{x - h, inner}, {x - h, outer}, {x + h, outer}, {x + h, inner}, {x - h, inner}}, segments,
                engine::Matrix4x4::identity(), c, sub);

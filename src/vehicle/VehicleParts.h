@@ -3,6 +3,7 @@
 // crash sounds, and the tyre's rounded section for the drawn wheels.
 #pragma once
 
+#include <array>
 #include <memory>
 #include <string>
 #include <vector>
@@ -10,6 +11,7 @@
 #include "platform/audio/AudioSource.h"
 #include "platform/core/Core.h"
 #include "platform/physics/WheelCollider.h"
+#include "platform/render/LODGroup.h"
 #include "platform/render/Material.h"
 #include "platform/render/MeshBuilder.h"
 
@@ -29,6 +31,22 @@ engine::GameObject* Drawn(engine::GameObject& parent, const std::string& name, e
                           std::shared_ptr<engine::Mesh> mesh,
                           std::vector<std::shared_ptr<engine::Material>> materials,
                           engine::Quaternion rotation = engine::Quaternion::identity());
+
+// The levels of detail every vehicle draws in: the full look, a coarse build of the same parts
+// (fewer segments, no thin pieces), and a silhouette of a few blocks; culled when tinier still.
+enum VehicleDetail { kFullDetail = 0, kCoarseDetail = 1, kSilhouette = 2, kVehicleDetailLevels = 3 };
+using DetailLevels = std::array<std::vector<engine::Renderer*>, kVehicleDetailLevels>;
+// Sets a builder up for the coarse level.
+void SetCoarse(engine::MeshBuilder& b);
+// `Drawn`, and the renderer listed in `level`.
+engine::GameObject* DrawnAt(DetailLevels& levels, int level, engine::GameObject& parent, const std::string& name,
+                            engine::Vector3 at, std::shared_ptr<engine::Mesh> mesh,
+                            std::vector<std::shared_ptr<engine::Material>> materials,
+                            engine::Quaternion rotation = engine::Quaternion::identity());
+// The LODGroup on `root` with the three levels: `size` is the vehicle's largest side (m), `centre`
+// its middle in the root's frame. The shadow map draws the coarse level at most.
+engine::LODGroup* AddDetailLevels(engine::GameObject& root, const DetailLevels& levels, float size,
+                                  engine::Vector3 centre);
 
 // How a tyre holds the road: the friction coefficients at the curves' peaks, and how much of the
 // sideways peak is left once the tyre slides.

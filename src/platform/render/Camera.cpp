@@ -37,6 +37,7 @@ void Camera::Reflect(Reflector& r) {
     Field(r, "cullingMask", mask);
     cullingMask = static_cast<uint32_t>(mask);
     Field(r, "targetTexture", targetTexture);
+    Field(r, "lodBias", lodBias);
 }
 
 void Camera::OnEnable() {

@@ -47,6 +47,8 @@ class Camera : public Component {
     CameraClearFlags clearFlags = CameraClearFlags::Skybox;
     Color backgroundColor{0.19f, 0.30f, 0.47f, 0.0f};
     uint32_t cullingMask = 0xFFFFFFFFu;  // layer bits drawn
+    // Scales how tall LOD groups seem to this camera: below 1 picks coarser levels sooner.
+    float lodBias = 1.0f;
     std::shared_ptr<RenderTexture> targetTexture;
     // The part of the picture (normalised, origin bottom-left) anything will be seen through: what
     // lies outside it is left out, though the picture keeps its whole size. A mirror's camera

@@ -391,6 +391,7 @@ void GlRenderer::Gather(Camera& camera, const CameraSetup& cs, std::vector<DrawI
         return go.layer >= 0 && go.layer < 32 && (mask >> go.layer) & 1u;
     };
     Frustum frustum(CullMatrix(camera.cullRect, cs.viewProj));
+    lods_.Select(scene, cs.position, cs.proj(1, 1), cs.orthographic, camera.lodBias);
 
     std::vector<Renderer*> visible;
     for (Renderer* r : scene.FindObjectsOfType<Renderer>()) {
@@ -398,7 +399,9 @@ void GlRenderer::Gather(Camera& camera, const CameraSetup& cs, std::vector<DrawI
         auto* mr = dynamic_cast<MeshRenderer*>(r);
         if (!inMask(*r->gameObject())) continue;
         // What the camera leaves out casts no shadow into its picture either (the minimap's markers).
-        if (r->castShadows && (mr || dynamic_cast<SkinnedMeshRenderer*>(r))) casters.push_back(r);
+        if (r->castShadows && (mr || dynamic_cast<SkinnedMeshRenderer*>(r)) && lods_.CastsShadow(r))
+            casters.push_back(r);
+        if (!lods_.Draws(r)) continue;
         Bounds b = r->worldBounds();
         if (b.extents == Vector3::zero() && !mr) continue;  // an empty trail or text
         if (!frustum.Overlaps(b)) continue;

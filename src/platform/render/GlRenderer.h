@@ -14,6 +14,7 @@
 #include "platform/math/Matrix4x4.h"
 #include "platform/render/GlProgram.h"
 #include "platform/render/GlResources.h"
+#include "platform/render/LODGroup.h"
 #include "platform/render/RenderService.h"
 #include "platform/render/Shader.h"
 
@@ -114,6 +115,7 @@ class GlRenderer {
     GlTarget frame_, sceneTarget_, effectA_, effectB_, effectC_, shadowMap_;
     std::vector<std::unique_ptr<Mesh>> scratch_;
     std::vector<Matrix4x4> shadowBones_;  // reused by each skinned shadow caster
+    LODSelection lods_;                   // the levels of detail the camera being gathered draws
     size_t scratchUsed_ = 0;
     int depth_ = 0;  // nesting of camera renders (a reflection renders inside another camera)
     RenderPass pass_ = RenderPass::Main;  // the pass the scene draws are counted to

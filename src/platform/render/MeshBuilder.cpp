@@ -9,7 +9,26 @@ namespace engine {
 
 MeshBuilder::MeshBuilder(int submeshes) : triangles_(static_cast<size_t>(std::max(submeshes, 1))) {}
 
+void MeshBuilder::SetDetail(float segmentScale, float smallestPart) {
+    segmentScale_ = std::clamp(segmentScale, 0.0f, 1.0f);
+    smallestPart_ = std::max(0.0f, smallestPart);
+}
+
+int MeshBuilder::Segments(int segments) const {
+    if (segmentScale_ >= 1) return segments;
+    return std::min(segments, std::max(4, static_cast<int>(std::lround(segments * segmentScale_))));
+}
+
 void MeshBuilder::Add(const Mesh& mesh, const Matrix4x4& m, Color32 color, int submesh) {
+    if (smallestPart_ > 0) {
+        // The piece's sides along its own axes, however it is turned.
+        Vector3 side = mesh.bounds().size();
+        float s[3];
+        for (int c = 0; c < 3; ++c)
+            s[c] = Vector3(m(0, c), m(1, c), m(2, c)).magnitude() * (c == 0 ? side.x : c == 1 ? side.y : side.z);
+        std::sort(s, s + 3);
+        if (s[1] < smallestPart_) return;
+    }
     submesh = std::clamp(submesh, 0, static_cast<int>(triangles_.size()) - 1);
     Matrix4x4 normalM = m.Inverse().Transposed();
     int base = vertexCount();
@@ -38,6 +57,7 @@ void MeshBuilder::Add(const Mesh& mesh, const Matrix4x4& m, Color32 color, int s
 void MeshBuilder::AddLathe(const std::vector<Vector2>& profile, int segments, const Matrix4x4& m,
                            Color32 color, int submesh) {
     if (profile.size() < 2 || segments < 3) return;
+    segments = Segments(segments);
     Mesh piece;
     std::vector<Vector3> v;
     std::vector<Vector3> n;
@@ -75,6 +95,7 @@ void MeshBuilder::AddTube(Vector3 a, Vector3 b, float radius, int segments, Colo
     Vector3 d = b - a;
     float length = d.magnitude();
     if (length < 1e-5f) return;
+    segments = Segments(segments);
     static const auto unit = MeshGenerator::Cylinder(1.0f, 1.0f, 8);
     std::shared_ptr<Mesh> cylinder = segments == 8 ? unit : MeshGenerator::Cylinder(1.0f, 1.0f, segments);
     Quaternion along = Quaternion::FromToRotation(Vector3::up(), d / length);

@@ -37,6 +37,15 @@ class MeshBuilder {
     void AddStrip(const std::vector<std::vector<Vector3>>& rows, Vector3 inside, Color32 color,
                   int submesh = 0);
 
+    // A coarser build for a lower level of detail: lathes and tubes keep `segmentScale` of their
+    // segments, and pieces thinner than `smallestPart` metres (a piece's middle side, a tube's
+    // diameter) are left out. Pieces added before keep their detail.
+    void SetDetail(float segmentScale, float smallestPart);
+    float segmentScale() const { return segmentScale_; }
+    float smallestPart() const { return smallestPart_; }
+    // `segments` at this builder's detail (never fewer than 4).
+    int Segments(int segments) const;
+
     int vertexCount() const { return static_cast<int>(vertices_.size()); }
     int triangleCount() const;
     std::shared_ptr<Mesh> Build(const std::string& name) const;
@@ -49,6 +58,7 @@ class MeshBuilder {
     std::vector<Vector3> normals_;
     std::vector<Color32> colors_;
     std::vector<std::vector<int>> triangles_;
+    float segmentScale_ = 1, smallestPart_ = 0;
 };
 
 }  // namespace engine

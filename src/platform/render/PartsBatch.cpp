@@ -9,6 +9,7 @@
 #include "platform/core/GameObject.h"
 #include "platform/core/Scene.h"
 #include "platform/core/Transform.h"
+#include "platform/render/LODGroup.h"
 #include "platform/render/Material.h"
 #include "platform/render/Mesh.h"
 #include "platform/render/MeshFilter.h"
@@ -41,7 +42,7 @@ struct Batch {
     std::vector<const Transform*> bones;
 };
 
-void Build(GameObject& root, const Batch& batch, bool castShadows, bool receiveShadows) {
+SkinnedMeshRenderer* Build(GameObject& root, const Batch& batch, bool castShadows, bool receiveShadows) {
     // One sub-mesh per material, in the order the materials first appear.
     std::vector<std::shared_ptr<Material>> materials;
     for (MeshRenderer* r : batch.parts)
@@ -117,6 +118,33 @@ void Build(GameObject& root, const Batch& batch, bool castShadows, bool receiveS
     skinned->sharedMaterials = std::move(materials);
     skinned->castShadows = castShadows;
     skinned->receiveShadows = receiveShadows;
+    return skinned;
+}
+
+// The levels of detail (bits) that list the renderer.
+unsigned LevelsOf(const LODGroup* group, const Renderer* r) {
+    unsigned mask = 0;
+    if (!group) return mask;
+    const auto& lods = group->GetLODs();
+    for (size_t i = 0; i < lods.size() && i < 32; ++i)
+        for (const auto& ref : lods[i].renderers)
+            if (ref.get() == r) mask |= 1u << i;
+    return mask;
+}
+
+// The merged renderer takes its parts' place in every level that listed them.
+void ReplaceInLevels(LODGroup& group, unsigned mask, const std::vector<MeshRenderer*>& parts,
+                     SkinnedMeshRenderer* merged) {
+    std::vector<LOD> lods = group.GetLODs();
+    for (size_t i = 0; i < lods.size() && i < 32; ++i) {
+        if (!(mask & (1u << i))) continue;
+        auto& list = lods[i].renderers;
+        std::erase_if(list, [&](const Ref<Renderer>& ref) {
+            return std::find(parts.begin(), parts.end(), ref.get()) != parts.end();
+        });
+        list.emplace_back(merged);
+    }
+    group.SetLODs(std::move(lods));
 }
 
 }  // namespace
@@ -128,11 +156,13 @@ void PartsBatch::LateUpdate() {
 int PartsBatch::Merge() {
     if (merged_) return 0;
     merged_ = true;
-    // Renderers with the same shadow flags share batches of at most the shader's bone count.
-    std::map<std::pair<bool, bool>, std::vector<Batch>> byFlags;
+    // Renderers with the same shadow flags and levels of detail share batches of at most the
+    // shader's bone count.
+    LODGroup* group = GetComponent<LODGroup>();
+    std::map<std::tuple<bool, bool, unsigned>, std::vector<Batch>> byFlags;
     for (MeshRenderer* r : gameObject()->GetComponentsInChildren<MeshRenderer>()) {
         if (!Mergeable(*r)) continue;
-        auto& batches = byFlags[{r->castShadows, r->receiveShadows}];
+        auto& batches = byFlags[{r->castShadows, r->receiveShadows, LevelsOf(group, r)}];
         if (batches.empty()) batches.emplace_back();
         Batch* b = &batches.back();
         bool known = std::find(b->bones.begin(), b->bones.end(), r->transform()) != b->bones.end();
@@ -148,7 +178,9 @@ int PartsBatch::Merge() {
         for (const Batch& b : batches) {
             // A lone part draws the same by itself.
             if (b.parts.size() < 2) continue;
-            Build(*gameObject(), b, flags.first, flags.second);
+            auto [cast, receive, levels] = flags;
+            SkinnedMeshRenderer* merged = Build(*gameObject(), b, cast, receive);
+            if (group && levels) ReplaceInLevels(*group, levels, b.parts, merged);
             for (MeshRenderer* r : b.parts) r->SetEnabled(false);
             ++made;
         }

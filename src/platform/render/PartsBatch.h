@@ -5,6 +5,8 @@
 // LateUpdate, when everything that fits or paints parts (a garage's choices) has run; the merged
 // parts' renderers are switched off, their objects stay. Parts switched on or off, recoloured or
 // swapped later are not followed: add it only where the look is final for the object's life.
+// With a LODGroup on the same object, parts merge per level of detail and the merged renderers
+// take their parts' places in the group's levels.
 #pragma once
 
 #include "platform/core/Core.h"
