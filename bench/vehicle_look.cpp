@@ -17,11 +17,8 @@
 #include "platform/physics/BoxCollider.h"
 #include "platform/render/Camera.h"
 #include "platform/render/LODGroup.h"
-#include "platform/render/Renderer.h"
-#include "platform/render/PartsBatch.h"
-#include "platform/render/MeshFilter.h"
-#include "platform/render/SkinnedMeshRenderer.h"
 #include "platform/render/Light.h"
+#include "platform/render/PartsBatch.h"
 #include "platform/render/RenderService.h"
 #include "vehicle/BikeBuilder.h"
 
@@ -67,19 +64,24 @@ void BM_VehicleLook(benchmark::State& state) {
     const int level = static_cast<int>(state.range(1));
     if (auto* lod = vehicle->GetComponent<LODGroup>()) lod->ForceLOD(level);
     engine.RunFrames(10);
-    if (std::getenv("DBG")) fprintf(stderr, "merged=%d\n", vehicle->GetComponent<PartsBatch>() ? int(vehicle->GetComponent<PartsBatch>()->merged()) : -1);
-    if (std::getenv("DBG")) for (Renderer* r : vehicle->GetComponentsInChildren<Renderer>()) if (r->enabled() && r->gameObject()->activeInHierarchy()) { auto* mf = r->GetComponent<MeshFilter>(); auto* sk = dynamic_cast<SkinnedMeshRenderer*>(r); const Mesh* m = mf ? mf->sharedMesh.get() : sk ? sk->sharedMesh.get() : nullptr; int t = 0; if (m) for (int i = 0; i < m->subMeshCount(); ++i) t += m->GetTriangles(i).size() / 3; fprintf(stderr, "%s tris=%d\n", r->gameObject()->name.c_str(), t); }
     glFinish();
     for (auto _ : state) {
         engine.RunFrame();
         glFinish();
     }
+    if (const char* dir = std::getenv("LEANLINE_BENCH_SHOT"))
+        rs->SaveScreenshot(std::string(dir) + "/vehicle_look_" + std::to_string(which) + "_lod" +
+                           std::to_string(level) + ".png");
     state.counters["draws"] = rs->stats().drawCalls - emptyDraws;
     state.counters["triangles"] = rs->stats().triangles - emptyTriangles;
     state.SetLabel(variants[which] + " LOD" + std::to_string(level));
 }
 
-BENCHMARK(BM_VehicleLook)->ArgsProduct({{0, 1, 2, 3, 4}, {0, 1, 2}})->Unit(benchmark::kMillisecond)->MinTime(1.0)->UseRealTime();
+BENCHMARK(BM_VehicleLook)
+    ->ArgsProduct({{0, 1, 2, 3, 4}, {0, 1, 2}})
+    ->Unit(benchmark::kMillisecond)
+    ->MinTime(1.0)
+    ->UseRealTime();
 
 }  // namespace
 

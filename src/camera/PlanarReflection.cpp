@@ -148,6 +148,9 @@ void PlanarReflection::UpdateCameraModes(Camera* src, Camera* dest) {
     dest->fieldOfView = src->fieldOfView;
     dest->SetAspect(src->aspect());
     dest->orthographicSize = src->orthographicSize;
+    // A reflection is seen dimmer and smaller than what it mirrors: it takes coarser levels of
+    // detail twice as near.
+    dest->lodBias = src->lodBias * 0.5f;
 }
 
 void PlanarReflection::CalculateReflectionMatrix(Matrix4x4& m, Vector4 p) {

@@ -99,6 +99,8 @@ void BuildCar(GameObject& root, const CarVariant& v) {
     // Everything drawn sits on the chassis; the controller puts the wheels where their colliders say.
     GameObject* chassis = Child(root, "chassis", {});
     CarModelParts parts = BuildCarModel(*chassis, LookOf(v));
+    // A car (4.4 m) keeps its full look to about twice a bike's distance.
+    vehicle_parts::AddDetailLevels(root, parts.levels, 4.4f, {0, 0.7f, 0});
 
     auto* car = root.AddComponent<Car_Controller>();
     for (size_t i = 0; i < 4; ++i) {

@@ -197,13 +197,16 @@ struct Skins {
 
 // The body below the waist: through the arches its underside follows the wheels.
 Skins BodySkins(MeshBuilder& b, const BodyPlan& p, const CarLookSettings& s) {
+    // A coarse build takes half the sections.
+    const bool coarse = b.segmentScale() < 1;
+    const float step = coarse ? 2.0f : 1.0f;
     std::vector<float> archZ;
     for (float axle : {s.halfWheelbase, -s.halfWheelbase})
-        for (int i = -3; i <= 3; ++i)
+        for (int i = -3; i <= 3; i += coarse ? 2 : 1)
             archZ.push_back(axle + p.arch * std::sin(static_cast<float>(i) * engine::Mathf::PI / 6));
     for (float z : {p.front - 0.05f, p.rear + 0.05f, p.cabinFront, p.cabinBack}) archZ.push_back(z);
     Skins skins;
-    for (float z : Stations(p.rear, p.front, 0.3f, archZ)) {
+    for (float z : Stations(p.rear, p.front, 0.3f * step, archZ)) {
         float yb = Along(p.sill, z);
         for (float axle : {s.halfWheelbase, -s.halfWheelbase}) {
             float dz = z - axle;
@@ -224,7 +227,7 @@ Skins BodySkins(MeshBuilder& b, const BodyPlan& p, const CarLookSettings& s) {
     }
     b.AddLoft(skins.body, kWhite, kPaint);
 
-    for (float z : Stations(p.cabinBack, p.cabinFront, 0.15f, {p.roofFront, p.roofBack, p.bPillar})) {
+    for (float z : Stations(p.cabinBack, p.cabinFront, 0.15f * step, {p.roofFront, p.roofBack, p.bPillar})) {
         float foot = Along(p.half, z) * p.cabinFoot;
         float yb = Along(p.top, z) - 0.04f;
         Section sec{foot, foot * p.cabinTaper, yb, std::max(Along(p.roof, z), yb + 0.004f), 0.01f, 0.15f};
@@ -427,9 +430,10 @@ void SidesAndRoof(MeshBuilder& b, const BodyPlan& p, const CarLookSettings& s) {
     }
 }
 
-std::shared_ptr<engine::Mesh> BodyMesh(const CarLookSettings& s) {
+std::shared_ptr<engine::Mesh> BodyMesh(const CarLookSettings& s, bool coarse) {
     const BodyPlan p = PlanFor(s.style);
     MeshBuilder b(2);
+    if (coarse) vehicle_parts::SetCoarse(b);
     Skins skins = BodySkins(b, p, s);
     CabinPaint(b, p, skins, s);
     if (s.style == CarStyle::Coupe) Stripes(b, p, skins, C(s.accent));
@@ -440,11 +444,17 @@ std::shared_ptr<engine::Mesh> BodyMesh(const CarLookSettings& s) {
 
 // A wheel about the x axis, its face at +x, in one draw: the rim is white under the wheel's paint,
 // the tyre, disc and nuts carry their own dark colours, which the paint barely tints.
-std::shared_ptr<engine::Mesh> WheelMesh(const CarLookSettings& s) {
+std::shared_ptr<engine::Mesh> WheelMesh(const CarLookSettings& s, bool coarse) {
     MeshBuilder b;
-    const float R = s.wheelRadius, width = 0.24f, sidewall = 0.1f;
+    if (coarse) vehicle_parts::SetCoarse(b);
+    const float R = s.wheelRadius, width = 0.24f, sidewall = 0.1f, hw = width / 2;
     const float rim = R - sidewall, face = width / 2 - 0.02f;
-    b.AddLathe(vehicle_parts::TyreSection(R, width, sidewall), 20, engine::Matrix4x4::identity(), kRubber, 0);
+    // From far off the tyre's section needs only its shoulders.
+    const std::vector<Vector2> coarseSection = {{-hw * 0.8f, rim},           {-hw, rim + sidewall * 0.5f},
+                                                {-hw * 0.7f, R - 0.012f},    {hw * 0.7f, R - 0.012f},
+                                                {hw, rim + sidewall * 0.5f}, {hw * 0.8f, rim}};
+    b.AddLathe(coarse ? coarseSection : vehicle_parts::TyreSection(R, width, sidewall), 20,
+               engine::Matrix4x4::identity(), kRubber, 0);
     // The rim's barrel seen from outside, and its lip.
     b.AddLathe({{face, rim}, {-face, rim}}, 20, engine::Matrix4x4::identity(), kWhite);
     b.AddLathe({{face + 0.005f, rim + 0.012f}, {face + 0.005f, rim - 0.02f}}, 20,
@@ -471,7 +481,30 @@ std::shared_ptr<engine::Mesh> WheelMesh(const CarLookSettings& s) {
             {});
     }
     vehicle_parts::Ring(b, -0.01f, 0.08f, rim - 0.05f, 0.022f, kDisc, 18);
-    return b.Build("Car Wheel");
+    return b.Build(coarse ? "Car Wheel LOD1" : "Car Wheel");
+}
+
+// The silhouette seen from far off: the body and the cabin as two blocks (sub-mesh 0 painted, 1
+// trim), and a wheel as a low cylinder.
+std::shared_ptr<engine::Mesh> SilhouetteBodyMesh(const CarLookSettings& s) {
+    const BodyPlan p = PlanFor(s.style);
+    MeshBuilder b(2);
+    const float mid = (p.front + p.rear) / 2, bottom = Along(p.sill, mid), top = Along(p.top, mid);
+    Box(b, {0, (bottom + top) / 2, mid}, {Along(p.half, mid) * 2, top - bottom, p.front - p.rear}, kWhite, {},
+        kPaint);
+    const float cabin = (p.cabinFront + p.cabinBack) / 2, roof = Along(p.roof, cabin);
+    Box(b, {0, (top + roof) / 2, cabin},
+        {Along(p.half, cabin) * 2 * p.cabinFoot * (1 + p.cabinTaper) / 2, roof - top,
+         p.cabinFront - p.cabinBack},
+        kGlass, {}, kTrim);
+    return b.Build("Car Silhouette");
+}
+
+std::shared_ptr<engine::Mesh> SilhouetteWheelMesh(const CarLookSettings& s) {
+    MeshBuilder b;
+    const float R = s.wheelRadius, hw = 0.12f;
+    b.AddLathe({{-hw, 0}, {-hw, R}, {hw, R}, {hw, 0}}, 8, engine::Matrix4x4::identity(), kRubber);
+    return b.Build("Car Silhouette Wheel");
 }
 
 }  // namespace
@@ -527,9 +560,17 @@ CarModelParts BuildCarModel(GameObject& chassis, const CarLookSettings& look) {
     parts.paint = Lit(look.paint);
     parts.rims = Lit(look.rims);
     const auto& trim = vehicle_parts::Trim();
-    vehicle_parts::Drawn(chassis, "Body", {}, BodyMesh(look), {parts.paint, trim});
+    auto& lv = parts.levels;
+    using vehicle_parts::DrawnAt;
+    using vehicle_parts::kCoarseDetail;
+    using vehicle_parts::kFullDetail;
+    using vehicle_parts::kSilhouette;
+    DrawnAt(lv, kFullDetail, chassis, "Body", {}, BodyMesh(look, false), {parts.paint, trim});
+    DrawnAt(lv, kCoarseDetail, chassis, "Body LOD1", {}, BodyMesh(look, true), {parts.paint, trim});
+    DrawnAt(lv, kSilhouette, chassis, "Body LOD2", {}, SilhouetteBodyMesh(look), {parts.paint, trim});
 
-    auto wheel = WheelMesh(look);
+    auto wheel = WheelMesh(look, false), coarseWheel = WheelMesh(look, true);
+    auto lowWheel = SilhouetteWheelMesh(look);
     auto calliper = [&] {
         MeshBuilder b;
         Box(b, {}, {0.07f, 0.12f, 0.1f},
@@ -543,13 +584,17 @@ CarModelParts BuildCarModel(GameObject& chassis, const CarLookSettings& look) {
                          i < 2 ? look.halfWheelbase : -look.halfWheelbase);
         GameObject* pivot = vehicle_parts::Child(chassis, names[i], at);
         // The rim's face looks out on both sides.
-        vehicle_parts::Drawn(*pivot, "Wheel", {}, wheel, {parts.rims},
-                             Quaternion::Euler(0, side > 0 ? 0.0f : 180.0f, 0));
+        const Quaternion out = Quaternion::Euler(0, side > 0 ? 0.0f : 180.0f, 0);
+        DrawnAt(lv, kFullDetail, *pivot, "Wheel", {}, wheel, {parts.rims}, out);
+        DrawnAt(lv, kCoarseDetail, *pivot, "Wheel LOD1", {}, coarseWheel, {parts.rims}, out);
+        DrawnAt(lv, kSilhouette, *pivot, "Wheel LOD2", {}, lowWheel, {parts.rims}, out);
         parts.wheels[static_cast<size_t>(i)] = pivot;
         GameObject* hub = vehicle_parts::Child(chassis, std::string(names[i]) + "Hub", at);
         // The calliper grips the disc behind the axle, on the inner side of the spokes.
-        vehicle_parts::Drawn(*hub, "Calliper", {-side * 0.01f, 0.12f, -0.12f}, calliper, {trim},
-                             Quaternion::Euler(45, 0, 0));
+        GameObject* c = vehicle_parts::Drawn(*hub, "Calliper", {-side * 0.01f, 0.12f, -0.12f}, calliper,
+                                             {trim}, Quaternion::Euler(45, 0, 0));
+        for (int level : {kFullDetail, kCoarseDetail})
+            lv[level].push_back(c->GetComponent<engine::MeshRenderer>());
         parts.hubs[static_cast<size_t>(i)] = hub;
     }
 
@@ -565,6 +610,9 @@ CarModelParts BuildCarModel(GameObject& chassis, const CarLookSettings& look) {
     Box(lenses,
         {0, Along(plan.roof, plan.cabinBack + 0.15f) - tailY - 0.02f, plan.cabinBack + 0.15f - plan.rear},
         {0.3f, 0.03f, 0.01f}, kWhite);
-    vehicle_parts::Drawn(*parts.brakeLights, "BrakeLight", {}, lenses.Build("Car Brake Lights"), {lens});
+    GameObject* brake =
+        vehicle_parts::Drawn(*parts.brakeLights, "BrakeLight", {}, lenses.Build("Car Brake Lights"), {lens});
+    for (int level : {kFullDetail, kCoarseDetail})
+        lv[level].push_back(brake->GetComponent<engine::MeshRenderer>());
     return parts;
 }

@@ -10,6 +10,7 @@
 
 #include "platform/core/Core.h"
 #include "platform/render/Material.h"
+#include "vehicle/VehicleParts.h"
 
 enum class CarStyle { Coupe = 0, Rally = 1 };
 
@@ -32,6 +33,7 @@ struct CarModelParts {
     engine::GameObject* brakeLights = nullptr;
     std::shared_ptr<engine::Material> paint;  // the body's paint
     std::shared_ptr<engine::Material> rims;   // the wheels' paint
+    vehicle_parts::DetailLevels levels;       // the drawn parts of each level of detail
 };
 
 // Where the body's surfaces are, for parts fitted to it afterwards (the garage's items), in metres

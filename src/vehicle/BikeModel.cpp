@@ -69,9 +69,9 @@ std::shared_ptr<engine::Mesh> WheelMesh(const WheelShape& w, const std::string& 
     if (coarse) vehicle_parts::SetCoarse(b);
     const float R = w.radius, r = R - w.sidewall, hw = w.width / 2;
     // From far off the tyre's section needs only its shoulders.
-    const std::vector<Vector2> coarseSection = {{-hw * 0.8f, r},        {-hw, r + w.sidewall * 0.5f},
-                                                {-hw * 0.7f, R - 0.012f}, {hw * 0.7f, R - 0.012f},
-                                                {hw, r + w.sidewall * 0.5f}, {hw * 0.8f, r}};
+    const std::vector<Vector2> coarseSection = {
+        {-hw * 0.8f, r},         {-hw, r + w.sidewall * 0.5f}, {-hw * 0.7f, R - 0.012f},
+        {hw * 0.7f, R - 0.012f}, {hw, r + w.sidewall * 0.5f},  {hw * 0.8f, r}};
     b.AddLathe(coarse ? coarseSection : vehicle_parts::TyreSection(R, w.width, w.sidewall), 18,
                Matrix4x4::identity(), kRubber);
     if (w.knobbly && !coarse) {
@@ -294,7 +294,8 @@ std::shared_ptr<engine::Mesh> BodyMesh(const BikeLookSettings& s, const Layout& 
 // What turns with the bars: the upper fork, the clamps, the bars and grips, and per style the
 // headlight, mirrors and the off-road front fender and number plate. Built about the steering axis
 // (a vertical line through the front axle), so the parts turn together with the wheel.
-std::shared_ptr<engine::Mesh> SteeringMesh(const BikeLookSettings& s, const Layout& l, float axleY, bool coarse) {
+std::shared_ptr<engine::Mesh> SteeringMesh(const BikeLookSettings& s, const Layout& l, float axleY,
+                                           bool coarse) {
     MeshBuilder b(2);
     if (coarse) vehicle_parts::SetCoarse(b);
     const int paint = 0, trim = 1;
@@ -447,7 +448,8 @@ BikeModelParts BuildBikeModel(GameObject& chassis, const BikeLookSettings& look)
 
     parts.steering = vehicle_parts::Child(chassis, "Steering", {0, 0, Z});
     DrawnAt(lv, kFullDetail, *parts.steering, "Bars", {}, SteeringMesh(look, l, R, false), {paint, trim});
-    DrawnAt(lv, kCoarseDetail, *parts.steering, "Bars LOD1", {}, SteeringMesh(look, l, R, true), {paint, trim});
+    DrawnAt(lv, kCoarseDetail, *parts.steering, "Bars LOD1", {}, SteeringMesh(look, l, R, true),
+            {paint, trim});
     parts.forkLowers = DrawnAt(lv, kFullDetail, *parts.steering, "ForkLowers", {0, R, 0},
                                ForkLowersMesh(look, l, false), {paint, trim});
     DrawnAt(lv, kCoarseDetail, *parts.forkLowers, "ForkLowers LOD1", {}, ForkLowersMesh(look, l, true),
@@ -458,7 +460,8 @@ BikeModelParts BuildBikeModel(GameObject& chassis, const BikeLookSettings& look)
         const float rake = l.forkRake * engine::Mathf::PI / 180, h = l.headY - R;
         Box(fork, {0, h / 2, -h / 2 * std::tan(rake)}, {l.forkSpread * 2 + 0.05f, h, 0.06f}, kDarkGrey,
             Quaternion::Euler(-l.forkRake, 0, 0));
-        DrawnAt(lv, kSilhouette, *parts.forkLowers, "Fork LOD2", {}, fork.Build("Bike Silhouette Fork"), {trim});
+        DrawnAt(lv, kSilhouette, *parts.forkLowers, "Fork LOD2", {}, fork.Build("Bike Silhouette Fork"),
+                {trim});
     }
     parts.rightGrip = vehicle_parts::Child(*parts.steering, "RightGrip", l.grip - Vector3(0, 0, Z));
     parts.leftGrip =
@@ -501,7 +504,8 @@ BikeModelParts BuildBikeModel(GameObject& chassis, const BikeLookSettings& look)
     GameObject* brake = vehicle_parts::Drawn(*parts.brakeLights, "BrakeLight", {},
                                              engine::MeshGenerator::Box({0.13f, 0.05f, 0.02f}), {lens});
     // Seen from far off, a lit brake light is a dot nobody reads.
-    for (int level : {kFullDetail, kCoarseDetail}) lv[level].push_back(brake->GetComponent<engine::MeshRenderer>());
+    for (int level : {kFullDetail, kCoarseDetail})
+        lv[level].push_back(brake->GetComponent<engine::MeshRenderer>());
 
     float exhaustY = look.style == BikeStyle::Sport ? 0.6f : look.style == BikeStyle::Street ? 0.42f : 0.79f;
     float exhaustZ = look.style == BikeStyle::Sport    ? -0.62f

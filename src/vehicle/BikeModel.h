@@ -25,8 +25,8 @@ struct BikeModelParts {
     engine::GameObject* rightGrip = nullptr;
     engine::GameObject* leftPeg = nullptr;
     engine::GameObject* rightPeg = nullptr;
-    engine::Vector3 seatPosition;  // where the rider's hips sit, in the chassis' frame
-    float swingarmLength = 0;      // m from the pivot to the rear axle at rest
+    engine::Vector3 seatPosition;        // where the rider's hips sit, in the chassis' frame
+    float swingarmLength = 0;            // m from the pivot to the rear axle at rest
     vehicle_parts::DetailLevels levels;  // the drawn parts of each level of detail
 };
 

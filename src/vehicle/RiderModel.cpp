@@ -300,10 +300,12 @@ RiderModelParts BuildRider(GameObject& parent, Color suit, Color helmet) {
             if (!coarse) {
                 limb(pick(B::LeftIndexProximal, B::RightIndexProximal),
                      pick(B::LeftIndexDistal, B::RightIndexDistal), 0.036f, 0.032f, 0.5f,
-                     pick(B::LeftIndexProximal, B::RightIndexProximal), pick(B::LeftHand, B::RightHand), glove);
+                     pick(B::LeftIndexProximal, B::RightIndexProximal), pick(B::LeftHand, B::RightHand),
+                     glove);
                 limb(pick(B::LeftThumbProximal, B::RightThumbProximal),
                      pick(B::LeftThumbDistal, B::RightThumbDistal), 0.014f, 0.012f, 1,
-                     pick(B::LeftThumbProximal, B::RightThumbProximal), pick(B::LeftHand, B::RightHand), glove);
+                     pick(B::LeftThumbProximal, B::RightThumbProximal), pick(B::LeftHand, B::RightHand),
+                     glove);
             }
             limb(pick(B::LeftUpperLeg, B::RightUpperLeg), pick(B::LeftLowerLeg, B::RightLowerLeg), 0.09f,
                  0.065f, 1, pick(B::LeftUpperLeg, B::RightUpperLeg), B::Hips, s);
@@ -335,7 +337,8 @@ RiderModelParts BuildRider(GameObject& parent, Color suit, Color helmet) {
     };
     auto& levels = parts.levels;
     levels[vehicle_parts::kFullDetail].push_back(skin(*root, false));
-    levels[vehicle_parts::kCoarseDetail].push_back(skin(*scene.CreateGameObject("Body LOD1", root->transform()), true));
+    levels[vehicle_parts::kCoarseDetail].push_back(
+        skin(*scene.CreateGameObject("Body LOD1", root->transform()), true));
 
     // The helmet on the head bone: a shell in the helmet colour, a dark visor, a chin bar.
     auto helmetMaterial = Lit(Color::white());
@@ -343,15 +346,21 @@ RiderModelParts BuildRider(GameObject& parent, Color suit, Color helmet) {
         engine::MeshBuilder hb;
         auto sphere =
             coarse ? engine::MeshGenerator::Sphere(0.5f, 6, 4) : engine::MeshGenerator::Sphere(0.5f, 12, 7);
-        hb.Add(*sphere, Matrix4x4::TRS({0, 0.06f, 0}, Quaternion::identity(), {0.27f, 0.28f, 0.3f}), C(helmet));
-        hb.Add(*sphere, Matrix4x4::TRS({0, 0.065f, 0.075f}, Quaternion::Euler(-8, 0, 0), {0.22f, 0.1f, 0.16f}),
+        hb.Add(*sphere, Matrix4x4::TRS({0, 0.06f, 0}, Quaternion::identity(), {0.27f, 0.28f, 0.3f}),
+               C(helmet));
+        hb.Add(*sphere,
+               Matrix4x4::TRS({0, 0.065f, 0.075f}, Quaternion::Euler(-8, 0, 0), {0.22f, 0.1f, 0.16f}),
                C(Color{0.05f, 0.06f, 0.08f, 1}));
-        hb.Add(*sphere, Matrix4x4::TRS({0, 0.0f, 0.1f}, Quaternion::identity(), {0.16f, 0.09f, 0.1f}), C(suit));
+        hb.Add(*sphere, Matrix4x4::TRS({0, 0.0f, 0.1f}, Quaternion::identity(), {0.16f, 0.09f, 0.1f}),
+               C(suit));
         if (!coarse)
             hb.Add(*engine::MeshGenerator::Box(),
-                   Matrix4x4::TRS({0, 0.2f, -0.02f}, Quaternion::identity(), {0.03f, 0.012f, 0.22f}), C(suit));
-        GameObject* hat = scene.CreateGameObject(coarse ? "Helmet LOD1" : "Helmet", bones[static_cast<int>(B::Head)]);
-        hat->AddComponent<engine::MeshFilter>()->sharedMesh = hb.Build(coarse ? "Rider Helmet LOD1" : "Rider Helmet");
+                   Matrix4x4::TRS({0, 0.2f, -0.02f}, Quaternion::identity(), {0.03f, 0.012f, 0.22f}),
+                   C(suit));
+        GameObject* hat =
+            scene.CreateGameObject(coarse ? "Helmet LOD1" : "Helmet", bones[static_cast<int>(B::Head)]);
+        hat->AddComponent<engine::MeshFilter>()->sharedMesh =
+            hb.Build(coarse ? "Rider Helmet LOD1" : "Rider Helmet");
         auto* r = hat->AddComponent<engine::MeshRenderer>();
         r->SetSharedMaterial(helmetMaterial);
         levels[coarse ? vehicle_parts::kCoarseDetail : vehicle_parts::kFullDetail].push_back(r);

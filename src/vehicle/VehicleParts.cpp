@@ -43,8 +43,8 @@ void SetCoarse(engine::MeshBuilder& b) {
 }
 
 GameObject* DrawnAt(DetailLevels& levels, int level, GameObject& parent, const std::string& name, Vector3 at,
-                    std::shared_ptr<engine::Mesh> mesh, std::vector<std::shared_ptr<engine::Material>> materials,
-                    engine::Quaternion rotation) {
+                    std::shared_ptr<engine::Mesh> mesh,
+                    std::vector<std::shared_ptr<engine::Material>> materials, engine::Quaternion rotation) {
     GameObject* go = Drawn(parent, name, at, std::move(mesh), std::move(materials), rotation);
     levels[static_cast<size_t>(level)].push_back(go->GetComponent<engine::MeshRenderer>());
     return go;
@@ -165,8 +165,8 @@ void Blob(engine::MeshBuilder& b, Vector3 p, Vector3 size, engine::Color32 c, en
 
 void Drum(engine::MeshBuilder& b, Vector3 p, float radius, float width, engine::Color32 c,
           engine::Quaternion r, int sub) {
-    b.Add(Coarse(b) ? CoarseCylinder() : UnitCylinder(), engine::Matrix4x4::TRS(p, r, {radius, width, radius}),
-          c, sub);
+    b.Add(Coarse(b) ? CoarseCylinder() : UnitCylinder(),
+          engine::Matrix4x4::TRS(p, r, {radius, width, radius}), c, sub);
 }
 
 void Ring(engine::MeshBuilder& b, float x, float inner, float outer, float thickness, engine::Color32 c,

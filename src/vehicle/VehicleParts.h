@@ -39,8 +39,8 @@ using DetailLevels = std::array<std::vector<engine::Renderer*>, kVehicleDetailLe
 // Sets a builder up for the coarse level.
 void SetCoarse(engine::MeshBuilder& b);
 // `Drawn`, and the renderer listed in `level`.
-engine::GameObject* DrawnAt(DetailLevels& levels, int level, engine::GameObject& parent, const std::string& name,
-                            engine::Vector3 at, std::shared_ptr<engine::Mesh> mesh,
+engine::GameObject* DrawnAt(DetailLevels& levels, int level, engine::GameObject& parent,
+                            const std::string& name, engine::Vector3 at, std::shared_ptr<engine::Mesh> mesh,
                             std::vector<std::shared_ptr<engine::Material>> materials,
                             engine::Quaternion rotation = engine::Quaternion::identity());
 // The LODGroup on `root` with the three levels: `size` is the vehicle's largest side (m), `centre`

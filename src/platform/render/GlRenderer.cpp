@@ -94,8 +94,8 @@ GlRenderer::~GlRenderer() {
 }
 
 bool GlRenderer::Init() {
-    static const char* labels[] = {"Lit",          "Unlit",      "VertexColor", "Sky",
-                                   "TerrainSplat", "Reflective", "Text",        "SkinnedLit"};
+    static const char* labels[] = {"Lit",        "Unlit", "VertexColor", "Sky",           "TerrainSplat",
+                                   "Reflective", "Text",  "SkinnedLit",  "SkinnedLitOne", "SkinnedLitTwo"};
     bool ok = true;
     for (int i = 0; i < static_cast<int>(scene_.size()); ++i) {
         glsl::Source s = glsl::Scene(i);
@@ -105,7 +105,9 @@ bool GlRenderer::Init() {
         ok = p.Build(label, s.vertex, s.fragment, gles_) && ok;
     };
     build(shadow_, "ShadowDepth", glsl::ShadowDepth());
-    build(shadowSkinned_, "ShadowDepthSkinned", glsl::ShadowDepthSkinned());
+    build(shadowSkinned_[0], "ShadowDepthSkinnedOne", glsl::ShadowDepthSkinned(1));
+    build(shadowSkinned_[1], "ShadowDepthSkinnedTwo", glsl::ShadowDepthSkinned(2));
+    build(shadowSkinned_[2], "ShadowDepthSkinned", glsl::ShadowDepthSkinned(4));
     build(ui_, "Ui", glsl::Ui());
     build(copy_, "Copy", glsl::Copy());
     build(bright_, "BrightPass", glsl::BrightPass());
@@ -171,6 +173,11 @@ bool GlRenderer::Init() {
     textMaterial_ = std::make_shared<Material>(Shader::Find("GUI/Text Shader"));
     textMaterial_->name = "Font Material";
     return true;
+}
+
+int GlRenderer::SkinVariant(const Mesh& mesh) {
+    const int n = mesh.boneInfluences();
+    return n <= 1 ? 0 : n == 2 ? 1 : 2;
 }
 
 GLuint GlRenderer::BindTexture(int unit, const Texture* t) {
@@ -561,7 +568,10 @@ void GlRenderer::Draw(const DrawItem& item, const LightSetup& light) {
     const Material& mat = *item.material;
     std::shared_ptr<Shader> shader = mat.shader() ? mat.shader() : defaultMaterial_->shader();
     bool skinned = !item.skin.empty() && shader->program == ShaderProgram::Lit;
-    GlProgram& prog = ProgramFor(skinned ? ShaderProgram::SkinnedLit : shader->program);
+    static constexpr int kSkinnedPrograms[] = {glsl::kSkinnedOneBone, glsl::kSkinnedTwoBones,
+                                               static_cast<int>(ShaderProgram::SkinnedLit)};
+    GlProgram& prog = skinned ? scene_[static_cast<size_t>(kSkinnedPrograms[SkinVariant(*item.mesh)])]
+                              : ProgramFor(shader->program);
     if (!prog.valid() || shader->program == ShaderProgram::Sky) return;
     GlMesh* gm = GlResources::Prepare(*item.mesh);
     if (!gm || item.submesh >= static_cast<int>(gm->submeshes.size())) return;

@@ -14,6 +14,7 @@
 #include "platform/math/Matrix4x4.h"
 #include "platform/render/GlProgram.h"
 #include "platform/render/GlResources.h"
+#include "platform/render/GlShaderSources.h"
 #include "platform/render/LODGroup.h"
 #include "platform/render/RenderService.h"
 #include "platform/render/Shader.h"
@@ -102,13 +103,16 @@ class GlRenderer {
     void FullscreenPass(GLuint destFbo, int x, int y, int w, int h);
     Mesh* Scratch();
     GlProgram& ProgramFor(ShaderProgram p) { return scene_[static_cast<int>(p)]; }
+    // The skinned programs for a mesh's bone influences: 0 one bone, 1 two, 2 up to four.
+    static int SkinVariant(const Mesh& mesh);
     // Binds the texture (white when null) to a unit; returns its GL name.
     GLuint BindTexture(int unit, const Texture* t);
     void ApplyState(BlendMode blend, bool zWrite, bool cull);
 
     bool gles_;
-    std::array<GlProgram, 8> scene_;
-    GlProgram shadow_, shadowSkinned_, ui_, copy_, bright_, blur_, sunMask_, radial_;
+    std::array<GlProgram, glsl::kScenePrograms> scene_;
+    std::array<GlProgram, 3> shadowSkinned_;  // one, two and four bones a vertex
+    GlProgram shadow_, ui_, copy_, bright_, blur_, sunMask_, radial_;
     GlProgram* current_ = nullptr;
     GLuint emptyVao_ = 0;  // full-screen triangles make their vertices from gl_VertexID
     GLuint uiVao_ = 0, uiVbo_ = 0, uiIbo_ = 0;

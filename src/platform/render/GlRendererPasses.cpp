@@ -77,8 +77,9 @@ void GlRenderer::ShadowPass(const CameraSetup& cs, const std::vector<Renderer*>&
         if (!gm) continue;
         if (skinned) skinned->BoneMatrices(shadowBones_);
         if (skinned && !shadowBones_.empty()) {
-            use(shadowSkinned_);
-            shadowSkinned_.Set("u_bones", shadowBones_.data(), static_cast<int>(shadowBones_.size()));
+            GlProgram& p = shadowSkinned_[static_cast<size_t>(SkinVariant(*mesh))];
+            use(p);
+            p.Set("u_bones", shadowBones_.data(), static_cast<int>(shadowBones_.size()));
         } else {
             use(shadow_);
             shadow_.Set("u_model", r->transform()->localToWorldMatrix());

@@ -1,5 +1,7 @@
 #include "platform/render/GlShaderSources.h"
 
+#include <string>
+
 namespace engine::glsl {
 
 std::string Header(bool gles) {
@@ -50,18 +52,30 @@ uniform mat4 u_normalMatrix;
 void main() { Emit(u_model * vec4(a_position, 1.0), mat3(u_normalMatrix) * a_normal); }
 )";
 
-// With skinning: each vertex is moved by up to four bone matrices (mesh space to world) by its
-// weights; u_model is then the identity.
-const char* kSkinnedVertexMain = R"(
+// With skinning: each vertex is moved by up to BONES bone matrices (mesh space to world) by its
+// weights; u_model is then the identity. A mesh whose vertices each follow one bone (merged parts)
+// takes the BONES 1 build, which reads one matrix a vertex and weighs nothing.
+const char* kSkinning = R"(
 layout(location = 5) in vec4 a_boneIndex;
 layout(location = 6) in vec4 a_boneWeight;
 uniform mat4 u_bones[40];
-void main() {
+mat4 Skin() {
+#if BONES == 1
+    return u_bones[int(a_boneIndex.x + 0.5)];
+#elif BONES == 2
+    vec2 w = a_boneWeight.xy / max(a_boneWeight.x + a_boneWeight.y, 0.0001);
+    return u_bones[int(a_boneIndex.x + 0.5)] * w.x + u_bones[int(a_boneIndex.y + 0.5)] * w.y;
+#else
     float total = max(a_boneWeight.x + a_boneWeight.y + a_boneWeight.z + a_boneWeight.w, 0.0001);
     vec4 w = a_boneWeight / total;
-    mat4 skin = u_bones[int(a_boneIndex.x + 0.5)] * w.x + u_bones[int(a_boneIndex.y + 0.5)] * w.y +
-                u_bones[int(a_boneIndex.z + 0.5)] * w.z + u_bones[int(a_boneIndex.w + 0.5)] * w.w;
-    mat4 m = u_model * skin;
+    return u_bones[int(a_boneIndex.x + 0.5)] * w.x + u_bones[int(a_boneIndex.y + 0.5)] * w.y +
+           u_bones[int(a_boneIndex.z + 0.5)] * w.z + u_bones[int(a_boneIndex.w + 0.5)] * w.w;
+#endif
+}
+)";
+const char* kSkinnedVertexMain = R"(
+void main() {
+    mat4 m = Skin();
     Emit(m * vec4(a_position, 1.0), mat3(m) * a_normal);
 }
 )";
@@ -237,17 +251,8 @@ void main() { gl_Position = u_viewProj * (u_model * vec4(a_position, 1.0)); }
 // The same for skinned meshes: the bone matrices take the vertices to world space.
 const char* kShadowSkinnedVertex = R"(
 layout(location = 0) in vec3 a_position;
-layout(location = 5) in vec4 a_boneIndex;
-layout(location = 6) in vec4 a_boneWeight;
-uniform mat4 u_bones[40];
 uniform mat4 u_viewProj;
-void main() {
-    float total = max(a_boneWeight.x + a_boneWeight.y + a_boneWeight.z + a_boneWeight.w, 0.0001);
-    vec4 w = a_boneWeight / total;
-    mat4 skin = u_bones[int(a_boneIndex.x + 0.5)] * w.x + u_bones[int(a_boneIndex.y + 0.5)] * w.y +
-                u_bones[int(a_boneIndex.z + 0.5)] * w.z + u_bones[int(a_boneIndex.w + 0.5)] * w.w;
-    gl_Position = u_viewProj * (skin * vec4(a_position, 1.0));
-}
+void main() { gl_Position = u_viewProj * (Skin() * vec4(a_position, 1.0)); }
 )";
 const char* kShadowFragment = R"(
 out vec4 fragColor;
@@ -372,11 +377,20 @@ std::string Join(const char* a, const char* b) {
     return std::string(a) + b;
 }
 
+// The skinning code for `bones` weight slots (1, 2 or 4).
+std::string Skinning(int bones) {
+    return "#define BONES " + std::to_string(bones) + "\n" + kSkinning;
+}
+
 }  // namespace
 
 Source Scene(int program) {
     static const std::string vertex = Join(kSceneVertexCommon, kSceneVertexMain);
-    static const std::string skinned = Join(kSceneVertexCommon, kSkinnedVertexMain);
+    static const std::string skinned[3] = {
+        Skinning(4) + kSceneVertexCommon + kSkinnedVertexMain,
+        Skinning(1) + kSceneVertexCommon + kSkinnedVertexMain,
+        Skinning(2) + kSceneVertexCommon + kSkinnedVertexMain,
+    };
     static const std::string lit = Join(kSceneCommon, kLitFragment);
     static const std::string unlit = Join(kSceneCommon, kUnlitFragment);
     static const std::string vcol = Join(kSceneCommon, kVertexColorFragment);
@@ -397,7 +411,11 @@ Source Scene(int program) {
         case 5:
             return {vertex.c_str(), refl.c_str()};
         case 7:
-            return {skinned.c_str(), lit.c_str()};
+            return {skinned[0].c_str(), lit.c_str()};
+        case kSkinnedOneBone:
+            return {skinned[1].c_str(), lit.c_str()};
+        case kSkinnedTwoBones:
+            return {skinned[2].c_str(), lit.c_str()};
         default:
             return {vertex.c_str(), text.c_str()};
     }
@@ -406,8 +424,11 @@ Source Scene(int program) {
 Source ShadowDepth() {
     return {kShadowVertex, kShadowFragment};
 }
-Source ShadowDepthSkinned() {
-    return {kShadowSkinnedVertex, kShadowFragment};
+Source ShadowDepthSkinned(int bones) {
+    static const std::string sources[3] = {Skinning(1) + kShadowSkinnedVertex,
+                                           Skinning(2) + kShadowSkinnedVertex,
+                                           Skinning(4) + kShadowSkinnedVertex};
+    return {sources[bones <= 1 ? 0 : bones == 2 ? 1 : 2].c_str(), kShadowFragment};
 }
 Source Ui() {
     return {kUiVertex, kUiFragment};

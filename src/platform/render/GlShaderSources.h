@@ -11,11 +11,13 @@ struct Source {
     const char* fragment;
 };
 
-// Scene programs, indexed like ShaderProgram.
+// Scene programs, indexed like ShaderProgram, then the skinned lit program for meshes whose
+// vertices follow one bone or two.
+inline constexpr int kSkinnedOneBone = 8, kSkinnedTwoBones = 9, kScenePrograms = 10;
 Source Scene(int program);
-// Depth-only pass for the sun's shadow map.
+// Depth-only pass for the sun's shadow map; skinned with `bones` weights a vertex (1, 2 or 4).
 Source ShadowDepth();
-Source ShadowDepthSkinned();
+Source ShadowDepthSkinned(int bones);
 // Screen-space 2-D drawing (widgets, text runs).
 Source Ui();
 // Screen effects, all on a full-screen triangle.

@@ -65,7 +65,8 @@ float LODGroup::RelativeHeight(Vector3 cameraPosition, float projectionYScale, b
     // perspective view, everywhere for an orthographic one.
     float height = worldSize * std::fabs(projectionYScale) * 0.5f;
     if (!orthographic) {
-        const float distance = (transform()->TransformPoint(localReferencePoint) - cameraPosition).magnitude();
+        const float distance =
+            (transform()->TransformPoint(localReferencePoint) - cameraPosition).magnitude();
         height /= std::max(distance, 1e-4f);
     }
     return height * bias;

@@ -1,5 +1,7 @@
 #include "platform/render/Mesh.h"
 
+#include <algorithm>
+
 #include <cmath>
 
 #include "platform/core/Log.h"
@@ -72,6 +74,12 @@ void Mesh::SetColors(std::vector<Color32> c) {
 
 void Mesh::SetBoneWeights(std::vector<BoneWeight> w) {
     boneWeights_ = std::move(w);
+    boneInfluences_ = boneWeights_.empty() ? 0 : 1;
+    for (const BoneWeight& b : boneWeights_)
+        boneInfluences_ = std::max(boneInfluences_, b.weight3 != 0   ? 4
+                                                    : b.weight2 != 0 ? 3
+                                                    : b.weight1 != 0 ? 2
+                                                                     : 1);
     Touch();
 }
 void Mesh::SetBindposes(std::vector<Matrix4x4> b) {

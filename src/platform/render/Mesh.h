@@ -40,6 +40,9 @@ class Mesh : public Asset {
     // Skinning: per-vertex bone weights and, per bone, the inverse of its pose when the mesh was
     // bound (mesh space to the bone's space).
     const std::vector<BoneWeight>& boneWeights() const { return boneWeights_; }
+    // How many weight slots any vertex uses (1 to 4; 0 without weights): a skinned draw of a mesh
+    // whose vertices each follow one bone skips the other three.
+    int boneInfluences() const { return boneInfluences_; }
     const std::vector<Matrix4x4>& bindposes() const { return bindposes_; }
     // All sub-meshes' indices, in order.
     std::vector<int> triangles() const;
@@ -91,6 +94,7 @@ class Mesh : public Asset {
     std::vector<Vector2> uv_;
     std::vector<Color32> colors_;
     std::vector<BoneWeight> boneWeights_;
+    int boneInfluences_ = 0;
     std::vector<Matrix4x4> bindposes_;
     std::vector<std::vector<int>> submeshes_{1};
     Bounds bounds_;

@@ -25,7 +25,9 @@ void MeshBuilder::Add(const Mesh& mesh, const Matrix4x4& m, Color32 color, int s
         Vector3 side = mesh.bounds().size();
         float s[3];
         for (int c = 0; c < 3; ++c)
-            s[c] = Vector3(m(0, c), m(1, c), m(2, c)).magnitude() * (c == 0 ? side.x : c == 1 ? side.y : side.z);
+            s[c] = Vector3(m(0, c), m(1, c), m(2, c)).magnitude() * (c == 0   ? side.x
+                                                                     : c == 1 ? side.y
+                                                                              : side.z);
         std::sort(s, s + 3);
         if (s[1] < smallestPart_) return;
     }

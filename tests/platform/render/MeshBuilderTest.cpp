@@ -80,4 +80,55 @@ TEST(MeshBuilder, SubMeshesCollectTheirOwnPieces) {
     EXPECT_NEAR(mesh->bounds().size().x, 7, 1e-4f);
 }
 
+// A coarse builder halves lathes and tubes (never below four sides) and leaves thin pieces out,
+// measured along the piece's own axes however it is turned.
+TEST(MeshBuilder, ACoarseBuildDropsThinPiecesAndHalvesSegments) {
+    const Color32 c{9, 9, 9, 255};
+    const BuilderCase cases[] = {
+        {"lathe",
+         [&](MeshBuilder& b) {
+             b.AddLathe({{-0.1f, 0.3f}, {0, 0.35f}, {0.1f, 0.3f}}, 12, Matrix4x4::identity(), c);
+         },
+         2 * 6 * 2},
+        {"turned spoke",
+         [&](MeshBuilder& b) {
+             b.Add(*MeshGenerator::Box(),
+                   Matrix4x4::TRS({}, Quaternion::Euler(45, 0, 0), {0.01f, 0.5f, 0.01f}), c);
+         },
+         0},
+        {"flat plate",
+         [&](MeshBuilder& b) {
+             b.Add(*MeshGenerator::Box(), Matrix4x4::Scale({0.3f, 0.3f, 0.005f}), c);
+         },
+         12},
+        {"thin tube",
+         [&](MeshBuilder& b) {
+             b.AddTube({0, 0, 0}, {1, 0, 0}, 0.01f, 8, c);
+         },
+         0},
+        {"thick tube",
+         [&](MeshBuilder& b) {
+             b.AddTube({0, 0, 0}, {1, 0, 0}, 0.05f, 8, c);
+         },
+         -1},
+    };
+    for (const BuilderCase& k : cases) {
+        MeshBuilder full, coarse;
+        coarse.SetDetail(0.5f, 0.03f);
+        k.add(full);
+        k.add(coarse);
+        if (k.triangles >= 0) {
+            EXPECT_EQ(coarse.triangleCount(), k.triangles) << k.name;
+        } else {
+            EXPECT_GT(coarse.triangleCount(), 0) << k.name;
+            EXPECT_LT(coarse.triangleCount(), full.triangleCount()) << k.name;
+        }
+        EXPECT_GT(full.triangleCount(), 0) << k.name << " is drawn at full detail";
+    }
+    MeshBuilder b;
+    b.SetDetail(0.1f, 0);
+    EXPECT_EQ(b.Segments(18), 4);
+    EXPECT_EQ(b.Segments(3), 3) << "never more than asked";
+}
+
 }  // namespace

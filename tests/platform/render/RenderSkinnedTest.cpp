@@ -11,8 +11,8 @@ namespace render_test {
 namespace {
 
 // A thin upright bar two metres tall, split at one metre: the lower half on bone 0, the upper half
-// on bone 1, the middle row shared half and half.
-std::shared_ptr<Mesh> Bar() {
+// on bone 1, the middle row shared half and half (in two weight slots, or spread over all four).
+std::shared_ptr<Mesh> Bar(bool fourSlots = false) {
     auto m = std::make_shared<Mesh>("Bar");
     std::vector<Vector3> v;
     std::vector<BoneWeight> w;
@@ -24,7 +24,8 @@ std::shared_ptr<Mesh> Bar() {
         if (row < 2)
             bw = {0, 0, 0, 0, 1, 0, 0, 0};
         else if (row == 2)
-            bw = {0, 1, 0, 0, 0.5f, 0.5f, 0, 0};
+            bw = fourSlots ? BoneWeight{0, 1, 0, 1, 0.25f, 0.25f, 0.25f, 0.25f}
+                           : BoneWeight{0, 1, 0, 0, 0.5f, 0.5f, 0, 0};
         else
             bw = {1, 0, 0, 0, 1, 0, 0, 0};
         w.push_back(bw);
@@ -68,18 +69,22 @@ TEST_F(RenderTest, SkinnedBarBendsWhereItsBonesGoOnTheGpuAndTheCpuAlike) {
     EXPECT_NEAR(cpu[9].y, 0.9f, 1e-4f);
     EXPECT_NEAR(cpu[0].x, -0.1f, 1e-5f) << "the foot stays";
 
-    for (const char* shader : {"Standard", "Diffuse"}) {
-        smr->SetSharedMaterial(MakeMaterial(shader, Color::white()));
-        RenderSettings::ambientLight = Color::white();
-        FrameImage img = Draw();
-        auto lit = [&](Vector3 world) {
-            Vector3 s = cam->WorldToScreenPoint(world);
-            return Brightness(img.At(static_cast<int>(s.x), kHeight - 1 - static_cast<int>(s.y))) > 300;
-        };
-        EXPECT_TRUE(lit({0, 0.5f, 0})) << shader << ": the lower half stands";
-        EXPECT_TRUE(lit({0.6f, 1.0f, 0})) << shader << ": the upper half points right";
-        EXPECT_FALSE(lit({0, 1.7f, 0})) << shader << ": nothing is left where the upper half stood";
-    }
+    // The shader takes as many weights a vertex as the mesh uses.
+    for (bool four : {false, true})
+        for (const char* shader : {"Standard", "Diffuse"}) {
+            smr->sharedMesh = Bar(four);
+            ASSERT_EQ(smr->sharedMesh->boneInfluences(), four ? 4 : 2);
+            smr->SetSharedMaterial(MakeMaterial(shader, Color::white()));
+            RenderSettings::ambientLight = Color::white();
+            FrameImage img = Draw();
+            auto lit = [&](Vector3 world) {
+                Vector3 s = cam->WorldToScreenPoint(world);
+                return Brightness(img.At(static_cast<int>(s.x), kHeight - 1 - static_cast<int>(s.y))) > 300;
+            };
+            EXPECT_TRUE(lit({0, 0.5f, 0})) << shader << ": the lower half stands";
+            EXPECT_TRUE(lit({0.6f, 1.0f, 0})) << shader << ": the upper half points right";
+            EXPECT_FALSE(lit({0, 1.7f, 0})) << shader << ": nothing is left where the upper half stood";
+        }
 }
 
 TEST_F(RenderTest, LitMaterialsMultiplyVertexColoursAndMeshesWithoutThemStayWhite) {
