@@ -43,7 +43,7 @@ TEST_F(VehicleDetailLevels, CoarserLevelsCostLessAndKeepTheShape) {
         for (int level = 0; level < 3; ++level) {
             lod->ForceLOD(level);
             covered[level] = CoveredFrom(side, target) - empty;
-            triangles[level] = service_->stats().triangles;
+            triangles[level] = service_->stats().pass(RenderPass::Main).triangles;
         }
         EXPECT_LT(triangles[1], triangles[0] * 6 / 10) << name;
         EXPECT_LT(triangles[2], 400 + triangles[0] / 20) << name << " (the floor's triangles included)";
@@ -63,11 +63,11 @@ TEST_F(VehicleDetailLevels, TheLevelFollowsTheDistance) {
     engine_->RunFrames(3);
     bike->SetActive(false);
     CoveredFrom({0, 1.5f, -5}, {0, 0.7f, 0});
-    const int floor = service_->stats().triangles;
+    const int floor = service_->stats().pass(RenderPass::Main).triangles;
     bike->SetActive(true);
     auto seen = [&](float distance) {
         CoveredFrom({0, 1.5f, -distance}, {0, 0.7f, 0});
-        return service_->stats().triangles - floor;
+        return service_->stats().pass(RenderPass::Main).triangles - floor;
     };
     auto* lod = bike->GetComponent<LODGroup>();
     ASSERT_NE(lod, nullptr);

@@ -103,7 +103,7 @@ TEST_F(RenderTest, EachCameraRenderDrawsTheLevelItPicks) {
     FrameImage near = Draw();
     EXPECT_GT(centre(near).r, 150);
     EXPECT_LT(centre(near).g, 80);
-    EXPECT_EQ(service_->stats().triangles, 12);
+    EXPECT_EQ(service_->stats().pass(RenderPass::Main).triangles, 12);
 
     cam->transform()->SetPosition({0, 0, -6});  // 1 * 1.73 / 12 = 0.144
     FrameImage mid = Draw();
@@ -113,13 +113,13 @@ TEST_F(RenderTest, EachCameraRenderDrawsTheLevelItPicks) {
     cam->transform()->SetPosition({0, 0, -20});  // 0.043: culled
     FrameImage far = Draw();
     EXPECT_LT(Brightness(centre(far)), 30);
-    EXPECT_EQ(service_->stats().triangles, 0);
+    EXPECT_EQ(service_->stats().pass(RenderPass::Main).triangles, 0);
 
     // Switched off, the group leaves every level drawn.
     g->SetEnabled(false);
     cam->transform()->SetPosition({0, 0, -3});
     Draw();
-    EXPECT_EQ(service_->stats().triangles, 24);
+    EXPECT_EQ(service_->stats().pass(RenderPass::Main).triangles, 24);
 }
 
 TEST_F(RenderTest, TheShadowMapDrawsTheGroupsShadowLevel) {
@@ -153,7 +153,8 @@ TEST_F(RenderTest, TheShadowMapDrawsTheGroupsShadowLevel) {
     g->shadowLOD = 1;
     FrameImage coarse = Draw(2);
     EXPECT_LT(Brightness(at(coarse, {3, 0, 0})), Brightness(at(coarse, {-3, 0, 0})) / 2);
-    EXPECT_EQ(service_->stats().triangles, 2 + 12) << "the camera still draws the ground and the fine level";
+    EXPECT_EQ(service_->stats().pass(RenderPass::Main).triangles, 2 + 12)
+        << "the camera still draws the ground and the fine level";
 }
 
 // Parts merge per level, the merged renderers take the parts' places in the group's levels, and
@@ -188,7 +189,8 @@ TEST_F(RenderTest, PartsMergeOncePerLevelOfDetail) {
         ASSERT_EQ(lod.renderers.size(), 1u);
         EXPECT_NE(dynamic_cast<SkinnedMeshRenderer*>(lod.renderers[0].get()), nullptr);
     }
-    EXPECT_EQ(service_->stats().triangles, 4 * 12);  // the fine pair and the two of no level
+    EXPECT_EQ(service_->stats().pass(RenderPass::Main).triangles,
+              4 * 12);  // the fine pair and the two of no level
     auto at = [&](const FrameImage& img, Vector3 p) {
         Vector3 s = cam->WorldToScreenPoint(p);
         return img.At(int(s.x), kHeight - 1 - int(s.y));
@@ -199,7 +201,7 @@ TEST_F(RenderTest, PartsMergeOncePerLevelOfDetail) {
 
     cam->transform()->SetPosition({0, 0, -15});  // 2 * 1.73 / 30 = 0.115: coarse
     FrameImage far = Draw();
-    EXPECT_EQ(service_->stats().triangles, 4 * 12);
+    EXPECT_EQ(service_->stats().pass(RenderPass::Main).triangles, 4 * 12);
     EXPECT_GT(at(far, {-0.5f, 0, 0}).b, 150);
     EXPECT_GT(at(far, {0, 1, 0}).r, 150) << "a part of no level draws at every distance";
 }
