@@ -508,21 +508,19 @@ void PhysicsWorld::Impl::ForgetPairsOf(ColliderId id) {
 // nothing here.
 void PhysicsWorld::Impl::CollectPairs() {
     size_t used = 0;
+    int count = dispatcher->getNumManifolds();
+    foundIndex.Begin(static_cast<size_t>(count));
     auto pairFor = [&](ColliderId a, ColliderId b, bool& fresh) -> ContactPair& {
-        for (size_t i = 0; i < used; ++i)
-            if (found[i].a == a && found[i].b == b) {
-                fresh = false;
-                return found[i];
-            }
+        uint32_t& slot = foundIndex.Find(a, b, fresh);
+        if (!fresh) return found[slot];
         if (used == found.size()) found.emplace_back();
+        slot = static_cast<uint32_t>(used);
         ContactPair& p = found[used++];
         p.a = a;
         p.b = b;
         p.points.clear();
-        fresh = true;
         return p;
     };
-    int count = dispatcher->getNumManifolds();
     for (int m = 0; m < count; ++m) {
         btPersistentManifold* man = dispatcher->getManifoldByIndexInternal(m);
         const btCollisionObject* o0 = man->getBody0();

@@ -9,6 +9,7 @@
 
 #include "platform/physics/BulletConvert.h"
 #include "platform/physics/MeshRayTree.h"
+#include "platform/physics/PairIndex.h"
 #include "platform/physics/PhysicsWorld.h"
 #include "platform/physics/RayGrid.h"
 
@@ -133,6 +134,8 @@ struct PhysicsWorld::Impl {
     size_t pairCount = 0;
     std::vector<ContactPair> found;
     std::vector<size_t> order;
+    // Where each collider pair of this step sits in `found`.
+    PairIndex foundIndex;
 };
 
 }  // namespace engine

@@ -104,6 +104,28 @@ TEST_F(PhysicsEvents, BodyPassingThroughTriggerGetsEnterStayExitOnceOnEverySide)
     }
 }
 
+TEST_F(PhysicsEvents, ACrowdOfBoxesOnTheGroundTouchesItOncePerBox) {
+    // Each box rests on its face: four contact points a pair, 80 pairs in one step.
+    GameObject* ground = world.Create("Ground");
+    ground->transform()->SetPosition({0, -0.5f, 0});
+    ground->AddComponent<BoxCollider>()->size = {200, 1, 200};
+    ground->AddComponent<EventLog>()->journal = &journal;
+    const int boxes = 80;
+    for (int i = 0; i < boxes; ++i) {
+        GameObject* b = world.Create("Box");
+        b->transform()->SetPosition(
+            {1.5f * static_cast<float>(i % 10), 0.5f, 1.5f * static_cast<float>(i / 10)});
+        b->AddComponent<BoxCollider>()->size = {1, 1, 1};
+        b->AddComponent<Rigidbody>();
+        b->AddComponent<EventLog>()->journal = &journal;
+    }
+    for (int i = 0; i < 10; ++i) world.Frame();
+    EXPECT_EQ(Count(journal, "Ground:CollisionEnter:Box"), boxes);
+    EXPECT_EQ(Count(journal, "Box:CollisionEnter:Ground"), boxes);
+    EXPECT_EQ(Count(journal, "Ground:CollisionExit:Box"), 0);
+    EXPECT_GT(Count(journal, "Ground:CollisionStay:Box"), 5 * boxes);
+}
+
 TEST_F(PhysicsEvents, StaticTriggerMadeThisFrameCatchesBodyStartingInside) {
     MakeGate();
     MakeRacer({0, 0, 0}, {0, 0, 0});
