@@ -43,6 +43,12 @@ void Statistics::Start() {
     FindCheckpoints();
     Initialize();
     lastMeasuredPosition_ = transform()->position();
+    MakeRecordKeys();
+}
+
+void Statistics::MakeRecordKeys() {
+    bestTimeTextKey_ = std::string(kBestTimeKey) + scene()->name();
+    bestTimeFloatKey_ = std::string(kBestTimeFloatKey) + scene()->name();
 }
 
 void Statistics::FindPath() {
@@ -254,9 +260,9 @@ void Statistics::CheckForBestTime() {
     }
 
     if (!IsPlayer()) return;
-    const std::string sceneName = scene()->name();
-    const std::string textKey = std::string(kBestTimeKey) + sceneName;
-    const std::string floatKey = std::string(kBestTimeFloatKey) + sceneName;
+    if (bestTimeFloatKey_.empty()) MakeRecordKeys();
+    const std::string& textKey = bestTimeTextKey_;
+    const std::string& floatKey = bestTimeFloatKey_;
     const bool messages = race && race->showRaceInfoMessages;
     bool changed = false;
     if (!engine::Preferences::HasKey(floatKey)) {

@@ -85,6 +85,10 @@ class Statistics : public RaceEntrant {
   private:
     // Movement-based speed for racers without a rigid body.
     engine::Vector3 lastMeasuredPosition_;
+    // The preference keys of this track's lap record, made once at start: a lap's end allocates
+    // nothing.
+    std::string bestTimeTextKey_, bestTimeFloatKey_;
+    void MakeRecordKeys();
     float measuredSpeed_ = 0;
     bool measured_ = false;
 };

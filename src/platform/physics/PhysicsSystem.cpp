@@ -451,12 +451,13 @@ void PhysicsSystem::DispatchEvents() {
     DispatchScratch local;
     DispatchScratch& scratch = dispatching_ ? local : lists_->scratch;
     std::vector<PendingEvent>& events = scratch.events;
+    KeepRoomFor(events, pairs.size());
     size_t count = 0;
     for (const ContactPair& p : pairs) {
         Collider* a = ColliderOf(p.a);
         Collider* b = ColliderOf(p.b);
         if (!a || !b) continue;
-        if (count == events.size()) events.emplace_back();
+        if (count == events.size()) events.emplace_back().points.reserve(kContactPointsKept);
         PendingEvent& e = events[count++];
         e.a = Ref<Collider>(a);
         e.b = Ref<Collider>(b);
@@ -500,6 +501,7 @@ void PhysicsSystem::DispatchEvents() {
             col.rigidbody = other->worldLink().rigidbody;
             col.relativeVelocity = side == 0 ? e.relativeVelocity : -e.relativeVelocity;
             col.contacts.clear();
+            KeepRoomFor(col.contacts, e.points.size());
             for (const ContactPointData& pt : e.points)
                 col.contacts.push_back(
                     {pt.point, side == 0 ? pt.normal : -pt.normal, pt.separation, self, other});

@@ -84,6 +84,15 @@ struct ContactPair {
     std::vector<ContactPointData> points;
 };
 
+// Lists of contacts kept from step to step grow ahead of need: a race that crowds a little more
+// than ever before still allocates nothing. A pair's points (four a manifold) get room for two
+// manifolds when the pair's slot is made; a list of pairs gets room for twice the pairs it must hold.
+constexpr size_t kContactPointsKept = 8;
+template <typename List>
+void KeepRoomFor(List& list, size_t needed) {
+    if (list.capacity() < needed) list.reserve(2 * needed + 32);
+}
+
 struct RayHitData {
     ColliderId collider = 0;
     Vector3 point;

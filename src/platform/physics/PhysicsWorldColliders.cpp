@@ -510,10 +510,11 @@ void PhysicsWorld::Impl::CollectPairs() {
     size_t used = 0;
     int count = dispatcher->getNumManifolds();
     foundIndex.Begin(static_cast<size_t>(count));
+    KeepRoomFor(found, static_cast<size_t>(count));
     auto pairFor = [&](ColliderId a, ColliderId b, bool& fresh) -> ContactPair& {
         uint32_t& slot = foundIndex.Find(a, b, fresh);
         if (!fresh) return found[slot];
-        if (used == found.size()) found.emplace_back();
+        if (used == found.size()) found.emplace_back().points.reserve(kContactPointsKept);
         slot = static_cast<uint32_t>(used);
         ContactPair& p = found[used++];
         p.a = a;
@@ -550,6 +551,7 @@ void PhysicsWorld::Impl::CollectPairs() {
             }
         }
     }
+    KeepRoomFor(order, used);
     order.resize(used);
     for (size_t i = 0; i < used; ++i) order[i] = i;
     std::sort(order.begin(), order.end(), [this](size_t x, size_t y) {
@@ -561,8 +563,9 @@ void PhysicsWorld::Impl::CollectPairs() {
         return it != touching.end() && it->first == key;
     };
     size_t out = 0;
+    KeepRoomFor(pairs, used + touching.size());
     auto next = [&]() -> ContactPair& {
-        if (out == pairs.size()) pairs.emplace_back();
+        if (out == pairs.size()) pairs.emplace_back().points.reserve(kContactPointsKept);
         return pairs[out++];
     };
     for (size_t i : order) {
@@ -594,6 +597,7 @@ void PhysicsWorld::Impl::CollectPairs() {
     }
     pairCount = out;
     touching.clear();
+    KeepRoomFor(touching, current);
     for (size_t i = 0; i < current; ++i)
         touching.emplace_back(std::make_pair(pairs[i].a, pairs[i].b), pairs[i].trigger);
 }

@@ -58,10 +58,36 @@ constexpr const char* kKeepUnreadableSql =
     "SELECT key, type, value, datetime('now') FROM preferences WHERE key = ?1;";
 constexpr int kBusyTimeoutMs = 2000;
 
+// The keys changed since the last save, each once. A save empties the list but keeps its strings'
+// storage, so a game that keeps setting the same keys (a lap record, say) allocates nothing after
+// the first time. Few keys change between saves: a scan finds a repeat.
+class ChangedKeys {
+  public:
+    void insert(const std::string& key) {
+        for (size_t i = 0; i < count_; ++i)
+            if (keys_[i] == key) return;
+        if (count_ == keys_.size())
+            keys_.push_back(key);
+        else
+            keys_[count_].assign(key);
+        ++count_;
+    }
+    void clear() { count_ = 0; }
+    bool empty() const { return count_ == 0; }
+    std::vector<std::string>::const_iterator begin() const { return keys_.begin(); }
+    std::vector<std::string>::const_iterator end() const {
+        return keys_.begin() + static_cast<std::ptrdiff_t>(count_);
+    }
+
+  private:
+    std::vector<std::string> keys_;
+    size_t count_ = 0;
+};
+
 struct Store {
     std::unordered_map<std::string, Value> values;
     // Keys changed since the last save; a key missing from `values` was deleted.
-    std::unordered_set<std::string> dirty;
+    ChangedKeys dirty;
     // Keys whose row in the file could not be read: they read as unset, and their row is kept aside
     // before a save overwrites it.
     std::unordered_set<std::string> unreadable;

@@ -175,6 +175,41 @@ TEST_F(StoreTest, DeletesReachTheFileOnlyWhenSaved) {
     EXPECT_EQ(Preferences::GetInt("after"), 5);
 }
 
+// Saves one after another, each with its own set of changed keys (longer and shorter lists, long
+// keys, a key changed twice, a key deleted after it was set): each save writes exactly its own
+// changes, whatever the saves before it held.
+TEST_F(StoreTest, EachSaveWritesItsOwnChangesWhateverCameBefore) {
+    std::string path = PathOf("cycles.db");
+    ASSERT_TRUE(Preferences::Open(path));
+    const std::string longKey = "BestTimeFloatAKeyFarBeyondAShortString";
+    Preferences::SetFloat(longKey, 61.5f);
+    Preferences::SetInt("b", 1);
+    Preferences::SetInt("c", 1);
+    ASSERT_TRUE(Preferences::Save());
+
+    Preferences::SetInt("d", 4);  // a shorter list than the last save's
+    ASSERT_TRUE(Preferences::Save());
+
+    Preferences::SetInt("b", 2);
+    Preferences::SetInt("b", 3);  // twice between saves: the last value is the one kept
+    Preferences::SetFloat(longKey, 60.25f);
+    Preferences::SetInt("e", 5);
+    Preferences::DeleteKey("e");
+    Preferences::SetString("f", "six");
+    ASSERT_TRUE(Preferences::Save());
+    EXPECT_FALSE(Preferences::HasUnsavedChanges());
+
+    Preferences::Close();
+    Preferences::DeleteAll();  // forget the memory copy: what follows is read from the file
+    ASSERT_TRUE(Preferences::Open(path));
+    EXPECT_EQ(Preferences::GetFloat(longKey), 60.25f);
+    EXPECT_EQ(Preferences::GetInt("b"), 3);
+    EXPECT_EQ(Preferences::GetInt("c"), 1);
+    EXPECT_EQ(Preferences::GetInt("d"), 4);
+    EXPECT_FALSE(Preferences::HasKey("e"));
+    EXPECT_EQ(Preferences::GetString("f"), "six");
+}
+
 TEST_F(StoreTest, OpenCreatesFoldersAndReplacesTheMemoryOnlyValues) {
     EXPECT_FALSE(Preferences::IsOpen());
     Preferences::SetInt("memoryOnly", 1);
