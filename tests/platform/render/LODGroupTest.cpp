@@ -139,14 +139,8 @@ TEST_F(RenderTest, TheShadowMapDrawsTheGroupsShadowLevel) {
     g->size = 1;
     g->SetLODs({LOD(0.01f, {fine->GetComponent<MeshRenderer>()}),
                 LOD(0.001f, {slab->GetComponent<MeshRenderer>()})});
-    Light* sun = MakeSun(Vector3::down());
-    sun->shadows = LightShadows::Soft;
-    sun->shadowStrength = 1;
-    RenderSettings::ambientLight = {0.2f, 0.2f, 0.2f, 1};
-    auto at = [&](const FrameImage& img, Vector3 p) {
-        Vector3 s = cam->WorldToScreenPoint(p);
-        return img.At(int(s.x), kHeight - 1 - int(s.y));
-    };
+    MakeShadowingSun();
+    auto at = [&](const FrameImage& img, Vector3 p) { return PixelAt(img, cam, p); };
 
     FrameImage own = Draw(2);
     EXPECT_GT(Brightness(at(own, {3, 0, 0})), 300) << "no shadow under the slab while it is not drawn";
@@ -191,10 +185,7 @@ TEST_F(RenderTest, PartsMergeOncePerLevelOfDetail) {
     }
     EXPECT_EQ(service_->stats().pass(RenderPass::Main).triangles,
               4 * 12);  // the fine pair and the two of no level
-    auto at = [&](const FrameImage& img, Vector3 p) {
-        Vector3 s = cam->WorldToScreenPoint(p);
-        return img.At(int(s.x), kHeight - 1 - int(s.y));
-    };
+    auto at = [&](const FrameImage& img, Vector3 p) { return PixelAt(img, cam, p); };
     FrameImage near = Draw();
     EXPECT_GT(at(near, {-0.5f, 0, 0}).r, 150);
     EXPECT_LT(at(near, {-0.5f, 0, 0}).b, 80);

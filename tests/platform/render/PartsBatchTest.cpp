@@ -46,10 +46,7 @@ TEST_F(RenderTest, MergedPartsDrawInOneCallPerMaterialAndFollowTheirTransforms) 
     auto green = MakeMaterial("Standard", Color(0.1f, 0.9f, 0.1f, 1));
     Vehicle v = MakeVehicle(scene(), red, green);
     auto* batch = v.root->AddComponent<PartsBatch>();
-    auto at = [&](const FrameImage& img, Vector3 p) {
-        Vector3 s = cam->WorldToScreenPoint(p);
-        return img.At(int(s.x), kHeight - 1 - int(s.y));
-    };
+    auto at = [&](const FrameImage& img, Vector3 p) { return PixelAt(img, cam, p); };
 
     // The first frame merges the three lit parts; the screen stays a renderer of its own.
     FrameImage first = Draw();
@@ -85,14 +82,8 @@ TEST_F(RenderTest, MergedPartsCastTheirShadow) {
     Vehicle v = MakeVehicle(scene(), grey, grey);
     v.root->transform()->SetPosition({1, 1.5f, 0});  // the body over the origin
     v.root->AddComponent<PartsBatch>();
-    Light* sun = MakeSun(Vector3::down());
-    sun->shadows = LightShadows::Soft;
-    sun->shadowStrength = 1;
-    RenderSettings::ambientLight = {0.2f, 0.2f, 0.2f, 1};
-    auto at = [&](const FrameImage& img, Vector3 p) {
-        Vector3 s = cam->WorldToScreenPoint(p);
-        return img.At(int(s.x), kHeight - 1 - int(s.y));
-    };
+    MakeShadowingSun();
+    auto at = [&](const FrameImage& img, Vector3 p) { return PixelAt(img, cam, p); };
     FrameImage img = Draw(2);
     ASSERT_EQ(v.root->GetComponentsInChildren<SkinnedMeshRenderer>().size(), 1u);
     EXPECT_LT(Brightness(at(img, {0, 0, -0.4f})), Brightness(at(img, {-3, 0, 0})) / 2);

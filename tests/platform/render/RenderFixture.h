@@ -81,6 +81,22 @@ class RenderTest : public ::testing::Test {
         return l;
     }
 
+    // A sun straight overhead throwing full, soft shadows, under a dim ambient light: what a test
+    // of who casts a shadow draws with.
+    Light* MakeShadowingSun() {
+        Light* sun = MakeSun(Vector3::down());
+        sun->shadows = LightShadows::Soft;
+        sun->shadowStrength = 1;
+        RenderSettings::ambientLight = {0.2f, 0.2f, 0.2f, 1};
+        return sun;
+    }
+
+    // The pixel of a picture where `cam` sees the world point `p`.
+    static Color32 PixelAt(const FrameImage& img, const Camera* cam, Vector3 p) {
+        Vector3 s = cam->WorldToScreenPoint(p);
+        return img.At(int(s.x), kHeight - 1 - int(s.y));
+    }
+
     FrameImage Draw(int frames = 1) {
         engine_->RunFrames(frames);
         FrameImage img = service_->ReadFrame();

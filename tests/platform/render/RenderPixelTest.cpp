@@ -180,10 +180,7 @@ TEST_F(RenderTest, SunShadowDarkensTheGroundUnderABoxAtMediumQuality) {
     auto grey = MakeMaterial("Standard", Color::white());
     MakeMesh("Ground", MeshGenerator::Plane(20, 20, 1, 1), Vector3::zero(), grey);
     MakeMesh("Block", MeshGenerator::Box(), {0, 1.5f, 0}, grey);
-    Light* sun = MakeSun(Vector3::down());
-    sun->shadows = LightShadows::Soft;
-    sun->shadowStrength = 1;
-    RenderSettings::ambientLight = {0.2f, 0.2f, 0.2f, 1};
+    MakeShadowingSun();
     // Straight down the block's shadow falls at the origin; a point 3 m to the side stays lit.
     Vector3 under = cam->WorldToScreenPoint({0, 0, 0}), aside = cam->WorldToScreenPoint({3, 0, 0});
     auto at = [&](const FrameImage& img, Vector3 p) { return img.At(int(p.x), kHeight - 1 - int(p.y)); };
@@ -205,14 +202,8 @@ TEST_F(RenderTest, HiddenLayersCastNoShadow) {
     auto grey = MakeMaterial("Standard", Color::white());
     MakeMesh("Ground", MeshGenerator::Plane(20, 20, 1, 1), Vector3::zero(), grey);
     GameObject* marker = MakeMesh("Marker", MeshGenerator::Box(), {0, 1.5f, 0}, grey);
-    Light* sun = MakeSun(Vector3::down());
-    sun->shadows = LightShadows::Soft;
-    sun->shadowStrength = 1;
-    RenderSettings::ambientLight = {0.2f, 0.2f, 0.2f, 1};
-    auto at = [&](const FrameImage& img, Vector3 p) {
-        Vector3 s = cam->WorldToScreenPoint(p);
-        return img.At(int(s.x), kHeight - 1 - int(s.y));
-    };
+    MakeShadowingSun();
+    auto at = [&](const FrameImage& img, Vector3 p) { return PixelAt(img, cam, p); };
     marker->layer = 5;
     cam->cullingMask = ~(1u << 5);
     FrameImage img = Draw();
