@@ -16,6 +16,7 @@
 #include "platform/render/RenderSettings.h"
 #include "platform/render/Screenshot.h"
 #include "platform/store/Preferences.h"
+#include "support/HiddenWindow.h"
 #include "ui/RaceUI.h"
 
 namespace {
@@ -40,12 +41,7 @@ Picture DrawRace(bool gles) {
     engine::Time::SetTimeScale(1);
     engine::Random::InitState(5);
     engine::Engine eng({.headless = false, .headlessDelta = 1.0f / 30});
-    engine::Window::Settings ws;
-    ws.width = kWidth;
-    ws.height = kHeight;
-    ws.hidden = true;
-    ws.vsync = false;
-    ws.resizable = false;
+    engine::Window::Settings ws = testing_support::HiddenWindowSettings(kWidth, kHeight);
     ws.preferGles = gles;
     auto service = std::make_unique<engine::RenderService>(ws);
     if (!service->window()) {
