@@ -54,6 +54,149 @@ using bullet::ToBt;
     if (impulse.IsFinite()) c.rb->applyImpulse(ToBt(impulse), c.relBt);
 }
 
+// A round of a wheel's impulses is suspension, brake, rolling grip and side grip, each against the
+// body's velocity as the previous ones left it.
+
+// Suspension: J = k x dt + (k dt^2 + d dt) u', u' the compression speed after the impulse. Solved
+// for J it never overshoots, however stiff the spring or light the body.
+[[gnu::always_inline]] inline void WheelSolver::Suspension(Contact& c) {
+    float u = -Dot(PointVelocity(c), c.normal);
+    float dJ = (c.springImpulse + c.soft * u - c.normalImpulse) / c.normalDivisor;
+    float jn = std::max(0.0f, c.normalImpulse + dJ);
+    Push(c, c.normal * (jn - c.normalImpulse));
+    c.normalImpulse = jn;
+}
+
+// Brake: holds the wheel's spin towards zero with at most brakeTorque.
+[[gnu::always_inline]] inline void WheelSolver::Brake(Contact& c) {
+    float lb = std::clamp(c.brakeImpulse - c.omega * c.inertia, -c.maxBrake, c.maxBrake);
+    c.omega += (lb - c.brakeImpulse) / c.inertia;
+    c.brakeImpulse = lb;
+}
+
+// Rolling grip: drives the contact's slip speed (ground speed - wheel surface speed) to what the
+// curve's slope allows for this load.
+[[gnu::always_inline]] inline void WheelSolver::RollingGrip(Contact& c) {
+    Vector3 v = PointVelocity(c);
+    float vf = Dot(v, c.forward);
+    float slipSpeed = vf - c.omega * c.radius;
+    float ref = std::max({std::fabs(vf), std::fabs(c.omega * c.radius), kSlipSpeedFloor});
+    float beta = c.forwardStiffness * c.normalImpulse / ref;
+    float dF = (-beta * slipSpeed - c.forwardImpulse) / (1 + beta * c.reach);
+    float limitF = GripLimit(c.wheel->forwardFriction, slipSpeed / ref) * c.grip * c.normalImpulse;
+    float jf = std::clamp(c.forwardImpulse + dF, -limitF, limitF);
+    Push(c, c.forward * (jf - c.forwardImpulse));
+    c.omega -= (jf - c.forwardImpulse) * c.radius / c.inertia;
+    c.forwardImpulse = jf;
+}
+
+// Side grip: against the sideways speed, as the slip angle's curve allows.
+[[gnu::always_inline]] inline void WheelSolver::SideGrip(Contact& c) {
+    Vector3 v = PointVelocity(c);
+    float vs = Dot(v, c.side);
+    float refS = std::max(std::fabs(Dot(v, c.forward)), kSlipSpeedFloor);
+    float betaS = c.sideStiffness * c.normalImpulse / refS;
+    float dS = (-betaS * vs - c.sideImpulse) / (1 + betaS / c.massSide);
+    float ratio = vs / refS;
+    float slipAngle = std::fabs(ratio) < c.tanSideExtremum ? 0.0f : std::atan(ratio);
+    float limitS = GripLimit(c.wheel->sidewaysFriction, slipAngle) * c.grip * c.normalImpulse;
+    float js = std::clamp(c.sideImpulse + dS, -limitS, limitS);
+    Push(c, c.side * (js - c.sideImpulse));
+    c.sideImpulse = js;
+}
+
+// One round of N wheels, each of a body of its own, side by side: every wheel's sums are its own
+// and in their own order, while the CPU overlaps one body's long chain of divisions with the
+// others'. Bit k of the answer: wheel k's impulses or spin changed.
+template <int N>
+[[gnu::always_inline]] inline unsigned WheelSolver::Round(Contact* const* c) {
+    State before[N];
+    for (int l = 0; l < N; ++l) before[l] = StateOf(*c[l]);
+    for (int l = 0; l < N; ++l) Suspension(*c[l]);
+    for (int l = 0; l < N; ++l) Brake(*c[l]);
+    for (int l = 0; l < N; ++l) RollingGrip(*c[l]);
+    for (int l = 0; l < N; ++l) SideGrip(*c[l]);
+    unsigned changed = 0;
+    for (int l = 0; l < N; ++l)
+        if (!SameBits(before[l], StateOf(*c[l]))) changed |= 1u << l;
+    return changed;
+}
+
+// The rounds, body by body: a body's wheels push that body alone, so bodies need not wait for one
+// another's rounds. Two bodies with as many wheels on the ground go side by side. A round after
+// which neither a body's velocities nor any of its wheels' impulses and spin changed (to the bit)
+// would repeat itself in every round left: that body stops there, with the very numbers all the
+// rounds would have given.
+void WheelSolver::SolveRounds() {
+    order_.clear();
+    for (uint32_t i = 0; i < contacts_.size(); ++i)
+        if (contacts_[i].massNormal > 0) order_.push_back(i);
+    // Each body's wheels together, in their own order.
+    std::sort(order_.begin(), order_.end(), [this](uint32_t a, uint32_t b) {
+        const btRigidBody* ra = contacts_[a].rb;
+        const btRigidBody* rb = contacts_[b].rb;
+        return ra != rb ? std::less<const btRigidBody*>{}(ra, rb) : a < b;
+    });
+    groups_.clear();
+    for (size_t k = 0; k < order_.size(); ++k) {
+        btRigidBody* body = contacts_[order_[k]].rb;
+        if (groups_.empty() || groups_.back().body != body)
+            groups_.push_back({body, static_cast<uint32_t>(k), 0});
+        ++groups_.back().count;
+    }
+    for (size_t g = 0; g < groups_.size();) {
+        if (g + 1 < groups_.size() && groups_[g + 1].count == groups_[g].count) {
+            SolveSideBySide(groups_[g], groups_[g + 1]);
+            g += 2;
+        } else {
+            SolveBody(groups_[g], 0);
+            g += 1;
+        }
+    }
+}
+
+// A body's rounds from round `from` on, until one changes nothing.
+void WheelSolver::SolveBody(const Group& g, int from) {
+    for (int it = from; it < kIterations; ++it) {
+        const btVector3 linear = g.body->getLinearVelocity(), angular = g.body->getAngularVelocity();
+        unsigned changed = 0;
+        for (uint32_t k = 0; k < g.count; ++k) {
+            Contact* c = &contacts_[order_[g.first + k]];
+            changed |= Round<1>(&c);
+        }
+        if (!changed && SameBits(linear, g.body->getLinearVelocity()) &&
+            SameBits(angular, g.body->getAngularVelocity()))
+            return;
+    }
+}
+
+// Two bodies with as many wheels, their rounds side by side while both still change; the one
+// left goes on by itself.
+void WheelSolver::SolveSideBySide(const Group& a, const Group& b) {
+    const Group* g[2] = {&a, &b};
+    for (int it = 0; it < kIterations; ++it) {
+        btVector3 linear[2], angular[2];
+        for (int l = 0; l < 2; ++l) {
+            linear[l] = g[l]->body->getLinearVelocity();
+            angular[l] = g[l]->body->getAngularVelocity();
+        }
+        unsigned changed = 0;
+        for (uint32_t k = 0; k < a.count; ++k) {
+            Contact* c[2] = {&contacts_[order_[a.first + k]], &contacts_[order_[b.first + k]]};
+            changed |= Round<2>(c);
+        }
+        bool still[2];
+        for (int l = 0; l < 2; ++l)
+            still[l] = !(changed & (1u << l)) && SameBits(linear[l], g[l]->body->getLinearVelocity()) &&
+                       SameBits(angular[l], g[l]->body->getAngularVelocity());
+        if (still[0] || still[1]) {
+            if (!still[0]) SolveBody(a, it + 1);
+            if (!still[1]) SolveBody(b, it + 1);
+            return;
+        }
+    }
+}
+
 Rigidbody* WheelSolver::BodyOf(PhysicsSystem& system, WheelCollider& w) {
     Collider::WorldLink& l = w.worldLink();
     if (!l.dirty && l.epoch == system.structureEpoch() && l.rigidbody &&
@@ -182,51 +325,7 @@ void WheelSolver::Step(PhysicsSystem& system, const std::vector<WheelCollider*>&
         c.sideStiffness = SlipStiffness(w.sidewaysFriction) * c.grip;
         c.reach = 1 / c.massForward + c.radius * c.radius / c.inertia;
     }
-    for (int it = 0; it < kIterations; ++it) {
-        for (Contact& c : contacts_) {
-            if (c.massNormal <= 0) continue;
-            const WheelCollider& w = *c.wheel;
-            // Suspension: J = k x dt + (k dt^2 + d dt) u', u' the compression speed after the impulse.
-            // Solved for J it never overshoots, however stiff the spring or light the body.
-            float u = -Dot(PointVelocity(c), c.normal);
-            float dJ = (c.springImpulse + c.soft * u - c.normalImpulse) / c.normalDivisor;
-            float jn = std::max(0.0f, c.normalImpulse + dJ);
-            Push(c, c.normal * (jn - c.normalImpulse));
-            c.normalImpulse = jn;
-
-            // Brake: holds the wheel's spin towards zero with at most brakeTorque.
-            float lb = std::clamp(c.brakeImpulse - c.omega * c.inertia, -c.maxBrake, c.maxBrake);
-            c.omega += (lb - c.brakeImpulse) / c.inertia;
-            c.brakeImpulse = lb;
-
-            // Rolling grip: drives the contact's slip speed (ground speed - wheel surface speed) to
-            // what the curve's slope allows for this load.
-            Vector3 v = PointVelocity(c);
-            float vf = Dot(v, c.forward);
-            float slipSpeed = vf - c.omega * c.radius;
-            float ref = std::max({std::fabs(vf), std::fabs(c.omega * c.radius), kSlipSpeedFloor});
-            float beta = c.forwardStiffness * c.normalImpulse / ref;
-            float dF = (-beta * slipSpeed - c.forwardImpulse) / (1 + beta * c.reach);
-            float limitF = GripLimit(w.forwardFriction, slipSpeed / ref) * c.grip * c.normalImpulse;
-            float jf = std::clamp(c.forwardImpulse + dF, -limitF, limitF);
-            Push(c, c.forward * (jf - c.forwardImpulse));
-            c.omega -= (jf - c.forwardImpulse) * c.radius / c.inertia;
-            c.forwardImpulse = jf;
-
-            // Side grip: against the sideways speed, as the slip angle's curve allows.
-            v = PointVelocity(c);
-            float vs = Dot(v, c.side);
-            float refS = std::max(std::fabs(Dot(v, c.forward)), kSlipSpeedFloor);
-            float betaS = c.sideStiffness * c.normalImpulse / refS;
-            float dS = (-betaS * vs - c.sideImpulse) / (1 + betaS / c.massSide);
-            float ratio = vs / refS;
-            float slipAngle = std::fabs(ratio) < c.tanSideExtremum ? 0.0f : std::atan(ratio);
-            float limitS = GripLimit(w.sidewaysFriction, slipAngle) * c.grip * c.normalImpulse;
-            float js = std::clamp(c.sideImpulse + dS, -limitS, limitS);
-            Push(c, c.side * (js - c.sideImpulse));
-            c.sideImpulse = js;
-        }
-    }
+    SolveRounds();
     // The world wakes a body it pushes; once per body here does the same.
     for (const Contact& c : contacts_)
         if (c.massNormal > 0) c.rb->activate(true);

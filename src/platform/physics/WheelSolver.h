@@ -3,6 +3,8 @@
 // rounds of impulses, so that the result stays stable at a 0.02 s step with stiff springs.
 #pragma once
 
+#include <cstdint>
+#include <cstring>
 #include <vector>
 
 #include "platform/math/Vector.h"
@@ -48,9 +50,36 @@ class WheelSolver {
     void Airborne(WheelCollider& w, float dt);
     void Finish(PhysicsSystem& system, Contact& c, float dt, bool kinematic);
     static void RollingDrag(PhysicsWorld& world, const Contact& c);
+    // What a round changes of a wheel: its impulses and its spin.
+    struct State {
+        float normal, forward, side, brake, omega;
+    };
+    static State StateOf(const Contact& c) {
+        return {c.normalImpulse, c.forwardImpulse, c.sideImpulse, c.brakeImpulse, c.omega};
+    }
+    template <class T>
+    static bool SameBits(const T& a, const T& b) {
+        return std::memcmp(&a, &b, sizeof(T)) == 0;
+    }
+    // The wheels of one body among order_.
+    struct Group {
+        btRigidBody* body;
+        uint32_t first, count;
+    };
+    static void Suspension(Contact& c);
+    static void Brake(Contact& c);
+    static void RollingGrip(Contact& c);
+    static void SideGrip(Contact& c);
+    template <int N>
+    static unsigned Round(Contact* const* c);
+    void SolveRounds();
+    void SolveBody(const Group& g, int from);
+    void SolveSideBySide(const Group& a, const Group& b);
     static Vector3 PointVelocity(const Contact& c);
     static void Push(const Contact& c, Vector3 impulse);
     std::vector<Contact> contacts_;  // kept between steps: no allocation once warmed up
+    std::vector<uint32_t> order_;    // contacts_ to solve, body by body
+    std::vector<Group> groups_;
 };
 
 }  // namespace engine
