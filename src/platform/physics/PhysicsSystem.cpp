@@ -414,6 +414,13 @@ void PhysicsSystem::OnFixedStep(float dt) {
 
 // ---- events ----
 
+void PhysicsSystem::SetWheelRoundsInFull(bool full) {
+    lists_->wheelSolver.SetRoundsInFull(full);
+}
+uint64_t PhysicsSystem::wheelRounds() const {
+    return lists_->wheelSolver.rounds();
+}
+
 Collider* PhysicsSystem::ColliderOf(ColliderId id) const {
     auto* c = static_cast<Collider*>(world_->ColliderUser(id));
     return Live(c) ? c : nullptr;

@@ -70,6 +70,12 @@ class PhysicsSystem final : public SceneSystem {
     // The component behind a world collider id (null when gone).
     Collider* ColliderOf(ColliderId id) const;
 
+    // A check on the wheel solver's shortcuts: with `full`, every body's wheels go through all ten
+    // rounds, one wheel after another in the wheels' order. The ride is the same either way.
+    void SetWheelRoundsInFull(bool full);
+    // Rounds the wheel solver has run so far, one for each body in each round it solved.
+    uint64_t wheelRounds() const;
+
     // ---- registration, called by the components ----
     void Add(Rigidbody* body);
     void Remove(Rigidbody* body);

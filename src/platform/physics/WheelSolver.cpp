@@ -15,6 +15,8 @@ namespace engine {
 namespace {
 
 constexpr int kIterations = 10;
+// Bodies whose wheel rounds go side by side (more than two gain nothing more: the registers run out).
+constexpr size_t kLanes = 2;
 // Below this speed slip is measured against it instead, so that a wheel at rest does not report
 // huge slips from millimetre jitters.
 constexpr float kSlipSpeedFloor = 1.0f;
@@ -144,20 +146,32 @@ void WheelSolver::SolveRounds() {
             groups_.push_back({body, static_cast<uint32_t>(k), 0});
         ++groups_.back().count;
     }
+    if (inFull_) {
+        rounds_ += kIterations * groups_.size();
+        for (int it = 0; it < kIterations; ++it)
+            for (Contact& c : contacts_) {
+                if (c.massNormal <= 0) continue;
+                Contact* one = &c;
+                Round<1>(&one);
+            }
+        return;
+    }
     for (size_t g = 0; g < groups_.size();) {
-        if (g + 1 < groups_.size() && groups_[g + 1].count == groups_[g].count) {
-            SolveSideBySide(groups_[g], groups_[g + 1]);
-            g += 2;
-        } else {
+        size_t same = 1;
+        while (same < kLanes && g + same < groups_.size() && groups_[g + same].count == groups_[g].count)
+            ++same;
+        if (same == kLanes)
+            SolveSideBySide<kLanes>(&groups_[g]);
+        else
             SolveBody(groups_[g], 0);
-            g += 1;
-        }
+        g += same;
     }
 }
 
 // A body's rounds from round `from` on, until one changes nothing.
 void WheelSolver::SolveBody(const Group& g, int from) {
     for (int it = from; it < kIterations; ++it) {
+        ++rounds_;
         const btVector3 linear = g.body->getLinearVelocity(), angular = g.body->getAngularVelocity();
         unsigned changed = 0;
         for (uint32_t k = 0; k < g.count; ++k) {
@@ -170,28 +184,32 @@ void WheelSolver::SolveBody(const Group& g, int from) {
     }
 }
 
-// Two bodies with as many wheels, their rounds side by side while both still change; the one
-// left goes on by itself.
-void WheelSolver::SolveSideBySide(const Group& a, const Group& b) {
-    const Group* g[2] = {&a, &b};
+// N bodies with as many wheels, their rounds side by side while all of them still change; the
+// ones left go on by themselves.
+template <int N>
+void WheelSolver::SolveSideBySide(const Group* g) {
     for (int it = 0; it < kIterations; ++it) {
-        btVector3 linear[2], angular[2];
-        for (int l = 0; l < 2; ++l) {
-            linear[l] = g[l]->body->getLinearVelocity();
-            angular[l] = g[l]->body->getAngularVelocity();
+        rounds_ += N;
+        btVector3 linear[N], angular[N];
+        for (int l = 0; l < N; ++l) {
+            linear[l] = g[l].body->getLinearVelocity();
+            angular[l] = g[l].body->getAngularVelocity();
         }
         unsigned changed = 0;
-        for (uint32_t k = 0; k < a.count; ++k) {
-            Contact* c[2] = {&contacts_[order_[a.first + k]], &contacts_[order_[b.first + k]]};
-            changed |= Round<2>(c);
+        for (uint32_t k = 0; k < g[0].count; ++k) {
+            Contact* c[N];
+            for (int l = 0; l < N; ++l) c[l] = &contacts_[order_[g[l].first + k]];
+            changed |= Round<N>(c);
         }
-        bool still[2];
-        for (int l = 0; l < 2; ++l)
-            still[l] = !(changed & (1u << l)) && SameBits(linear[l], g[l]->body->getLinearVelocity()) &&
-                       SameBits(angular[l], g[l]->body->getAngularVelocity());
-        if (still[0] || still[1]) {
-            if (!still[0]) SolveBody(a, it + 1);
-            if (!still[1]) SolveBody(b, it + 1);
+        bool still[N], any = false;
+        for (int l = 0; l < N; ++l) {
+            still[l] = !(changed & (1u << l)) && SameBits(linear[l], g[l].body->getLinearVelocity()) &&
+                       SameBits(angular[l], g[l].body->getAngularVelocity());
+            any |= still[l];
+        }
+        if (any) {
+            for (int l = 0; l < N; ++l)
+                if (!still[l]) SolveBody(g[l], it + 1);
             return;
         }
     }

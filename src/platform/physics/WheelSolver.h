@@ -23,6 +23,11 @@ class WheelCollider;
 class WheelSolver {
   public:
     void Step(PhysicsSystem& system, const std::vector<WheelCollider*>& wheels, float dt);
+    // All ten rounds for every body, wheel after wheel in the wheels' order: what the shortcuts
+    // below must give to the bit (for tests).
+    void SetRoundsInFull(bool full) { inFull_ = full; }
+    // Rounds run so far, one per body and round.
+    uint64_t rounds() const { return rounds_; }
 
   private:
     struct Contact {
@@ -74,12 +79,15 @@ class WheelSolver {
     static unsigned Round(Contact* const* c);
     void SolveRounds();
     void SolveBody(const Group& g, int from);
-    void SolveSideBySide(const Group& a, const Group& b);
+    template <int N>
+    void SolveSideBySide(const Group* g);
     static Vector3 PointVelocity(const Contact& c);
     static void Push(const Contact& c, Vector3 impulse);
     std::vector<Contact> contacts_;  // kept between steps: no allocation once warmed up
     std::vector<uint32_t> order_;    // contacts_ to solve, body by body
     std::vector<Group> groups_;
+    bool inFull_ = false;
+    uint64_t rounds_ = 0;
 };
 
 }  // namespace engine

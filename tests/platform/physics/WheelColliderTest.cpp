@@ -2,7 +2,10 @@
 // damper 4500, wheel mass 150, 250 kg body, 0.02 s steps.
 #include <gtest/gtest.h>
 
+#include <bit>
 #include <cmath>
+#include <cstdint>
+#include <vector>
 
 #include "PhysicsTestSupport.h"
 #include "platform/physics/Physics.h"
@@ -10,6 +13,7 @@
 
 using namespace engine;
 using physics_test::Ground;
+using physics_test::PhysicsOf;
 using physics_test::Steps;
 
 namespace {
@@ -421,6 +425,70 @@ TEST(WheelColliderCar, FourWheelsWithDefaultValuesStandDriveAndBrake) {
     world.Seconds(4);
     EXPECT_LT(rb->velocity().magnitude(), 0.1f);
     EXPECT_GT(car->transform()->up().y, 0.99f);
+}
+
+}  // namespace
+
+namespace {
+
+// What a ride leaves of a rig, to the bit.
+std::vector<float> RideState(const Rig& rig) {
+    std::vector<float> out;
+    auto add = [&out](Vector3 v) { out.insert(out.end(), {v.x, v.y, v.z}); };
+    add(rig.t()->position());
+    Quaternion q = rig.t()->rotation();
+    out.insert(out.end(), {q.x, q.y, q.z, q.w});
+    add(rig.body->velocity());
+    add(rig.body->angularVelocity());
+    for (const WheelCollider* w : {rig.front, rig.rear}) {
+        WheelHit hit;
+        w->GetGroundHit(hit);
+        out.insert(out.end(), {w->rpm(), w->compression(), hit.force, hit.forwardSlip, hit.sidewaysSlip});
+    }
+    return out;
+}
+
+// The wheel solver solves bodies side by side and stops a body's rounds once a round changes
+// nothing; both must give exactly what all ten rounds, wheel after wheel, give. Five rigs (pairs
+// side by side and one left over), one airborne for a while, on throttle, steered, braked to a
+// slide and rolling free.
+TEST(WheelColliderRounds, ShortcutsGiveTheSameRideAsEveryRound) {
+    auto ride = [](bool inFull, uint64_t& rounds) {
+        testing_support::HeadlessWorld world;
+        Ground(world, 0);
+        PhysicsOf(world).SetWheelRoundsInFull(inFull);
+        std::vector<Rig> rigs;
+        for (int i = 0; i < 5; ++i)
+            rigs.push_back(MakeRig(world, {static_cast<float>(i) * 5, i == 3 ? 1.5f : 0.0f, 0},
+                                   static_cast<float>(i) * 20));
+        for (int step = 0; step < 300; ++step) {
+            for (size_t i = 0; i < rigs.size(); ++i) {
+                Rig& r = rigs[i];
+                r.rear->motorTorque = step < 150 ? 150.0f * static_cast<float>(i + 1) : 0.0f;
+                r.front->steerAngle = step > 80 ? (i % 2 ? 6.0f : -10.0f) : 0.0f;
+                r.rear->brakeTorque = step > 200 && i != 4 ? 2000.0f : 0.0f;
+            }
+            Steps(world, 1);
+        }
+        rounds = PhysicsOf(world).wheelRounds();
+        std::vector<std::vector<float>> out;
+        for (const Rig& r : rigs) out.push_back(RideState(r));
+        return out;
+    };
+    uint64_t everyRound = 0, shortcut = 0;
+    const auto full = ride(true, everyRound);
+    const auto fast = ride(false, shortcut);
+    ASSERT_EQ(full.size(), fast.size());
+    for (size_t i = 0; i < full.size(); ++i) {
+        ASSERT_EQ(full[i].size(), fast[i].size());
+        for (size_t k = 0; k < full[i].size(); ++k)
+            EXPECT_EQ(std::bit_cast<uint32_t>(full[i][k]), std::bit_cast<uint32_t>(fast[i][k]))
+                << "rig " << i << " value " << k << ": " << full[i][k] << " vs " << fast[i][k];
+    }
+    // The shortcut did cut rounds, and the rigs did ride.
+    EXPECT_LT(shortcut, everyRound);
+    EXPECT_GT(everyRound, 0u);
+    EXPECT_GT(full[0][0] * full[0][0] + full[0][2] * full[0][2], 25.0f);
 }
 
 }  // namespace
