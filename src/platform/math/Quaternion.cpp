@@ -13,36 +13,13 @@ float Wrap360(float deg) {
 }
 }  // namespace
 
-Vector3 Quaternion::operator*(Vector3 v) const {
-    // v' = v + 2w (q x v) + 2 q x (q x v)
-    Vector3 q{x, y, z};
-    Vector3 t = Vector3::Cross(q, v) * 2.0f;
-    return v + t * w + Vector3::Cross(q, t);
-}
-
-Quaternion Quaternion::normalized() const {
-    float n = std::sqrt(Norm2());
-    if (n < 1e-12f) return identity();
-    return Scaled(1.0f / n);
-}
-
 bool Quaternion::IsFinite() const {
     return std::isfinite(x) && std::isfinite(y) && std::isfinite(z) && std::isfinite(w);
 }
 
-Quaternion Quaternion::AngleAxis(float degrees, Vector3 axis) {
-    Vector3 a = axis.normalized();
-    if (a.sqrMagnitude() == 0.0f) return identity();
-    float half = degrees * Mathf::Deg2Rad * 0.5f;
-    float s = std::sin(half);
-    return {a.x * s, a.y * s, a.z * s, std::cos(half)};
-}
-
-Quaternion Quaternion::Euler(float ex, float ey, float ez) {
-    Quaternion qx = AngleAxis(ex, Vector3::right());
-    Quaternion qy = AngleAxis(ey, Vector3::up());
-    Quaternion qz = AngleAxis(ez, Vector3::forward());
-    return qy * qx * qz;
+void Quaternion::SinCos(float radians, float& s, float& c) {
+    s = std::sin(radians);
+    c = std::cos(radians);
 }
 
 Vector3 Quaternion::eulerAngles() const {

@@ -2,6 +2,9 @@
 // (q = qY * qX * qZ); reading Euler angles gives each in [0, 360).
 #pragma once
 
+#include <cmath>
+
+#include "platform/math/Mathf.h"
 #include "platform/math/Vector.h"
 
 namespace engine {
@@ -18,18 +21,36 @@ struct Quaternion {
         return {w * q.x + x * q.w + y * q.z - z * q.y, w * q.y + y * q.w + z * q.x - x * q.z,
                 w * q.z + z * q.w + x * q.y - y * q.x, w * q.w - x * q.x - y * q.y - z * q.z};
     }
-    Vector3 operator*(Vector3 v) const;
+    // Rotates v: v' = v + 2w (q x v) + 2 q x (q x v).
+    Vector3 operator*(Vector3 v) const {
+        Vector3 q{x, y, z};
+        Vector3 t = Vector3::Cross(q, v) * 2.0f;
+        return v + t * w + Vector3::Cross(q, t);
+    }
 
-    Quaternion normalized() const;
+    Quaternion normalized() const {
+        float n = std::sqrt(Norm2());
+        if (n < 1e-12f) return identity();
+        return Scaled(1.0f / n);
+    }
     Quaternion Inverse() const { return Quaternion{-x, -y, -z, w}.Scaled(1.0f / Norm2()); }
     float Norm2() const { return x * x + y * y + z * z + w * w; }
     Quaternion Scaled(float s) const { return {x * s, y * s, z * s, w * s}; }
 
     // Euler angles in degrees, each in [0, 360).
     Vector3 eulerAngles() const;
-    static Quaternion Euler(float x, float y, float z);
+    static Quaternion Euler(float ex, float ey, float ez) {
+        return AngleAxis(ey, Vector3::up()) * AngleAxis(ex, Vector3::right()) *
+               AngleAxis(ez, Vector3::forward());
+    }
     static Quaternion Euler(Vector3 e) { return Euler(e.x, e.y, e.z); }
-    static Quaternion AngleAxis(float degrees, Vector3 axis);
+    static Quaternion AngleAxis(float degrees, Vector3 axis) {
+        Vector3 a = axis.normalized();
+        if (a.sqrMagnitude() == 0.0f) return identity();
+        float s, c;
+        SinCos(degrees * Mathf::Deg2Rad * 0.5f, s, c);
+        return {a.x * s, a.y * s, a.z * s, c};
+    }
     static Quaternion LookRotation(Vector3 forward, Vector3 up = Vector3::up());
     static Quaternion FromToRotation(Vector3 from, Vector3 to);
     static Quaternion Slerp(Quaternion a, Quaternion b, float t);
@@ -41,6 +62,11 @@ struct Quaternion {
     static float Angle(Quaternion a, Quaternion b);
     void ToAngleAxis(float& degrees, Vector3& axis) const;
     bool IsFinite() const;
+
+  private:
+    // sin and cos of a runtime angle. Kept out of line so the compiler never folds them for a
+    // constant angle with its own rounding: a rotation reads the same whoever builds it.
+    static void SinCos(float radians, float& s, float& c);
 };
 
 }  // namespace engine
