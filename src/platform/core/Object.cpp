@@ -6,19 +6,10 @@ namespace {
 int g_nextInstanceId = 1;
 }
 
-std::vector<HandleTable::Slot>& HandleTable::Slots() {
-    static std::vector<Slot> slots(1);
-    return slots;
-}
-
-std::vector<uint32_t>& HandleTable::FreeList() {
-    static std::vector<uint32_t> list;
-    return list;
-}
-
 Handle HandleTable::Register(Object* object) {
-    auto& slots = Slots();
-    auto& free = FreeList();
+    auto& slots = slots_;
+    auto& free = free_;
+    if (slots.empty()) slots.emplace_back();  // slot 0 is never handed out
     uint32_t index;
     if (!free.empty()) {
         index = free.back();
@@ -32,13 +23,13 @@ Handle HandleTable::Register(Object* object) {
 }
 
 void HandleTable::Release(Handle handle) {
-    auto& slots = Slots();
+    auto& slots = slots_;
     if (handle.index == 0 || handle.index >= slots.size()) return;
     Slot& slot = slots[handle.index];
     if (slot.generation != handle.generation) return;
     slot.object = nullptr;
     ++slot.generation;
-    FreeList().push_back(handle.index);
+    free_.push_back(handle.index);
 }
 
 Object::Object() : handle_(HandleTable::Register(this)), instanceId_(g_nextInstanceId++) {}

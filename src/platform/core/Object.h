@@ -21,10 +21,10 @@ class HandleTable {
   public:
     static Handle Register(Object* object);
     static void Release(Handle handle);
+    // Every Ref reads through here, many times a step: inline, and no guard of a local static.
     static Object* Resolve(Handle handle) {
-        auto& s = Slots();
-        if (handle.index == 0 || handle.index >= s.size()) return nullptr;
-        const Slot& slot = s[handle.index];
+        if (handle.index == 0 || handle.index >= slots_.size()) return nullptr;
+        const Slot& slot = slots_[handle.index];
         return slot.generation == handle.generation ? slot.object : nullptr;
     }
 
@@ -33,8 +33,10 @@ class HandleTable {
         Object* object = nullptr;
         uint32_t generation = 1;
     };
-    static std::vector<Slot>& Slots();
-    static std::vector<uint32_t>& FreeList();
+    // Constant-initialised (empty until the first object registers and slot 0 is laid down), so
+    // the tables exist before any object of any file's static set-up and outlive every object.
+    static constinit inline std::vector<Slot> slots_;
+    static constinit inline std::vector<uint32_t> free_;
 };
 
 class Object {
