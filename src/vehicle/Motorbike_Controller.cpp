@@ -178,8 +178,9 @@ void Motorbike_Controller::SetupMisc() {
     // lean step need not search the scene each physics step.
     for (engine::Component* c : scene()->behaviours()) {
         if (!c || c->gameObject()->transform()->root() == transform()->root()) continue;
-        if (dynamic_cast<ChassisPlaybackSource*>(c)) {
+        if (auto* playback = dynamic_cast<ChassisPlaybackSource*>(c)) {
             replaySource_ = c;
+            replayPlayback_ = playback;
             break;
         }
     }
@@ -438,8 +439,7 @@ void Motorbike_Controller::ApplyDownforce() {
 
 bool Motorbike_Controller::ChassisPlayedBack() const {
     const engine::GameObject& racer = *gameObject();
-    if (auto* replay = dynamic_cast<const ChassisPlaybackSource*>(replaySource_.get()))
-        if (replay->PlaysBackChassis(racer)) return true;
+    if (replayPlayback_ && replaySource_.get() && replayPlayback_->PlaysBackChassis(racer)) return true;
     if (auto* ghost = GetComponent<ChassisPlaybackSource>())
         if (ghost->PlaysBackChassis(racer)) return true;
     return false;

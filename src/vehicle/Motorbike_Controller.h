@@ -186,6 +186,9 @@ class Motorbike_Controller : public engine::Component, public VehicleController 
     const engine::Scene* proximityScene_ = nullptr;
 
     engine::Ref<engine::Component> replaySource_;  // the scene's replay, found at set-up, may be empty
+    // The same replay as a playback source, cast once at set-up (a cross cast costs a walk of the
+    // type tree); used only while replaySource_ still resolves, so never after the replay is gone.
+    const ChassisPlaybackSource* replayPlayback_ = nullptr;
 };
 
 ENGINE_ENUM_NAMES(Motorbike_Controller::SpeedUnit, "MPH", "KPH")
