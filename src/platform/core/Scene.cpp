@@ -21,6 +21,10 @@ Scene::~Scene() {
     if (!dormant_) {
         auto roots = roots_;
         for (GameObject* r : roots) MarkDestroyed(r);
+        // The type lists are only a cache of behaviours_: keeping each one up to date while every
+        // component leaves cost a scan of all of them per component. A hook that searches during
+        // the teardown rebuilds the list it needs from what is still registered.
+        typeCache_.clear();
         pendingDestroy_.insert(pendingDestroy_.end(), roots.begin(), roots.end());
         ProcessDestroys();
     }
