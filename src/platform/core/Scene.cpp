@@ -76,11 +76,11 @@ void Scene::RegisterComponent(Component* c) {
 }
 
 void Scene::UnregisterComponent(Component* c) {
-    auto it = c->behaviourIndex_ < behaviours_.size() && behaviours_[c->behaviourIndex_] == c
-                  ? behaviours_.begin() + static_cast<std::ptrdiff_t>(c->behaviourIndex_)
-                  : std::find(behaviours_.begin(), behaviours_.end(), c);
-    if (it != behaviours_.end()) {
-        *it = nullptr;
+    // A component the scene lists sits at its index (set when it registers, renumbered when the
+    // list is compacted); one that is not there is not listed at all (a Transform, say), and
+    // searching the whole list for it made closing a scene quadratic in its objects.
+    if (c->behaviourIndex_ < behaviours_.size() && behaviours_[c->behaviourIndex_] == c) {
+        behaviours_[c->behaviourIndex_] = nullptr;
         compactBehaviours_ = true;
         DetachFromPhases(c);
         TypeCacheRemove(c);
