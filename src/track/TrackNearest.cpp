@@ -36,6 +36,23 @@ TrackNearest::TrackNearest(const TrackCurve& curve, float cell) : curve_(curve),
         const int at = fill[static_cast<size_t>(bucketOf[static_cast<size_t>(i)])]++;
         entries_[static_cast<size_t>(at)] = {s[i].position.x, s[i].position.z, i};
     }
+    const size_t stride = static_cast<size_t>(cols_) + 1;
+    below_.assign(stride * (static_cast<size_t>(rows_) + 1), 0);
+    for (int gz = 0; gz < rows_; ++gz)
+        for (int gx = 0; gx < cols_; ++gx) {
+            const size_t b = static_cast<size_t>(gz) * static_cast<size_t>(cols_) + static_cast<size_t>(gx);
+            const int inBucket = bucketStart_[b + 1] - bucketStart_[b];
+            const size_t at = (static_cast<size_t>(gz) + 1) * stride + static_cast<size_t>(gx) + 1;
+            below_[at] = inBucket + below_[at - 1] + below_[at - stride] - below_[at - stride - 1];
+        }
+}
+
+int TrackNearest::SamplesIn(int gx0, int gz0, int gx1, int gz1) const {
+    const size_t stride = static_cast<size_t>(cols_) + 1;
+    auto at = [&](int gx, int gz) {
+        return below_[static_cast<size_t>(gz) * stride + static_cast<size_t>(gx)];
+    };
+    return at(gx1 + 1, gz1 + 1) - at(gx0, gz1 + 1) - at(gx1 + 1, gz0) + at(gx0, gz0);
 }
 
 NearestOnTrack TrackNearest::Find(float x, float z, float reach) const {
@@ -57,7 +74,9 @@ NearestOnTrack TrackNearest::Find(float x, float z, float reach) const {
         return std::max(0.0f, std::max(from - v, v - to) - kSlack);
     };
     const int gx0 = std::max(0, cx - r), gx1 = std::min(cols_ - 1, cx + r);
-    for (int gz = std::max(0, cz - r); gz <= std::min(rows_ - 1, cz + r); ++gz) {
+    const int gz0 = std::max(0, cz - r), gz1 = std::min(rows_ - 1, cz + r);
+    if (gx0 > gx1 || gz0 > gz1 || SamplesIn(gx0, gz0, gx1, gz1) == 0) return best;
+    for (int gz = gz0; gz <= gz1; ++gz) {
         const float dzMin = gap(z, minZ_, gz);
         if (dzMin * dzMin > bestSq) continue;
         const size_t row = static_cast<size_t>(gz) * static_cast<size_t>(cols_);

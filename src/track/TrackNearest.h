@@ -33,6 +33,11 @@ class TrackNearest {
     };
     std::vector<int> bucketStart_;  // cols_ * rows_ + 1: bucket b's entries are [start[b], start[b + 1])
     std::vector<Entry> entries_;
+    // How many samples the buckets below and left of each corner hold, (cols_ + 1) * (rows_ + 1):
+    // a search whose whole window of buckets is empty (most of a terrain's grid points are far
+    // from the road) answers at once.
+    std::vector<int> below_;
+    int SamplesIn(int gx0, int gz0, int gx1, int gz1) const;
 };
 
 }  // namespace game
