@@ -281,3 +281,37 @@ TEST(Refs, DelayedAndComponentDestroy) {
     w.Frame();
     EXPECT_EQ(keep->components().size(), 1u);  // the Transform stays
 }
+
+namespace {
+// Counts, from its OnDestroy, the searchers the scene still lists and whether a search finds any.
+class Searcher : public Component {
+    ENGINE_COMPONENT(Searcher)
+  public:
+    std::vector<std::pair<size_t, bool>>* seen = nullptr;
+    void OnDestroy() override {
+        if (seen) seen->push_back({scene()->CountOfType<Searcher>(), scene()->FindObjectOfType<Searcher>() != nullptr});
+    }
+};
+}  // namespace
+
+TEST(SceneTeardown, SearchesFromDestroyHooksSeeOnlyWhatIsStillThere) {
+    std::vector<std::pair<size_t, bool>> seen;
+    {
+        HeadlessWorld w;
+        for (const char* name : {"a", "b", "c"}) w.Create(name)->AddComponent<Searcher>()->seen = &seen;
+        // A child keeps its searcher until its root goes.
+        w.Create("child", w.scene().Find("b")->transform())->AddComponent<Searcher>()->seen = &seen;
+        w.Frame();
+        // The scene has the searchers' list cached before it closes.
+        ASSERT_EQ(w.scene().CountOfType<Searcher>(), 4u);
+    }
+    // Every hook ran once; each saw the searchers not yet gone (its own included) and found none
+    // alive, as the whole scene is marked destroyed before the first hook.
+    ASSERT_EQ(seen.size(), 4u);
+    std::vector<size_t> counts;
+    for (auto [count, found] : seen) {
+        counts.push_back(count);
+        EXPECT_FALSE(found);
+    }
+    EXPECT_EQ(counts, (std::vector<size_t>{4, 3, 3, 1})) << "c goes first, then b with its child, then a";
+}
