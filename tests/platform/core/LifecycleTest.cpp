@@ -289,7 +289,9 @@ class Searcher : public Component {
   public:
     std::vector<std::pair<size_t, bool>>* seen = nullptr;
     void OnDestroy() override {
-        if (seen) seen->push_back({scene()->CountOfType<Searcher>(), scene()->FindObjectOfType<Searcher>() != nullptr});
+        if (seen)
+            seen->push_back(
+                {scene()->CountOfType<Searcher>(), scene()->FindObjectOfType<Searcher>() != nullptr});
     }
 };
 }  // namespace
