@@ -65,6 +65,8 @@ engine::LODGroup* AddDetailLevels(GameObject& root, const DetailLevels& levels, 
     group->size = size;
     group->localReferencePoint = centre;
     group->shadowLOD = kCoarseDetail;
+    // Past the full look's distance the shadow is the silhouette's: a few texels of the shadow map.
+    group->shadowLODOffset = 1;
     return group;
 }
 

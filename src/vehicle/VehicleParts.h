@@ -44,7 +44,8 @@ engine::GameObject* DrawnAt(DetailLevels& levels, int level, engine::GameObject&
                             std::vector<std::shared_ptr<engine::Material>> materials,
                             engine::Quaternion rotation = engine::Quaternion::identity());
 // The LODGroup on `root` with the three levels: `size` is the vehicle's largest side (m), `centre`
-// its middle in the root's frame. The shadow map draws the coarse level at most.
+// its middle in the root's frame. The shadow map draws the coarse level at most, and the silhouette
+// for a vehicle the camera sees coarse.
 engine::LODGroup* AddDetailLevels(engine::GameObject& root, const DetailLevels& levels, float size,
                                   engine::Vector3 centre);
 

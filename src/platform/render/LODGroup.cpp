@@ -22,6 +22,7 @@ void LODGroup::Reflect(Reflector& r) {
     Field(r, "size", size);
     Field(r, "localReferencePoint", localReferencePoint);
     Field(r, "shadowLOD", shadowLOD);
+    Field(r, "shadowLODOffset", shadowLODOffset);
     Field(r, "lods", lods_);
 }
 
@@ -87,7 +88,9 @@ void LODSelection::Select(Scene& scene, Vector3 cameraPosition, float projection
     for (LODGroup* g : scene.FindObjectsOfType<LODGroup>()) {
         if (!g->enabled()) continue;
         const int view = g->LevelFor(cameraPosition, projectionYScale, orthographic, bias);
-        const int shadow = view < 0 ? -1 : std::min(std::max(view, g->shadowLOD), g->lodCount() - 1);
+        const int shadow = view < 0 ? -1
+                                    : std::min(std::max(view + std::max(g->shadowLODOffset, 0), g->shadowLOD),
+                                               g->lodCount() - 1);
         const auto& lods = g->GetLODs();
         for (int i = 0; i < g->lodCount(); ++i) {
             const unsigned flags = (i == view ? kDraws : 0u) | (i == shadow ? kCasts : 0u);

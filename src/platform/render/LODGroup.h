@@ -3,8 +3,9 @@
 // draws. Every camera render picks one level per group from how tall the group stands in its
 // picture: the first level whose threshold the group reaches; below the last level's threshold
 // nothing of the group draws. Renderers of the other levels are left out of that render, shadows
-// included. The sun's shadow map draws the level picked for the camera or `shadowLOD`, whichever is
-// coarser (a shadow map's texels hide the fine detail anyway).
+// included. The sun's shadow map draws the level picked for the camera, made `shadowLODOffset`
+// levels coarser, or `shadowLOD`, whichever is coarser (a shadow map's texels hide the fine detail
+// anyway).
 #pragma once
 
 #include <vector>
@@ -33,8 +34,10 @@ class LODGroup : public Component {
     // them from the renderers of every level.
     float size = 1;
     Vector3 localReferencePoint;
-    // The most detailed level the shadow map draws.
+    // The most detailed level the shadow map draws, and how many levels coarser than the camera's
+    // its pick is (the shadow of a far group, a few texels big, needs even less than its picture).
     int shadowLOD = 0;
+    int shadowLODOffset = 0;
 
     // Levels from the most detailed; thresholds are kept falling (a level never asks for a taller
     // group than the one before it).

@@ -149,6 +149,17 @@ TEST_F(RenderTest, TheShadowMapDrawsTheGroupsShadowLevel) {
     EXPECT_LT(Brightness(at(coarse, {3, 0, 0})), Brightness(at(coarse, {-3, 0, 0})) / 2);
     EXPECT_EQ(service_->stats().pass(RenderPass::Main).triangles, 2 + 12)
         << "the camera still draws the ground and the fine level";
+
+    // The same pick made as levels coarser than the camera's, an offset past the last level
+    // keeping to the last one.
+    g->shadowLOD = 0;
+    for (int offset : {1, 5}) {
+        g->shadowLODOffset = offset;
+        FrameImage shifted = Draw(2);
+        EXPECT_LT(Brightness(at(shifted, {3, 0, 0})), Brightness(at(shifted, {-3, 0, 0})) / 2) << offset;
+        EXPECT_EQ(service_->stats().pass(RenderPass::Main).triangles, 2 + 12) << offset;
+        EXPECT_EQ(service_->stats().pass(RenderPass::Shadow).triangles, 2 + 12) << offset;
+    }
 }
 
 // Parts merge per level, the merged renderers take the parts' places in the group's levels, and
