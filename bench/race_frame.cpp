@@ -7,6 +7,8 @@
 #include <benchmark/benchmark.h>
 #include <epoxy/gl.h>
 
+#include <time.h>
+
 #include <algorithm>
 #include <cstdlib>
 #include <string>
@@ -20,6 +22,20 @@
 using namespace engine;
 
 namespace {
+
+// CPU seconds of every thread of the process: the main thread plus the driver's rasterizer threads.
+double ProcessCpuSeconds() {
+    timespec ts{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &ts);
+    return static_cast<double>(ts.tv_sec) + static_cast<double>(ts.tv_nsec) * 1e-9;
+}
+
+// One timed frame, drawn to the end; a function of its own so that an instruction count can be
+// taken of the timed frames alone (valgrind --tool=callgrind --toggle-collect='*MeasuredFrame*').
+[[gnu::noinline]] void MeasuredFrame(Engine& engine) {
+    engine.RunFrame();
+    glFinish();
+}
 
 void BM_RaceFrame(benchmark::State& state) {
     // Frames run on the wall clock, as in the game: a slow frame brings more physics steps.
@@ -35,13 +51,16 @@ void BM_RaceFrame(benchmark::State& state) {
     // Past the countdown and the start, so the field is spread out and moving.
     engine.RunSeconds(8);
     glFinish();
-    double drawCpu = 0, gatherCpu = 0;
+    double drawCpu = 0, gatherCpu = 0, uiCpu = 0;
+    const double mainStart = FrameStatsLog::ThreadCpuSeconds(), processStart = ProcessCpuSeconds();
     for (auto _ : state) {
-        engine.RunFrame();
-        glFinish();
+        MeasuredFrame(engine);
         drawCpu += rs->stats().drawCpuMs;
         gatherCpu += rs->stats().gatherCpuMs;
+        uiCpu += rs->stats().uiCpuMs;
     }
+    const double mainCpu = FrameStatsLog::ThreadCpuSeconds() - mainStart;
+    const double otherCpu = ProcessCpuSeconds() - processStart - mainCpu;
     if (const char* dir = std::getenv("LEANLINE_BENCH_SHOT"))
         rs->SaveScreenshot(std::string(dir) + "/race_frame_" + std::to_string(state.range(0)) +
                            (reflections ? "" : "_noreflection") + (quality == 2 ? "" : "_medium") + ".png");
@@ -54,6 +73,10 @@ void BM_RaceFrame(benchmark::State& state) {
     const double frames = std::max<double>(1, static_cast<double>(state.iterations()));
     state.counters["draw_cpu_ms"] = drawCpu / frames;
     state.counters["gather_cpu_ms"] = gatherCpu / frames;
+    state.counters["ui_cpu_ms"] = uiCpu / frames;
+    // CPU ms a frame of the other threads: under llvmpipe its rasterizer threads shading pixels
+    // (the sum over all of them; the frame waits for them at each flush).
+    state.counters["raster_cpu_ms"] = otherCpu * 1000 / frames;
     // Short names per pass: main, shadow, reflection, texture, screen; d = draws, t = triangles.
     static const char* keys[kRenderPassCount] = {"main", "shadow", "refl", "tex", "screen"};
     for (int p = 0; p < kRenderPassCount; ++p) {

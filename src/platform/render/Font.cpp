@@ -1,5 +1,7 @@
 #include "platform/render/Font.h"
 
+#include <algorithm>
+#include <array>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -20,6 +22,36 @@
 #pragma GCC diagnostic pop
 
 namespace engine {
+
+namespace {
+
+// Fills an aligned block of the atlas that no glyph uses with full coverage and returns the atlas
+// coordinate of its middle (bilinear reads there, and in the first mip levels, see only the block);
+// false when every block is taken. Searched from the bottom-right, where the packer ends.
+bool ReserveSolidBlock(std::vector<uint8_t>& pixels, int width, int height,
+                       const std::vector<std::array<int, 4>>& used, Vector2& uv) {
+    constexpr int kBlock = 8;
+    for (int by = height / kBlock - 1; by >= 0; --by) {
+        for (int bx = width / kBlock - 1; bx >= 0; --bx) {
+            const int x0 = bx * kBlock, y0 = by * kBlock;
+            bool free = std::none_of(used.begin(), used.end(), [&](const std::array<int, 4>& r) {
+                // One texel of margin: a glyph's filtered edge must not read the block.
+                return r[0] - 1 < x0 + kBlock && x0 < r[2] + 1 && r[1] - 1 < y0 + kBlock && y0 < r[3] + 1;
+            });
+            for (int y = y0; free && y < y0 + kBlock; ++y)
+                for (int x = x0; free && x < x0 + kBlock; ++x)
+                    free = pixels[static_cast<size_t>(y) * width + x] == 0;
+            if (!free) continue;
+            for (int y = y0; y < y0 + kBlock; ++y)
+                std::fill_n(pixels.begin() + static_cast<ptrdiff_t>(y) * width + x0, kBlock, uint8_t{255});
+            uv = {(x0 + kBlock * 0.5f) / width, (y0 + kBlock * 0.5f) / height};
+            return true;
+        }
+    }
+    return false;
+}
+
+}  // namespace
 
 Font::Font() = default;
 Font::~Font() = default;
@@ -64,9 +96,11 @@ bool Font::Load(const std::string& path, float bakePixelHeight) {
             continue;
         }
         glyphs_.clear();
+        std::vector<std::array<int, 4>> used;
         for (size_t i = 0; i < std::size(ranges); ++i) {
             for (int k = 0; k < ranges[i].count; ++k) {
                 const stbtt_packedchar& pc2 = packed[i][k];
+                used.push_back({pc2.x0, pc2.y0, pc2.x1, pc2.y1});
                 char32_t cp = static_cast<char32_t>(ranges[i].first + k);
                 // Code points the font lacks come back as empty boxes with no advance: skip them so
                 // that the '?' fallback shows instead.
@@ -89,6 +123,7 @@ bool Font::Load(const std::string& path, float bakePixelHeight) {
         ascent_ = asc * scale;
         descent_ = -desc * scale;
         lineGap_ = gap * scale;
+        hasSolid_ = ReserveSolidBlock(pixels, atlasWidth_, atlasHeight_, used, solidUv_);
         atlas_ = std::move(pixels);
         gpu_.reset();
         if (name.empty()) name = std::filesystem::path(path).stem().string();

@@ -66,6 +66,11 @@ class Font : public Asset {
     int atlasWidth() const { return atlasWidth_; }
     int atlasHeight() const { return atlasHeight_; }
     const std::vector<uint8_t>& atlas() const { return atlas_; }
+    // An atlas coordinate that reads full coverage (the middle of a solid block kept free of
+    // glyphs), so plain rectangles can be drawn with the atlas bound, in the same batch as text;
+    // false when the atlas had no room for the block.
+    bool hasSolidTexel() const { return hasSolid_; }
+    Vector2 solidTexel() const { return solidUv_; }
     std::unique_ptr<GpuHandle>& gpu() const { return gpu_; }
 
   private:
@@ -77,6 +82,8 @@ class Font : public Asset {
     std::unordered_map<char32_t, Glyph> glyphs_;
     std::vector<uint8_t> atlas_;
     int atlasWidth_ = 0, atlasHeight_ = 0;
+    bool hasSolid_ = false;
+    Vector2 solidUv_;
     float bakeSize_ = 48.0f;
     float ascent_ = 0, descent_ = 0, lineGap_ = 0;  // in pixels at bake size
     mutable std::unique_ptr<GpuHandle> gpu_;

@@ -36,6 +36,8 @@ struct FrameStats {
     // the buffer swap), and of that our own walk over the scene (gathering, culling, sorting).
     double drawCpuMs = 0;
     double gatherCpuMs = 0;
+    // ... and building and drawing the 2-D layers over the picture.
+    double uiCpuMs = 0;
 
     const PassStats& pass(RenderPass p) const { return passes[static_cast<int>(p)]; }
     void Count(RenderPass p, int triangleCount) {

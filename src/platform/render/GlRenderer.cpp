@@ -225,23 +225,47 @@ void GlRenderer::RenderFrame(Scene& scene, int width, int height) {
     std::stable_sort(cams.begin(), cams.end(),
                      [](const Camera* a, const Camera* b) { return a->depth < b->depth; });
 
-    glBindFramebuffer(GL_FRAMEBUFFER, frame_.fbo);
-    glViewport(0, 0, frame_.width, frame_.height);
-    glDisable(GL_SCISSOR_TEST);
-    glDepthMask(GL_TRUE);
-    glClearColor(0, 0, 0, 1);
-    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    // When the first camera drawing into the frame covers all of it and clears it itself (and
+    // draws there directly, not through a screen effect's own target), clearing it here as well
+    // would only fill every pixel twice.
+    Camera* clearer = nullptr;
+    for (Camera* c : cams) {
+        if (c->targetTexture) continue;
+        const Rect& r = c->rect;
+        const bool whole = r.x <= 0 && r.y <= 0 && r.x + r.width >= 1 && r.y + r.height >= 1;
+        const bool clears =
+            c->clearFlags == CameraClearFlags::Skybox || c->clearFlags == CameraClearFlags::SolidColor;
+        const GameObject& go = *c->gameObject();
+        if (whole && clears && !HasEnabled(go, static_cast<Bloom*>(nullptr)) &&
+            !HasEnabled(go, static_cast<SunShafts*>(nullptr)))
+            clearer = c;
+        break;
+    }
+    auto clearFrame = [this] {
+        glBindFramebuffer(GL_FRAMEBUFFER, frame_.fbo);
+        glViewport(0, 0, frame_.width, frame_.height);
+        glDisable(GL_SCISSOR_TEST);
+        glDepthMask(GL_TRUE);
+        glClearColor(0, 0, 0, 1);
+        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    };
+    if (!clearer) clearFrame();
 
     for (Camera* c : cams) {
         // An earlier camera's callbacks may have switched this one off or destroyed its object.
         auto& live = Camera::allCameras();
-        if (std::find(live.begin(), live.end(), c) == live.end() || !c->isActiveAndEnabled()) continue;
+        if (std::find(live.begin(), live.end(), c) == live.end() || !c->isActiveAndEnabled()) {
+            if (c == clearer) clearFrame();  // the frame still needs the clear it was to give
+            continue;
+        }
         RenderCamera(*c);
     }
 
+    const double uiStarted = FrameStatsLog::ThreadCpuSeconds();
     UiDrawList list(width, height);
     UiDraw::Build(list);
     DrawUi(list, width, height);
+    stats_.uiCpuMs = (FrameStatsLog::ThreadCpuSeconds() - uiStarted) * 1000;
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
 }
 
@@ -356,10 +380,15 @@ GlRenderer::LightSetup GlRenderer::DrawScene(Camera& camera, const CameraSetup& 
     }
     switch (camera.clearFlags) {
         case CameraClearFlags::Skybox: {
-            bool drawn = sky->shader() && sky->shader()->program == ShaderProgram::Sky;
-            Color c = drawn ? sky->GetColor("_HorizonColor") : sky->color();
-            glClearColor(c.r, c.g, c.b, 1);
-            glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+            // A drawn sky fills every pixel the opaque geometry leaves at the far plane, so the
+            // colour needs no clear of its own.
+            bool drawn = sky->shader() && sky->shader()->program == ShaderProgram::Sky &&
+                         ProgramFor(ShaderProgram::Sky).valid();
+            if (!drawn) {
+                Color c = sky->color();
+                glClearColor(c.r, c.g, c.b, 1);
+            }
+            glClear(drawn ? GL_DEPTH_BUFFER_BIT : GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
             if (!drawn) sky.reset();
             break;
         }
@@ -554,7 +583,6 @@ void GlRenderer::SetFrameUniforms(const CameraSetup& cs, const LightSetup& light
         p.Set("u_ambient", light.ambient);
         p.Set("u_perPixel", QualitySettings::pixelLightCount() > 0 ? 1 : 0);
         p.Set("u_shadowStrength", light.shadowStrength);
-        p.Set("u_shadowTexel", light.shadowTexel);
         p.Set("u_shadowMatrix", light.shadowMatrix);
         p.Set("u_fogColor", RenderSettings::fogColor);
         p.Set("u_fogParams", fog);

@@ -81,7 +81,6 @@ class GlRenderer {
         Vector3 ambient;
         bool shadows = false;
         float shadowStrength = 0;
-        float shadowTexel = 0;
         Matrix4x4 shadowMatrix;
     };
 

@@ -30,6 +30,14 @@ void GlRenderer::ShadowPass(const CameraSetup& cs, const std::vector<Renderer*>&
     int res = std::max(64, q.shadowResolution);
     float dist = std::max(1.0f, std::min(q.shadowDistance, cs.farClip));
     GlResources::Resize(shadowMap_, res, res, true, false);
+    // The scene's shaders read the map through a comparing sampler: each read tests the four
+    // nearest depths against the pixel's and filters the outcomes.
+    glActiveTexture(GL_TEXTURE0);
+    glBindTexture(GL_TEXTURE_2D, shadowMap_.depth);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_MODE, GL_COMPARE_REF_TO_TEXTURE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_FUNC, GL_LEQUAL);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
 
     // A box around the part of the view nearest the camera, seen from the sun.
     float radius = dist * 0.5f;
@@ -95,7 +103,6 @@ void GlRenderer::ShadowPass(const CameraSetup& cs, const std::vector<Renderer*>&
     light.shadows = true;
     light.shadowStrength = light.sun->shadowStrength;
     light.shadowMatrix = lightViewProj;
-    light.shadowTexel = 1.0f / res;
 }
 
 void GlRenderer::FullscreenPass(GLuint destFbo, int x, int y, int w, int h) {
@@ -210,21 +217,30 @@ void GlRenderer::DrawUi(const UiDrawList& list, int width, int height) {
     };
     struct Batch {
         GLuint texture;
-        bool alphaOnly;
+        bool alphaOnly;       // a font atlas: coverage in red
+        const Font* font;     // that font, for an alpha-only batch
         size_t first, count;  // indices
     };
     std::vector<Vertex> verts;
     std::vector<uint32_t> idx;
     std::vector<Batch> batches;
-    auto quad = [&](const Vector2(&p)[4], const Vector2(&t)[4], Color32 c, GLuint tex, bool alphaOnly) {
-        if (batches.empty() || batches.back().texture != tex || batches.back().alphaOnly != alphaOnly)
-            batches.push_back({tex, alphaOnly, idx.size(), 0});
+    auto quad = [&](const Vector2(&p)[4], const Vector2(&t)[4], Color32 c, GLuint tex, const Font* font) {
+        if (batches.empty() || batches.back().texture != tex || batches.back().font != font)
+            batches.push_back({tex, font != nullptr, font, idx.size(), 0});
         auto base = static_cast<uint32_t>(verts.size());
         for (int k = 0; k < 4; ++k) verts.push_back({p[k].x, p[k].y, t[k].x, t[k].y, c});
         idx.insert(idx.end(), {base, base + 1, base + 2, base, base + 2, base + 3});
         batches.back().count += 6;
     };
-    glActiveTexture(GL_TEXTURE0);
+    // Plain rectangles read the solid texel of a font's atlas (the running batch's, else the
+    // default font's), so panels and the text on them go out in one draw: the texture no longer
+    // changes between a panel and its label.
+    const std::shared_ptr<Font> defaultFont = Font::Default();
+    auto solidFont = [&]() -> const Font* {
+        if (!batches.empty() && batches.back().font && batches.back().font->hasSolidTexel())
+            return batches.back().font;
+        return defaultFont && defaultFont->hasSolidTexel() ? defaultFont.get() : nullptr;
+    };
     for (const UiDrawCommand* cmd : sorted) {
         Color32 c = Color32::From(cmd->color);
         if (c.a == 0) continue;
@@ -237,19 +253,25 @@ void GlRenderer::DrawUi(const UiDrawList& list, int width, int height) {
                                  {g.uvMax.x, g.uvMin.y},
                                  {g.uvMax.x, g.uvMax.y},
                                  {g.uvMin.x, g.uvMax.y}};
-                quad(g.corners, uv, c, tex, true);
+                quad(g.corners, uv, c, tex, font.get());
             }
-        } else {
-            GLuint tex = GlResources::Prepare(
-                cmd->texture ? *cmd->texture : static_cast<const Texture&>(*Texture2D::white()));
-            std::vector<Vector2> k = UiDraw::Corners(*cmd);
-            Vector2 p[4] = {k[0], k[1], k[2], k[3]};
-            const UiRect& r = cmd->uv;
-            // The rectangle's top edge shows the top of the texture region (v grows upwards).
-            Vector2 uv[4] = {
-                {r.x, r.y + r.height}, {r.x + r.width, r.y + r.height}, {r.x + r.width, r.y}, {r.x, r.y}};
-            quad(p, uv, c, tex, false);
+            continue;
         }
+        std::vector<Vector2> k = UiDraw::Corners(*cmd);
+        Vector2 p[4] = {k[0], k[1], k[2], k[3]};
+        if (const Font* atlas = cmd->texture ? nullptr : solidFont()) {
+            const Vector2 s = atlas->solidTexel();
+            Vector2 uv[4] = {s, s, s, s};
+            quad(p, uv, c, GlResources::Prepare(*atlas), atlas);
+            continue;
+        }
+        GLuint tex = GlResources::Prepare(cmd->texture ? *cmd->texture
+                                                       : static_cast<const Texture&>(*Texture2D::white()));
+        const UiRect& r = cmd->uv;
+        // The rectangle's top edge shows the top of the texture region (v grows upwards).
+        Vector2 uv[4] = {
+            {r.x, r.y + r.height}, {r.x + r.width, r.y + r.height}, {r.x + r.width, r.y}, {r.x, r.y}};
+        quad(p, uv, c, tex, nullptr);
     }
     if (batches.empty()) return;
 
@@ -268,6 +290,7 @@ void GlRenderer::DrawUi(const UiDrawList& list, int width, int height) {
                  GL_STREAM_DRAW);
     glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(idx.size() * sizeof(uint32_t)), idx.data(),
                  GL_STREAM_DRAW);
+    glActiveTexture(GL_TEXTURE0);
     for (const Batch& b : batches) {
         glBindTexture(GL_TEXTURE_2D, b.texture);
         ui_.Set("u_alphaOnly", b.alphaOnly ? 1 : 0);

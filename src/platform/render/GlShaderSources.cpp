@@ -98,8 +98,7 @@ uniform vec3 u_ambient;
 uniform int u_perPixel;
 uniform int u_shadows;
 uniform float u_shadowStrength;
-uniform sampler2D u_shadowMap;
-uniform float u_shadowTexel;
+uniform highp sampler2DShadow u_shadowMap;
 uniform vec4 u_fogColor;
 uniform vec4 u_fogParams;  // mode (0 none, 1 linear, 2 exp, 3 exp2), density, start, end
 uniform vec3 u_cameraPos;
@@ -109,12 +108,11 @@ float ShadowFactor(vec3 n) {
     vec3 p = v_shadowPos.xyz / v_shadowPos.w * 0.5 + 0.5;
     if (p.x < 0.0 || p.x > 1.0 || p.y < 0.0 || p.y > 1.0 || p.z > 1.0) return 1.0;
     float bias = max(0.0025 * (1.0 - dot(n, u_sunDir)), 0.0008);
-    float lit = 0.0;
-    for (int i = 0; i < 4; ++i) {
-        vec2 o = vec2(float(i % 2) - 0.5, float(i / 2) - 0.5) * u_shadowTexel;
-        lit += (p.z - bias > texture(u_shadowMap, p.xy + o).r) ? 0.0 : 1.0;
-    }
-    return mix(1.0, lit * 0.25, u_shadowStrength);
+    // One lookup compares the four texels around the point and blends the results by its
+    // position among them (the map compares with linear filtering): a soft edge one texel wide
+    // for the price of a single filtered read.
+    float lit = texture(u_shadowMap, vec3(p.xy, p.z - bias));
+    return mix(1.0, lit, u_shadowStrength);
 }
 
 vec3 Lighting(vec3 n) {
@@ -123,14 +121,19 @@ vec3 Lighting(vec3 n) {
     return u_ambient + u_sunColor * d * (d > 0.0 ? ShadowFactor(n) : 1.0);
 }
 
+// Every mode's branch runs on a software rasterizer: one exponential serves both exponential
+// modes.
 vec3 ApplyFog(vec3 c) {
     int mode = int(u_fogParams.x + 0.5);
     if (mode == 0) return c;
     float dist = length(v_worldPos - u_cameraPos);
     float f;
-    if (mode == 1) f = clamp((u_fogParams.w - dist) / max(u_fogParams.w - u_fogParams.z, 0.0001), 0.0, 1.0);
-    else if (mode == 2) f = exp(-u_fogParams.y * dist);
-    else f = exp(-(u_fogParams.y * dist) * (u_fogParams.y * dist));
+    if (mode == 1) {
+        f = clamp((u_fogParams.w - dist) / max(u_fogParams.w - u_fogParams.z, 0.0001), 0.0, 1.0);
+    } else {
+        float e = u_fogParams.y * dist;
+        f = exp(-(mode == 2 ? e : e * e));
+    }
     return mix(u_fogColor.rgb, c, f);
 }
 )";
@@ -221,23 +224,34 @@ uniform float u_sunSize;
 uniform float u_exponent;
 uniform int u_orthographic;
 uniform vec3 u_cameraForward;
+// Software rasterizers run every branch of a pixel's shader (masked), so this computes each
+// value once and selects: the near point from the far one (one column of the matrix apart),
+// one normalisation, and the sun's glow as six squarings instead of a power.
 void main() {
     vec4 farP = u_invViewProj * vec4(v_ndc, 1.0, 1.0);
-    vec4 nearP = u_invViewProj * vec4(v_ndc, -1.0, 1.0);
-    vec3 dir;
-    if (u_orthographic == 1) {
-        dir = normalize(farP.xyz / farP.w - nearP.xyz / nearP.w);
+    bool ortho = u_orthographic == 1;
+    vec3 origin;
+    if (ortho) {
+        vec4 nearP = farP - 2.0 * u_invViewProj[2];
+        origin = nearP.xyz / nearP.w;
     } else {
-        // From the eye, and always forwards: an oblique near plane (mirrors) tilts the far plane,
-        // which can put the "far" point of some pixels behind the eye.
-        dir = normalize(farP.xyz / farP.w - u_cameraPos);
-        if (dot(dir, u_cameraForward) < 0.0) dir = -dir;
+        origin = u_cameraPos;
     }
+    vec3 dir = normalize(farP.xyz / farP.w - origin);
+    // From the eye, and always forwards: an oblique near plane (mirrors) tilts the far plane,
+    // which can put the "far" point of some pixels behind the eye.
+    if (!ortho && dot(dir, u_cameraForward) < 0.0) dir = -dir;
     float h = dir.y;
     vec3 c = h >= 0.0 ? mix(u_horizonColor.rgb, u_skyColor.rgb, pow(clamp(h, 0.0, 1.0), 1.0 / max(u_exponent, 0.01)))
                       : mix(u_horizonColor.rgb, u_groundColor.rgb, clamp(-h * 8.0, 0.0, 1.0));
     float s = max(dot(dir, u_sunDir), 0.0);
-    c += u_sunColor * (smoothstep(1.0 - u_sunSize * 0.1, 1.0 - u_sunSize * 0.05, s) + pow(s, 64.0) * 0.25);
+    float glow = s * s;
+    glow *= glow;
+    glow *= glow;
+    glow *= glow;
+    glow *= glow;
+    glow *= glow;  // s to the 64th
+    c += u_sunColor * (smoothstep(1.0 - u_sunSize * 0.1, 1.0 - u_sunSize * 0.05, s) + glow * 0.25);
     fragColor = vec4(c, 1.0);
 }
 )";

@@ -81,6 +81,41 @@ TEST_F(RenderTest, ScreenQuadsLandAtTheirPixelsInSortOrder) {
     EXPECT_TRUE(ColorNear(img.At(125, 225), {255, 235, 4, 255}));
 }
 
+// A leaderboard: each row a plain panel, a lighter strip on it and a name, then a textured badge
+// on every row. The rows go out in one draw (the panels read the font atlas's solid block, so the
+// texture does not change between a panel and its name), the badges in a second, and each keeps
+// its exact colour.
+TEST_F(RenderTest, PanelsAndTheirTextDrawInOneBatchWithTheirOwnColours) {
+    MakeCamera({0, 0, 0}, Vector3::forward(), Color(0.4f, 0.4f, 0.4f, 1));
+    auto badge = std::make_shared<Texture2D>(1, 1);
+    badge->SetPixels({Color32(255, 128, 0, 255)});
+    badge->filterMode = FilterMode::Point;
+    UiLayerHandle layer([&](UiDrawList& list) {
+        for (int row = 0; row < 6; ++row) {
+            const float y = 10.0f + row * 36.0f;
+            list.Rect({10, y, 300, 30}, Color(0.2f, 0.4f, 0.6f, 1));
+            list.Rect({10, y, 20, 30}, Color(1, 1, 1, 0.5f));  // half see-through, over the panel
+            list.Text({70, y, 230, 30}, "Racer " + std::to_string(row + 1), 24, Color::white(),
+                      TextAnchor::MiddleLeft);
+        }
+        for (int row = 0; row < 6; ++row) list.Image({40, 15.0f + row * 36.0f, 20, 20}, badge);
+    });
+    FrameImage img = Draw();
+    for (int row = 0; row < 6; ++row) {
+        const int y = 10 + row * 36 + 15;
+        EXPECT_EQ(img.At(305, y), Color32(51, 102, 153, 255)) << "the panel of row " << row;
+        // (1 + 0.2) / 2 of full, (1 + 0.4) / 2, (1 + 0.6) / 2: the white half blended over it.
+        Color32 half = img.At(20, y);
+        EXPECT_NEAR(half.r, 153, 1);
+        EXPECT_NEAR(half.g, 178, 1);
+        EXPECT_NEAR(half.b, 204, 1);
+        EXPECT_EQ(img.At(50, y), Color32(255, 128, 0, 255)) << "the badge of row " << row;
+        EXPECT_GT(CountBright(img, 70, y - 15, 300, y + 15, 700), 40) << "the name of row " << row;
+    }
+    EXPECT_EQ(img.At(315, 30), Color32(102, 102, 102, 255)) << "the picture beside the board";
+    EXPECT_EQ(service_->stats().pass(RenderPass::Screen).drawCalls, 2);
+}
+
 TEST_F(RenderTest, RotatedScreenQuadTurnsCounterClockwise) {
     MakeCamera({0, 0, 0});
     // A needle pointing right from its pivot, turned 90 degrees: it then points up.

@@ -183,6 +183,26 @@ TEST(Font, TurkishLettersHaveGlyphsAndUnknownOnesShowAQuestionMark) {
     EXPECT_EQ(unknown.quads[0].uvMin, known.quads[0].uvMin);
 }
 
+// Plain screen rectangles are drawn from a solid block of the atlas: it must read full coverage
+// all around the texel handed out and lie outside every glyph (or the glyph would show a box).
+TEST(Font, TheSolidTexelReadsFullCoverageAwayFromEveryGlyph) {
+    auto font = Font::Default();
+    if (!font) GTEST_SKIP() << "DejaVu Sans is not installed";
+    ASSERT_TRUE(font->hasSolidTexel());
+    const Vector2 uv = font->solidTexel();
+    const int w = font->atlasWidth(), h = font->atlasHeight();
+    const int cx = static_cast<int>(uv.x * w), cy = static_cast<int>(uv.y * h);
+    for (int y = cy - 2; y < cy + 2; ++y)
+        for (int x = cx - 2; x < cx + 2; ++x) EXPECT_EQ(font->atlas()[static_cast<size_t>(y) * w + x], 255);
+    std::string every;
+    for (char c = 33; c < 127; ++c) every += c;
+    every += "ıİşŞğĞüöçé";
+    for (const GlyphQuad& q : font->Layout(every, 20).quads) {
+        const bool inside = uv.x >= q.uvMin.x && uv.x <= q.uvMax.x && uv.y >= q.uvMin.y && uv.y <= q.uvMax.y;
+        EXPECT_FALSE(inside) << "glyph " << int(q.codepoint);
+    }
+}
+
 TEST(Utf8, MalformedInputBecomesReplacementsWithoutReadingPastTheEnd) {
     struct Case {
         std::string bytes;
