@@ -187,8 +187,20 @@ GLuint GlResources::Prepare(const Texture& texture) {
         glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
         glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, t2->width(), t2->height(), 0, GL_RGBA, GL_UNSIGNED_BYTE,
                      t2->pixels().data());
-        if (t2->mipmaps) glGenerateMipmap(GL_TEXTURE_2D);
-        ApplySampling(*t2, t2->mipmaps);
+        // A texture of one colour reads the same through any filter; read nearest, without mip
+        // levels, it costs a software rasterizer one fetch a pixel instead of eight and a level
+        // choice (the plain white that untextured materials sample is one).
+        const auto& px = t2->pixels();
+        const bool uniform =
+            std::all_of(px.begin(), px.end(), [&](const Color32& c) { return c == px.front(); });
+        if (uniform) {
+            ApplySampling(*t2, false);
+            glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+            glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+        } else {
+            if (t2->mipmaps) glGenerateMipmap(GL_TEXTURE_2D);
+            ApplySampling(*t2, t2->mipmaps);
+        }
     }
     return gt->id;
 }
