@@ -157,7 +157,7 @@ void Statistics::CheckForWrongway() {
         wrongwayTimer = 0;
         return;
     }
-    const float d = std::fabs(target->eulerAngles().y - transform()->eulerAngles().y);
+    const float d = std::fabs(target->rotation().eulerYaw() - transform()->rotation().eulerYaw());
     if (d >= 120 && d <= 230 && BodySpeed() >= 5) {
         wrongwayTimer += engine::Time::deltaTime();
     } else {
@@ -175,7 +175,7 @@ void Statistics::CheckForRespawn() {
         race->RespawnRacer(transform(), lastPassedNode.get(), kRespawnIgnoreCollision);
         return;
     }
-    const float roll = transform()->localEulerAngles().z;
+    const float roll = transform()->localRotation().eulerRoll();
     const bool stuck = (roll > 80 && roll < 280) || (race && race->forceWrongwayRespawn && goingWrongway);
     if (!stuck) {
         reviveTimer = 0;

@@ -347,7 +347,7 @@ void Motorbike_Controller::SteerHelper() {
         ref->GetGroundHit(hit);
         if (hit.normal == Vector3{}) return;
     }
-    float yaw = transform()->eulerAngles().y;
+    float yaw = transform()->rotation().eulerYaw();
     if (std::fabs(currentRotation - yaw) < kSteerHelperMaxYawStep) {
         Quaternion turn = Quaternion::AngleAxis((yaw - currentRotation) * steerHelper, Vector3::up());
         rigid->SetVelocity(turn * rigid->velocity());
@@ -456,7 +456,7 @@ void Motorbike_Controller::LeanChassis() {
     float target = leanAmount * s * localAngular.y;
     lean = Lerp(lean, target, engine::Time::deltaTime() * leanDamping);
     lean = Clamp(lean, -maxLeanAngle, maxLeanAngle);
-    body->SetLocalEulerAngles({0, body->localEulerAngles().y, lean});
+    body->SetLocalEulerAngles({0, body->localRotation().eulerYaw(), lean});
     Vector3 e = self->eulerAngles();
     if (e.z != 0) self->SetEulerAngles({e.x, e.y, 0});
     Vector3 com = Vector3::Scale(centerOfMass, self->localScale());

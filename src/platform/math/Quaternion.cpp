@@ -42,6 +42,30 @@ Vector3 Quaternion::eulerAngles() const {
     return {Wrap360(ex * Mathf::Rad2Deg), Wrap360(ey * Mathf::Rad2Deg), Wrap360(ez * Mathf::Rad2Deg)};
 }
 
+float Quaternion::eulerYaw() const {
+    Quaternion q = normalized();
+    Vector3 f = q * Vector3::forward();
+    float sinx = Mathf::Clamp(-f.y, -1.0f, 1.0f);
+    float ey;
+    if (std::fabs(sinx) > 0.9999f) {
+        Vector3 r = q * Vector3::right();
+        ey = std::atan2(-r.z, r.x);
+    } else {
+        ey = std::atan2(f.x, f.z);
+    }
+    return Wrap360(ey * Mathf::Rad2Deg);
+}
+
+float Quaternion::eulerRoll() const {
+    Quaternion q = normalized();
+    Vector3 f = q * Vector3::forward();
+    float sinx = Mathf::Clamp(-f.y, -1.0f, 1.0f);
+    if (std::fabs(sinx) > 0.9999f) return Wrap360(0.0f * Mathf::Rad2Deg);
+    Vector3 r = q * Vector3::right();
+    Vector3 u = q * Vector3::up();
+    return Wrap360(std::atan2(r.y, u.y) * Mathf::Rad2Deg);
+}
+
 Quaternion Quaternion::LookRotation(Vector3 forward, Vector3 up) {
     Vector3 f = forward.normalized();
     if (f.sqrMagnitude() == 0.0f) return identity();

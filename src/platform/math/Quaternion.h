@@ -39,6 +39,10 @@ struct Quaternion {
 
     // Euler angles in degrees, each in [0, 360).
     Vector3 eulerAngles() const;
+    // eulerAngles().y and eulerAngles().z on their own: the same operations, without the angles
+    // not asked for.
+    float eulerYaw() const;
+    float eulerRoll() const;
     static Quaternion Euler(float ex, float ey, float ez) {
         return AngleAxis(ey, Vector3::up()) * AngleAxis(ex, Vector3::right()) *
                AngleAxis(ez, Vector3::forward());

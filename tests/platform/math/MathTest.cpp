@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <vector>
 
 #include "platform/math/Math.h"
 
@@ -57,6 +58,23 @@ TEST(Euler, WheelSpunPastNinetyFlipsTheWayTheGameExpects) {
     ExpectNear(e, {80, 180, 180}, 2e-3f);
     ExpectNear(Quaternion::Euler(e) * Vector3(0.3f, 0.5f, 1),
                Quaternion::Euler(100, 0, 0) * Vector3(0.3f, 0.5f, 1));
+}
+
+TEST(Euler, YawAndRollAloneReadExactlyWhatTheFullReadBackGives) {
+    // Straight up and down (yaw and roll share an axis there), just inside and outside that band,
+    // unnormalised rotations, and a spread of ordinary ones.
+    std::vector<Quaternion> rotations = {Quaternion::Euler(90, 30, 0),     Quaternion::Euler(-90, 200, 45),
+                                         Quaternion::Euler(89.2f, 10, 5),  Quaternion::Euler(88.9f, 10, 5),
+                                         Quaternion::Euler(0, 0, 0),       Quaternion{0, 0, 0, 0},
+                                         Quaternion{0.3f, -1.2f, 0.4f, 2}, Quaternion::Euler(0, 180, 180)};
+    for (int i = 0; i < 200; ++i)
+        rotations.push_back(Quaternion::Euler(static_cast<float>(i) * 7.3f - 700,
+                                              static_cast<float>(i) * 13.1f, static_cast<float>(i) * -29.7f));
+    for (const Quaternion& q : rotations) {
+        const Vector3 e = q.eulerAngles();
+        EXPECT_EQ(q.eulerYaw(), e.y) << q.x << " " << q.y << " " << q.z << " " << q.w;
+        EXPECT_EQ(q.eulerRoll(), e.z) << q.x << " " << q.y << " " << q.z << " " << q.w;
+    }
 }
 
 TEST(Mathf, RoundsHalvesToEven) {
