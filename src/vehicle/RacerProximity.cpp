@@ -20,14 +20,13 @@ bool RacerProximity::Current() const {
 void RacerProximity::Gather() {
     byX_.clear();
     // Inactive racers count too, where they stand.
-    scene_.FindObjectsOfType(found_, true);
+    scene_.FindComponentsOfType<SlipstreamRacer>(found_, true);
     gatheredFrame_ = engine::Time::frameCount();
     gatheredRacers_ = scene_.CountOfType<SlipstreamRacer>();
-    for (SlipstreamRacer* r : found_)
-        if (auto* c = dynamic_cast<engine::Component*>(r)) {
-            const engine::Transform* root = c->transform()->root();
-            byX_.push_back({root->position(), root});
-        }
+    for (const engine::Component* c : found_) {
+        const engine::Transform* root = c->transform()->root();
+        byX_.push_back({root->position(), root});
+    }
     std::sort(byX_.begin(), byX_.end(),
               [](const Racer& a, const Racer& b) { return a.position.x < b.position.x; });
     gathered_ = true;

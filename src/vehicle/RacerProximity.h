@@ -40,6 +40,6 @@ class RacerProximity : public engine::SceneSystem {
     bool gathered_ = false;
     int64_t gatheredFrame_ = -1;
     size_t gatheredRacers_ = 0;
-    std::vector<Racer> byX_;               // every racer root of the scene, in order of x
-    std::vector<SlipstreamRacer*> found_;  // kept, so that a gathering allocates nothing
+    std::vector<Racer> byX_;                 // every racer root of the scene, in order of x
+    std::vector<engine::Component*> found_;  // kept, so that a gathering allocates nothing
 };

@@ -89,6 +89,15 @@ class Scene {
             if (c && !c->destroyed_ && (includeInactive || c->gameObject()->activeInHierarchy()))
                 out.push_back(dynamic_cast<T*>(c));
     }
+    // The same components as components, for a caller that needs only what every component has
+    // (its object, its transform): an interface type is then found without a cross cast of each.
+    template <class T>
+    void FindComponentsOfType(std::vector<Component*>& out, bool includeInactive = false) const {
+        out.clear();
+        for (Component* c : ComponentsOfType<T>())
+            if (c && !c->destroyed_ && (includeInactive || c->gameObject()->activeInHierarchy()))
+                out.push_back(c);
+    }
     // Every live component of the scene except Transforms, in creation order.
     const std::vector<Component*>& behaviours() const { return behaviours_; }
 
