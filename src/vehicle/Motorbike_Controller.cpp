@@ -175,14 +175,16 @@ void Motorbike_Controller::SetupMisc() {
     if (controllable && SceneHasComponentOf<RaceStartGate>(*scene())) controllable = false;
 
     // The replay, if the scene has one, sets every chassis pose while it plays; remember it so the
-    // lean step need not search the scene each physics step.
-    for (engine::Component* c : scene()->behaviours()) {
-        if (!c || c->gameObject()->transform()->root() == transform()->root()) continue;
-        if (auto* playback = dynamic_cast<ChassisPlaybackSource*>(c)) {
-            replaySource_ = c;
-            replayPlayback_ = playback;
-            break;
-        }
+    // lean step need not search the scene each physics step. The scene lists its playback sources
+    // once for every bike (each bike casting every component of the scene made the field's set-up
+    // grow with its square).
+    std::vector<engine::Component*> sources;
+    scene()->FindComponentsOfType<ChassisPlaybackSource>(sources, true);
+    for (engine::Component* c : sources) {
+        if (c->gameObject()->transform()->root() == transform()->root()) continue;
+        replaySource_ = c;
+        replayPlayback_ = dynamic_cast<ChassisPlaybackSource*>(c);
+        break;
     }
 }
 
