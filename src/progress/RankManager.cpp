@@ -59,7 +59,8 @@ void RankManager::Start() {
 }
 
 void RankManager::RefreshRacerCount() {
-    std::vector<Vorn::Statistics*> racers = scene()->FindObjectsOfType<Vorn::Statistics>();
+    std::vector<Vorn::Statistics*>& racers = found_;
+    scene()->FindObjectsOfType(racers);
     totalRacers = static_cast<int>(racers.size());
     if (totalRacers > kMaxRacers) {
         if (!reportedLimit_) {

@@ -9,6 +9,9 @@
 #include "race/RaceHooks.h"
 
 class ProgressTracker;
+namespace Vorn {
+class Statistics;
+}
 
 class RankManager : public engine::Component, public RaceRanking {
     ENGINE_COMPONENT(RankManager)
@@ -55,4 +58,5 @@ class RankManager : public engine::Component, public RaceRanking {
 
   private:
     bool reportedLimit_ = false;
+    std::vector<Vorn::Statistics*> found_;  // kept, so that a knockout's recount allocates nothing
 };

@@ -49,6 +49,11 @@ void Statistics::Start() {
 void Statistics::MakeRecordKeys() {
     bestTimeTextKey_ = std::string(kBestTimeKey) + scene()->name();
     bestTimeFloatKey_ = std::string(kBestTimeFloatKey) + scene()->name();
+    // The track's first record is set in the middle of the race: its room in the store is made now.
+    if (IsPlayer()) {
+        engine::Preferences::MakeRoomFor(bestTimeTextKey_);
+        engine::Preferences::MakeRoomFor(bestTimeFloatKey_);
+    }
 }
 
 void Statistics::FindPath() {

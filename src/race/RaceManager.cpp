@@ -59,6 +59,7 @@ void RaceManager::OnDestroy() {
 
 void RaceManager::Start() {
     CheckSceneManagers();
+    KeepRoomForKnockouts();
     ApplyRaceTypeSettings();
     ConfigureNodes();
     SpawnRacers();
@@ -77,6 +78,13 @@ void RaceManager::CheckSceneManagers() {
     if (!missing.empty())
         engine::Log::Error("This race scene has no " + missing +
                            "; the race runs without what they do (ranking, HUD, camera switching).");
+}
+
+// A knockout comes in the middle of the race: its message gets room now, and the hooks it looks up
+// are looked up once, so that the scene lists their type from the start.
+void RaceManager::KeepRoomForKnockouts() {
+    knockoutText_.reserve(64);
+    FindHook<RaceRecorder>(*scene());
 }
 
 void RaceManager::ApplyRaceTypeSettings() {

@@ -170,12 +170,14 @@ class RaceManager : public engine::Component, public RaceStartGate {
   private:
     // Logs once which of the managers a race scene cannot run without are missing.
     void CheckSceneManagers();
+    void KeepRoomForKnockouts();
     // Stops the racer's rigid body (velocity and spin), if it has one.
     static void StopRacerBody(engine::GameObject& racer);
     // Which name an opponent gets when the name list has run out ("Rider 31").
     std::string FallbackRacerName();
 
     int opponentsNamed_ = 0;          // opponents named so far, for fallback names
+    std::string knockoutText_;        // the last knockout's message, kept so that the next allocates nothing
     float volumeBeforePause_ = 1.0f;  // listener volume to restore when no sound manager does
 };
 

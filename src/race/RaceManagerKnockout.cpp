@@ -15,6 +15,11 @@ void SwitchOff(Driver* driver) {
     if (auto* component = dynamic_cast<engine::Component*>(driver)) component->SetEnabled(false);
 }
 
+// The player's fail texts, made once.
+const std::string kEliminated = "ELIMINATED", kEliminatedWhy = "You were eliminated from the race.";
+const std::string kKnockedOut = "KNOCKED OUT", kKnockedOutWhy = "You were knocked out of the race.";
+const std::string kTimedOut = "TIMED OUT", kTimedOutWhy = "You ran out of time.";
+
 }  // namespace
 
 void RaceManager::KnockoutRacer(RaceEntrant* racer) {
@@ -28,11 +33,11 @@ void RaceManager::KnockoutRacer(RaceEntrant* racer) {
         racer->AIMode();  // the bike rides on under the AI
         if (ui) {
             if (_raceType == RaceType::Elimination)
-                ui->SetFailRace("ELIMINATED", "You were eliminated from the race.");
+                ui->SetFailRace(kEliminated, kEliminatedWhy);
             else if (_raceType == RaceType::LapKnockout)
-                ui->SetFailRace("KNOCKED OUT", "You were knocked out of the race.");
+                ui->SetFailRace(kKnockedOut, kKnockedOutWhy);
             else
-                ui->SetFailRace("TIMED OUT", "You ran out of time.");
+                ui->SetFailRace(kTimedOut, kTimedOutWhy);
         }
         if (RaceRecorder* replay = FindHook<RaceRecorder>(*scene())) replay->StopRecording();
     }
@@ -41,7 +46,8 @@ void RaceManager::KnockoutRacer(RaceEntrant* racer) {
         const char* what = _raceType == RaceType::Elimination   ? " eliminated."
                            : _raceType == RaceType::LapKnockout ? " knocked out."
                                                                 : " timed out.";
-        ui->ShowRaceInfo(racer->racerDetails.racerName + what, 2, engine::Color(1, 1, 1, 1));
+        knockoutText_.assign(racer->racerDetails.racerName).append(what);
+        ui->ShowRaceInfo(knockoutText_, 2, engine::Color(1, 1, 1, 1));
     }
 
     ChangeLayer(racer->transform(), "IgnoreCollision");

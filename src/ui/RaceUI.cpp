@@ -156,6 +156,24 @@ void RaceUI::Start() {
     ConfigureUiBasedOnRaceType();
     UpdateUIPanels();
     ApplyToWidgets();
+    KeepRoomForRaceInfo();
+}
+
+// The race's first messages ("Final Lap!", a record, a knockout and the player's fail texts) come
+// in the middle of the race.
+// Two message routines made and dropped now leave their frames in the routine frame pool, and the
+// texts get room: showing a message then, or queueing a few behind it, allocates nothing.
+void RaceUI::KeepRoomForRaceInfo() {
+    engine::Routine first = RaceInfo(0, {}), second = RaceInfo(0, {});
+    constexpr size_t kTextRoom = 64, kWaitingRoom = 4;
+    nextRaceInfo_.reserve(kTextRoom);
+    racingUI.raceInfo.text.reserve(kTextRoom);
+    failTitle.text.reserve(kTextRoom);
+    failReason.text.reserve(kTextRoom);
+    raceInfos.reserve(kWaitingRoom);
+    spareInfos_.reserve(kWaitingRoom);
+    while (raceInfos.size() + spareInfos_.size() < kWaitingRoom)
+        spareInfos_.emplace_back().reserve(kTextRoom);
 }
 
 void RaceUI::Update() {
@@ -527,16 +545,25 @@ void RaceUI::SetFailRace(const std::string& title, const std::string& reason) {
 }
 
 void RaceUI::ShowRaceInfo(const std::string& info, float time, engine::Color c) {
-    StartCoroutine(RaceInfo(info, time, c), "RaceInfo");
+    // The routine takes its text from here before its first wait, so that a message allocates no
+    // copy of it: the kept strings only grow for a longer message than any before.
+    nextRaceInfo_.assign(info);
+    StartCoroutine(RaceInfo(time, c), "RaceInfo");
 }
 
-engine::Routine RaceUI::RaceInfo(std::string info, float time, engine::Color c) {
+engine::Routine RaceUI::RaceInfo(float time, engine::Color c) {
     UiLabel& label = racingUI.raceInfo;
     if (!label.text.empty()) {
-        raceInfos.push_back(info);
+        if (spareInfos_.empty()) {
+            raceInfos.push_back(nextRaceInfo_);
+        } else {
+            raceInfos.push_back(std::move(spareInfos_.back()));
+            spareInfos_.pop_back();
+            raceInfos.back().assign(nextRaceInfo_);
+        }
         co_return;
     }
-    label.text = info;
+    label.text.assign(nextRaceInfo_);
     label.color = engine::Color(c.r, c.g, c.b, 1);
     co_await engine::WaitForSeconds{time};
     while (label.color.a > 0) {
@@ -549,9 +576,10 @@ engine::Routine RaceUI::RaceInfo(std::string info, float time, engine::Color c) 
 
 void RaceUI::CheckRaceInfoList() {
     if (raceInfos.empty()) return;
-    std::string next = raceInfos.back();
+    nextRaceInfo_.swap(raceInfos.back());
+    spareInfos_.push_back(std::move(raceInfos.back()));
     raceInfos.pop_back();
-    StartCoroutine(RaceInfo(next, 2, engine::Color(1, 1, 1, 1)), "RaceInfo");
+    StartCoroutine(RaceInfo(2, engine::Color(1, 1, 1, 1)), "RaceInfo");
 }
 
 void RaceUI::ShowDriftRaceInfo(const std::string& info, engine::Color c) {

@@ -96,6 +96,10 @@ class RaceUI : public engine::Component, public RaceHud, public DriftInfoBoard, 
     bool fadeOnExit = true;
     std::string menuScene = "Menu";
     std::vector<std::string> raceInfos;  // messages waiting for the message line
+    // Strings of messages shown, kept for the next ones to wait in; the text of the message
+    // routine being started.
+    std::vector<std::string> spareInfos_;
+    std::string nextRaceInfo_;
 
     void Awake() override;
     void Start() override;
@@ -136,7 +140,8 @@ class RaceUI : public engine::Component, public RaceHud, public DriftInfoBoard, 
     void OnRaceEvent(const RaceEvent& event) override;
     void SetFailRace(const std::string& title, const std::string& reason) override;
     void ShowRaceInfo(const std::string& info, float time, engine::Color c) override;
-    engine::Routine RaceInfo(std::string info, float time, engine::Color c);
+    engine::Routine RaceInfo(float time, engine::Color c);
+    void KeepRoomForRaceInfo();
     void CheckRaceInfoList();
     void ShowDriftRaceInfo(const std::string& info, engine::Color c) override;
     engine::Routine DriftRaceInfo(std::string info, engine::Color c);

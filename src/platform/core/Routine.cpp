@@ -9,6 +9,14 @@
 
 namespace engine {
 
+namespace {
+
+void KeepRoomForTasks(std::vector<std::unique_ptr<RoutineTask>>& list, size_t tasks) {
+    if (list.capacity() < tasks) list.reserve(2 * tasks);
+}
+
+}  // namespace
+
 void Routine::promise_type::unhandled_exception() {
     Log::Error("A timed routine threw an exception; the game stops.");
     std::abort();
@@ -103,6 +111,7 @@ void RoutineScheduler::Clear() {
         }
     tasks_.clear();
     spareTasks_.clear();
+    tasksMade_ = 0;
     timers_.clear();
 }
 
@@ -111,6 +120,12 @@ RoutineHandle RoutineScheduler::Start(Component* owner, Routine routine, std::st
     std::unique_ptr<RoutineTask> task;
     if (spareTasks_.empty()) {
         task = std::make_unique<RoutineTask>();
+        // Every task made can be running or spare at once: room for all of them in both lists,
+        // made now while making a task allocates anyway, so that a frame in which more routines
+        // end (or run) than ever before allocates nothing.
+        ++tasksMade_;
+        KeepRoomForTasks(tasks_, tasksMade_);
+        KeepRoomForTasks(spareTasks_, tasksMade_);
     } else {
         task = std::move(spareTasks_.back());
         spareTasks_.pop_back();

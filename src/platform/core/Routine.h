@@ -161,6 +161,7 @@ class RoutineScheduler {
     };
     std::vector<std::unique_ptr<RoutineTask>> tasks_;
     std::vector<std::unique_ptr<RoutineTask>> spareTasks_;  // ended tasks, reused by Start
+    size_t tasksMade_ = 0;
     std::vector<std::unique_ptr<Timer>> timers_;
     uint64_t nextId_ = 1;
     bool resuming_ = false;

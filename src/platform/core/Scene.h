@@ -80,12 +80,15 @@ class Scene {
         FindObjectsOfType(out, includeInactive);
         return out;
     }
-    // The same into `out` (emptied first), which keeps its storage: a search repeated every frame
-    // allocates nothing once the list has grown to size.
+    // The same into `out` (emptied first), which keeps its storage and has room for every such
+    // component, active or not: a search repeated every frame allocates nothing unless components
+    // of the type are made, not even when hidden ones are shown.
     template <class T>
     void FindObjectsOfType(std::vector<T*>& out, bool includeInactive = false) const {
         out.clear();
-        for (Component* c : ComponentsOfType<T>())
+        const auto& listed = ComponentsOfType<T>();
+        if (out.capacity() < listed.size()) out.reserve(listed.size());
+        for (Component* c : listed)
             if (c && !c->destroyed_ && (includeInactive || c->gameObject()->activeInHierarchy()))
                 out.push_back(dynamic_cast<T*>(c));
     }
@@ -204,6 +207,8 @@ class Scene {
     void TypeCacheRemove(Component* c);
     mutable std::unordered_map<const void*, TypeList> typeCache_;
     std::vector<Component*> pendingStart_;
+    std::vector<Component*> startList_;  // the components RunStarts goes through
+    bool starting_ = false;
     std::vector<GameObject*> pendingDestroy_;
     std::vector<Component*> pendingComponentDestroy_;
     struct Delayed {

@@ -5,14 +5,23 @@ namespace engine {
 
 void Scene::RunStarts() {
     if (pendingStart_.empty()) return;
-    std::vector<Component*> list;
+    // The list being started trades places with the pending one, and both keep their room: objects
+    // shown in the middle of a race (a panel) start without allocating. Starts that run the starts
+    // again get a list of their own.
+    std::vector<Component*> local;
+    std::vector<Component*>& list = starting_ ? local : startList_;
+    const bool outer = !starting_;
+    starting_ = true;
+    list.clear();
     list.swap(pendingStart_);
+    if (pendingStart_.capacity() < list.capacity()) pendingStart_.reserve(list.capacity());
     for (Component* c : list) {
         if (!c || c->destroyed_ || c->started_) continue;
         if (!c->enabledCalled_) continue;  // started when it is next enabled
         c->started_ = true;
         c->Start();
     }
+    if (outer) starting_ = false;
 }
 
 void Scene::RunPhase(FramePhase phase) {

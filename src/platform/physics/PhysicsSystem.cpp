@@ -458,13 +458,12 @@ void PhysicsSystem::DispatchEvents() {
     DispatchScratch local;
     DispatchScratch& scratch = dispatching_ ? local : lists_->scratch;
     std::vector<PendingEvent>& events = scratch.events;
-    KeepRoomFor(events, pairs.size());
+    MakeSlotsFor(events, std::max(pairs.size(), world_->PlannedPairs()));
     size_t count = 0;
     for (const ContactPair& p : pairs) {
         Collider* a = ColliderOf(p.a);
         Collider* b = ColliderOf(p.b);
         if (!a || !b) continue;
-        if (count == events.size()) events.emplace_back().points.reserve(kContactPointsKept);
         PendingEvent& e = events[count++];
         e.a = Ref<Collider>(a);
         e.b = Ref<Collider>(b);

@@ -294,6 +294,10 @@ std::span<const ContactPair> PhysicsWorld::Pairs() const {
     return {impl_->pairs.data(), impl_->pairCount};
 }
 
+size_t PhysicsWorld::PlannedPairs() const {
+    return impl_->PlannedPairs();
+}
+
 void PhysicsWorld::SetGravity(Vector3 g) {
     impl_->gravity = g;
 

@@ -92,6 +92,19 @@ template <typename List>
 void KeepRoomFor(List& list, size_t needed) {
     if (list.capacity() < needed) list.reserve(2 * needed + 32);
 }
+// Lists of pairs keep made slots: a list holds at least `needed`, and when it must grow, it makes
+// twice that at once, each slot with room for kContactPointsKept points.
+template <typename List>
+void MakeSlotsFor(List& list, size_t needed) {
+    if (list.size() >= needed) return;
+    const size_t made = list.size();
+    list.resize(2 * needed + 32);
+    for (size_t i = made; i < list.size(); ++i) list[i].points.reserve(kContactPointsKept);
+}
+// The slots made ahead for a world's pairs, per body: a race touches up to two pairs a body in its
+// most crowded step (a racer on the road and in a gate, racers against each other), so room for
+// four at set-up, while the racers are placed, keeps the first crowd of the race from allocating.
+constexpr size_t kPairSlotsPerBody = 4;
 
 struct RayHitData {
     ColliderId collider = 0;
@@ -112,6 +125,8 @@ class PhysicsWorld {
     // Pairs that began, went on or ended in the last step, in a stable order. Valid until the next
     // step.
     std::span<const ContactPair> Pairs() const;
+    // Pairs a step can hold without growing its lists (kPairSlotsPerBody for each body).
+    size_t PlannedPairs() const;
     // Called before each step, after drag and kinematic moves (wheel colliders hook in here).
     void SetPreStepCallback(std::function<void(float dt)> fn);
 

@@ -509,12 +509,13 @@ void PhysicsWorld::Impl::ForgetPairsOf(ColliderId id) {
 void PhysicsWorld::Impl::CollectPairs() {
     size_t used = 0;
     int count = dispatcher->getNumManifolds();
-    foundIndex.Begin(static_cast<size_t>(count));
-    KeepRoomFor(found, static_cast<size_t>(count));
+    const size_t expected = std::max(static_cast<size_t>(count), PlannedPairs());
+    foundIndex.Begin(expected);
+    MakeSlotsFor(found, expected);
     auto pairFor = [&](ColliderId a, ColliderId b, bool& fresh) -> ContactPair& {
         uint32_t& slot = foundIndex.Find(a, b, fresh);
         if (!fresh) return found[slot];
-        if (used == found.size()) found.emplace_back().points.reserve(kContactPointsKept);
+        MakeSlotsFor(found, used + 1);
         slot = static_cast<uint32_t>(used);
         ContactPair& p = found[used++];
         p.a = a;
@@ -563,11 +564,8 @@ void PhysicsWorld::Impl::CollectPairs() {
         return it != touching.end() && it->first == key;
     };
     size_t out = 0;
-    KeepRoomFor(pairs, used + touching.size());
-    auto next = [&]() -> ContactPair& {
-        if (out == pairs.size()) pairs.emplace_back().points.reserve(kContactPointsKept);
-        return pairs[out++];
-    };
+    MakeSlotsFor(pairs, std::max(used + touching.size(), PlannedPairs()));
+    auto next = [&]() -> ContactPair& { return pairs[out++]; };
     for (size_t i : order) {
         const ContactPair& f = found[i];
         ContactPair& p = next();
@@ -597,7 +595,7 @@ void PhysicsWorld::Impl::CollectPairs() {
     }
     pairCount = out;
     touching.clear();
-    KeepRoomFor(touching, current);
+    KeepRoomFor(touching, std::max(current, PlannedPairs()));
     for (size_t i = 0; i < current; ++i)
         touching.emplace_back(std::make_pair(pairs[i].a, pairs[i].b), pairs[i].trigger);
 }

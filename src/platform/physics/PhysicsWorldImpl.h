@@ -84,6 +84,7 @@ struct PhysicsWorld::Impl {
     // Wakes sleeping bodies around an object that is going away or moving (they may lose support).
     void WakeBodiesNear(const btCollisionObject* o);
     void CollectPairs();
+    size_t PlannedPairs() const { return kPairSlotsPerBody * liveBodies; }
     // The phases of a step (PhysicsWorldStep.cpp).
     void PrepareBody(BodyRec& b, float dt);
     void ForcesToVelocity(BodyRec& b, float dt);

@@ -4,6 +4,7 @@
 #include <sqlite3.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cmath>
 #include <ctime>
 #include <filesystem>
@@ -72,6 +73,12 @@ class ChangedKeys {
             keys_[count_].assign(key);
         ++count_;
     }
+    // Room for `more` keys of up to `length` bytes after the ones listed now: listing them later
+    // allocates nothing.
+    void MakeRoom(size_t more, size_t length) {
+        if (keys_.size() < count_ + more) keys_.resize(count_ + more);
+        for (size_t i = count_; i < count_ + more; ++i) keys_[i].reserve(length);
+    }
     void clear() { count_ = 0; }
     bool empty() const { return count_ == 0; }
     std::vector<std::string>::const_iterator begin() const { return keys_.begin(); }
@@ -88,6 +95,11 @@ struct Store {
     std::unordered_map<std::string, Value> values;
     // Keys changed since the last save; a key missing from `values` was deleted.
     ChangedKeys dirty;
+    // Keys the game will set later (MakeRoomFor), made ahead while unset: a node each, moved into
+    // `values` when the key is first set, and the length of the longest.
+    std::unordered_map<std::string, Value> spare;
+    std::unordered_set<std::string> roomFor;
+    size_t roomLength = 0;
     // Keys whose row in the file could not be read: they read as unset, and their row is kept aside
     // before a save overwrites it.
     std::unordered_set<std::string> unreadable;
@@ -334,10 +346,18 @@ bool Prepare(Store& s) {
                SQLITE_OK;
 }
 
+// Room in `values` for every spare node and in the changed keys for every key given to
+// MakeRoomFor, so that setting them allocates nothing.
+void KeepRoom(Store& s) {
+    s.values.reserve(s.values.size() + s.spare.size());
+    s.dirty.MakeRoom(s.roomFor.size(), s.roomLength);
+}
+
 bool Attach(Store& s, Opened& o, const std::string& path) {
     s.db = o.db;
     s.path = path;
     s.values = std::move(o.values);
+    KeepRoom(s);
     s.unreadable = std::move(o.unreadable);
     s.readOnly = o.readOnly;
     if (s.readOnly) {
@@ -404,9 +424,15 @@ template <typename T>
 void Set(const std::string& key, T value) {
     Store& s = S();
     auto it = s.values.find(key);
-    if (it != s.values.end() && std::holds_alternative<T>(it->second) && std::get<T>(it->second) == value)
-        return;
-    s.values[key] = Value{std::move(value)};
+    if (it != s.values.end()) {
+        if (std::holds_alternative<T>(it->second) && std::get<T>(it->second) == value) return;
+        it->second = Value{std::move(value)};
+    } else if (auto node = s.spare.extract(key)) {
+        node.mapped() = Value{std::move(value)};
+        s.values.insert(std::move(node));
+    } else {
+        s.values.emplace(key, Value{std::move(value)});
+    }
     s.dirty.insert(key);
 }
 
@@ -527,6 +553,14 @@ void Preferences::SetFloat(const std::string& key, float value) {
 }
 void Preferences::SetString(const std::string& key, const std::string& value) {
     Set<std::string>(key, value);
+}
+
+void Preferences::MakeRoomFor(const std::string& key) {
+    Store& s = S();
+    if (!s.values.count(key)) s.spare.try_emplace(key);
+    s.roomFor.insert(key);
+    s.roomLength = std::max(s.roomLength, key.size());
+    KeepRoom(s);
 }
 
 void Preferences::DeleteKey(const std::string& key) {

@@ -55,6 +55,11 @@ class Preferences {
     static void SetInt(const std::string& key, int value);
     static void SetFloat(const std::string& key, float value);
     static void SetString(const std::string& key, const std::string& value);
+    // Makes room for a key the game will set later (a lap record, set in the middle of a race):
+    // setting it then allocates nothing, so long as no keys other than those changed now and those
+    // given here change before a save. The key stays as it is: unset if it was, and nothing is saved
+    // for it until it is set.
+    static void MakeRoomFor(const std::string& key);
     static void DeleteKey(const std::string& key);
     static void DeleteAll();
 

@@ -126,6 +126,35 @@ TEST_F(PhysicsEvents, ACrowdOfBoxesOnTheGroundTouchesItOncePerBox) {
     EXPECT_GT(Count(journal, "Ground:CollisionStay:Box"), 5 * boxes);
 }
 
+TEST_F(PhysicsEvents, OneBodyTouchingMorePairsThanItsListsPlannedForLosesNoneOfThem) {
+    // The lists of pairs are made ahead for a few pairs a body: one plate lying on 120 posts is a
+    // crowd far bigger, and every post's pair still comes with its four contact points.
+    const int posts = 120;
+    std::vector<EventLog*> postLogs;
+    for (int i = 0; i < posts; ++i) {
+        GameObject* p = world.Create("Post");
+        p->transform()->SetPosition(
+            {2.0f * static_cast<float>(i % 12), -0.5f, 2.0f * static_cast<float>(i / 12)});
+        p->AddComponent<BoxCollider>()->size = {1, 1, 1};
+        postLogs.push_back(p->AddComponent<EventLog>());
+        postLogs.back()->journal = &journal;
+    }
+    GameObject* plate = world.Create("Plate");
+    plate->transform()->SetPosition({11, 0.25f, 9});
+    plate->AddComponent<BoxCollider>()->size = {26, 0.5f, 22};
+    plate->AddComponent<Rigidbody>();
+    plate->AddComponent<EventLog>()->journal = &journal;
+    for (int i = 0; i < 10; ++i) world.Frame();
+    EXPECT_EQ(Count(journal, "Post:CollisionEnter:Plate"), posts);
+    EXPECT_EQ(Count(journal, "Plate:CollisionEnter:Post"), posts);
+    EXPECT_EQ(Count(journal, "Post:CollisionExit:Plate"), 0);
+    EXPECT_GT(Count(journal, "Post:CollisionStay:Plate"), 5 * posts);
+    for (EventLog* log : postLogs) {
+        ASSERT_EQ(log->lastCollision.contacts.size(), 4u);
+        for (const ContactPoint& c : log->lastCollision.contacts) EXPECT_NEAR(c.point.y, 0, 0.05f);
+    }
+}
+
 TEST_F(PhysicsEvents, StaticTriggerMadeThisFrameCatchesBodyStartingInside) {
     MakeGate();
     MakeRacer({0, 0, 0}, {0, 0, 0});

@@ -210,6 +210,57 @@ TEST_F(StoreTest, EachSaveWritesItsOwnChangesWhateverCameBefore) {
     EXPECT_EQ(Preferences::GetString("f"), "six");
 }
 
+// Room made ahead for keys (a track's lap record) changes nothing that is read or saved: such a key
+// stays unset and unsaved until it is set, and then it is saved like any other, with exactly the
+// other changes of its save.
+TEST_F(StoreTest, RoomMadeForKeysChangesNothingUntilTheyAreSet) {
+    const std::string path = PathOf("room.db");
+    const std::string record = "BestTimeFloatARoomMadeAheadForThisTrack";
+    auto reopen = [&] {
+        Preferences::Close();
+        Preferences::DeleteAll();  // forget the memory copy: what follows is read from the file
+        ASSERT_TRUE(Preferences::Open(path));
+    };
+    ASSERT_TRUE(Preferences::Open(path));
+    Preferences::SetInt("kept", 7);
+    ASSERT_TRUE(Preferences::Save());
+    Preferences::Close();
+    Preferences::DeleteAll();
+
+    // Room made in memory only, then a file is opened that holds one of the keys.
+    Preferences::MakeRoomFor(record);
+    Preferences::MakeRoomFor("kept");
+    ASSERT_TRUE(Preferences::Open(path));
+    EXPECT_FALSE(Preferences::HasKey(record));
+    EXPECT_FLOAT_EQ(Preferences::GetFloat(record, -1), -1);
+    EXPECT_EQ(Preferences::GetInt("kept"), 7);
+    EXPECT_FALSE(Preferences::HasUnsavedChanges());
+    Preferences::MakeRoomFor(record);  // again, with the file open
+    EXPECT_FALSE(Preferences::HasUnsavedChanges());
+    ASSERT_TRUE(Preferences::Save());
+    reopen();
+    EXPECT_FALSE(Preferences::HasKey(record));
+
+    Preferences::MakeRoomFor(record);
+    Preferences::SetFloat(record, 61.5f);
+    Preferences::SetInt("other", 3);
+    EXPECT_TRUE(Preferences::HasUnsavedChanges());
+    ASSERT_TRUE(Preferences::Save());
+    reopen();
+    EXPECT_EQ(Preferences::GetFloat(record), 61.5f);
+    EXPECT_EQ(Preferences::GetInt("other"), 3);
+    EXPECT_EQ(Preferences::GetInt("kept"), 7);
+
+    // Deleted with room made for it again: it stays deleted.
+    Preferences::DeleteKey(record);
+    Preferences::MakeRoomFor(record);
+    EXPECT_FALSE(Preferences::HasKey(record));
+    ASSERT_TRUE(Preferences::Save());
+    reopen();
+    EXPECT_FALSE(Preferences::HasKey(record));
+    EXPECT_EQ(Preferences::GetInt("other"), 3);
+}
+
 TEST_F(StoreTest, OpenCreatesFoldersAndReplacesTheMemoryOnlyValues) {
     EXPECT_FALSE(Preferences::IsOpen());
     Preferences::SetInt("memoryOnly", 1);
