@@ -129,7 +129,11 @@ class Component : public Object {
   private:
     friend class GameObject;
     friend class Scene;
+    friend class RoutineScheduler;
     GameObject* gameObject_ = nullptr;  // the owner; a component never outlives it
+    // Routines started for it and not collected yet (never fewer): stopping the routines of a
+    // component without any (every brake light switched on or off) looks at no other racer's.
+    uint32_t routineTasks_ = 0;
     bool enabled_ = true;
     bool awoken_ = false;
     bool started_ = false;

@@ -133,6 +133,7 @@ RoutineHandle RoutineScheduler::Start(Component* owner, Routine routine, std::st
     }
     task->id = nextId_++;
     task->owner = owner;
+    if (owner) ++owner->routineTasks_;
     task->name = std::move(name);
     task->root = routine.release();
     task->leaf = task->root;
@@ -175,6 +176,9 @@ void RoutineScheduler::Stop(const Component* owner, const std::string& name) {
 }
 
 void RoutineScheduler::StopAll(const Component* owner) {
+    // Nothing of its own to stop. A task whose owner is gone (the other kind the walk below stops)
+    // never runs again anyway: the next frame's resume ends it.
+    if (owner && owner->routineTasks_ == 0) return;
     for (auto& t : tasks_) {
         // A task whose owner is already gone reads an empty ref; match on either.
         if (t->owner.get() == owner || (!t->owner && !t->finished)) {
@@ -281,6 +285,7 @@ void RoutineScheduler::Collect() {
         if (tasks_[i]->finished && !tasks_[i]->running) {
             if (tasks_[i]->root) tasks_[i]->root.destroy();
             tasks_[i]->root = {};
+            if (Component* owner = tasks_[i]->owner.get()) --owner->routineTasks_;
             spareTasks_.push_back(std::move(tasks_[i]));
             continue;
         }
