@@ -122,6 +122,38 @@ TEST(Routines, DisabledComponentKeepsRoutinesDeactivationStopsThem) {
     EXPECT_EQ(cap.Count(LogLevel::Warning), 1);
 }
 
+// A component whose routines have all ended stops nothing when it is switched off (a brake light
+// going on and off all race), while one that started new routines after its old ones ended still
+// has them stopped, and the neighbours' routines run on throughout.
+TEST(Routines, DeactivationAfterRoutinesEndedStillStopsTheNewOnesAndNoOneElses) {
+    HeadlessWorld w;
+    GameObject* lightObject = w.Create("light");
+    auto* light = lightObject->AddComponent<Runner>();
+    auto* neighbour = w.Create("neighbour")->AddComponent<Runner>();
+    neighbour->StartCoroutine(neighbour->Frames(100));
+    light->StartCoroutine(light->Frames(1));
+    light->StartCoroutine(light->Frames(2));
+    w.Frames(4);  // both of the light's routines have ended and been collected
+    EXPECT_EQ(light->ticks, 3);
+    for (int i = 0; i < 3; ++i) {
+        lightObject->SetActive(false);
+        lightObject->SetActive(true);
+    }
+    w.Frame();
+    EXPECT_EQ(neighbour->ticks, 5);
+
+    light->StartCoroutine(light->Frames(100));
+    light->StartCoroutine(light->Frames(1));
+    w.Frames(2);  // the short one has ended; the long one runs
+    EXPECT_EQ(light->ticks, 6);
+    lightObject->SetActive(false);
+    lightObject->SetActive(true);
+    w.Frames(3);
+    EXPECT_EQ(light->ticks, 6) << "the routine that was still running was stopped";
+    EXPECT_EQ(neighbour->ticks, 10);
+    EXPECT_EQ(w.scene().routines().RunningCount(), 1);
+}
+
 TEST(Routines, EndOfFrameWaitResumesAfterLateUpdateOfTheSameFrame) {
     HeadlessWorld w;
     auto* r = w.Create("r")->AddComponent<Runner>();
