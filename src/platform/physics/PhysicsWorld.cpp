@@ -93,6 +93,27 @@ ColliderId PhysicsWorld::Impl::ColliderOf(const btCollisionObject* o, int childI
     return b->solids.front();
 }
 
+namespace {
+const HeightBounds* FieldBounds(const PhysicsWorld::Impl& w, const btCollisionObject* o) {
+    if (o->getUserIndex() != PhysicsWorld::Impl::kColliderObject ||
+        o->getCollisionShape()->getShapeType() != TERRAIN_SHAPE_PROXYTYPE)
+        return nullptr;
+    const PhysicsWorld::Impl::ColliderRec* c = w.Collider(static_cast<ColliderId>(o->getUserIndex2()));
+    return c && c->shape.get() == o->getCollisionShape() ? c->heightBounds.get() : nullptr;
+}
+}  // namespace
+
+bool PhysicsWorld::Impl::ClearAboveField(const btCollisionObject* o, const btVector3& lo,
+                                         const btVector3& hi) const {
+    const HeightBounds* b = FieldBounds(*this, o);
+    return b && b->Above(o->getWorldTransform(), lo, hi);
+}
+bool PhysicsWorld::Impl::ClearAboveField(const btCollisionObject* o, const btVector3& from,
+                                         const btVector3& to, float fraction) const {
+    const HeightBounds* b = FieldBounds(*this, o);
+    return b && b->Above(o->getWorldTransform(), from, to, fraction);
+}
+
 btTransform PhysicsWorld::Impl::ComTransform(const BodyRec& b, Vector3 position, Quaternion rotation) const {
     Quaternion q = rotation.normalized();
     return ToBt(position + q * b.com, q);

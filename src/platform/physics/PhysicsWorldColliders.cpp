@@ -125,6 +125,8 @@ bool BuildShape(PhysicsWorld::Impl::ColliderRec& c) {
             // cells: a racer's level sensor rays run close over the banks beside the road, above
             // most of their cells but not above Bullet's default chunks of sixteen.
             shape->buildAccelerator(kTerrainChunkCells);
+            c.heightBounds = std::make_unique<HeightBounds>();
+            c.heightBounds->Build(h->heights, h->resolution, h->size.x * cell, h->size.z * cell, minH, maxH);
             // Bullet centres the field on its bounds; our origin is its corner at height 0.
             c.shapeOffset.setOrigin(btVector3(h->size.x * 0.5f, (minH + maxH) * 0.5f, h->size.z * 0.5f));
             c.shape = std::move(shape);
@@ -435,6 +437,9 @@ void RayTestObject(const PhysicsWorld::Impl& w, btCollisionObject* o, const btTr
             ? w.Collider(static_cast<ColliderId>(o->getUserIndex2()))
             : nullptr;
     if (!c || !c->rayTree || c->shape.get() != shape) {
+        // Hits at or beyond the nearest so far count for nothing: a height field the ray passes
+        // above until there is not tested.
+        if (w.ClearAboveField(o, cb.from, cb.to, cb.all ? 1.0f : cb.m_closestHitFraction)) return;
         btCollisionWorld::rayTestSingle(from, to, o, shape, o->getWorldTransform(), cb);
         return;
     }

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "platform/physics/BulletConvert.h"
+#include "platform/physics/HeightBounds.h"
 #include "platform/physics/MeshRayTree.h"
 #include "platform/physics/PairIndex.h"
 #include "platform/physics/PhysicsWorld.h"
@@ -29,7 +30,8 @@ struct PhysicsWorld::Impl {
         ColliderDesc desc;
         std::unique_ptr<btCollisionShape> shape;
         std::unique_ptr<btTriangleIndexVertexArray> meshInterface;
-        std::unique_ptr<MeshRayTree> rayTree;  // a static mesh's triangle tree, which its shape uses
+        std::unique_ptr<MeshRayTree> rayTree;        // a static mesh's triangle tree, which its shape uses
+        std::unique_ptr<HeightBounds> heightBounds;  // a height field's highest posts, for rays and sweeps
         // Static colliders and triggers are collision objects of their own; a body's solid colliders
         // are children of its compound shape instead.
         std::unique_ptr<btCollisionObject> object;
@@ -71,6 +73,11 @@ struct PhysicsWorld::Impl {
     }
     BodyId OwnerBody(const btCollisionObject* o) const;
     ColliderId ColliderOf(const btCollisionObject* o, int childIndex) const;
+    // The object is a static height field that the world box lo..hi (or the segment from..to as far
+    // as `fraction`) stays clear above: nothing of it can be met there.
+    bool ClearAboveField(const btCollisionObject* o, const btVector3& lo, const btVector3& hi) const;
+    bool ClearAboveField(const btCollisionObject* o, const btVector3& from, const btVector3& to,
+                         float fraction) const;
 
     btTransform ComTransform(const BodyRec& b, Vector3 position, Quaternion rotation) const;
     void RebuildCompound(BodyRec& b);
