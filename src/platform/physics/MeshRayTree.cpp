@@ -98,6 +98,42 @@ void MeshRayTree::Build(btBvhTriangleMeshShape& shape) {
         grids_.emplace_back();
         BuildGrid(grids_.back(), cell, loX, loZ, hiX, hiZ);
     }
+    if (!grids_.empty()) BuildTops(grids_.back());
+}
+
+void MeshRayTree::BuildTops(Grid& g) const {
+    g.tops.assign(static_cast<size_t>(g.width) * static_cast<size_t>(g.depth), -1e30f);
+    for (int i = 0; i < m_curNodeIndex; ++i) {
+        const btQuantizedBvhNode& n = m_quantizedContiguousNodes[i];
+        if (!n.isLeafNode()) continue;
+        const btVector3& lo = bounds_[2 * i];
+        const btVector3& hi = bounds_[2 * i + 1];
+        const int x0 = CellOf(lo.x() - margin_, g.originX, g.cell, g.width);
+        const int x1 = CellOf(hi.x() + margin_, g.originX, g.cell, g.width);
+        const int z0 = CellOf(lo.z() - margin_, g.originZ, g.cell, g.depth);
+        const int z1 = CellOf(hi.z() + margin_, g.originZ, g.cell, g.depth);
+        for (int z = z0; z <= z1; ++z)
+            for (int x = x0; x <= x1; ++x) {
+                float& top = g.tops[static_cast<size_t>(z * g.width + x)];
+                top = std::max(top, hi.y());
+            }
+    }
+}
+
+bool MeshRayTree::Above(const btVector3& lo, const btVector3& hi) const {
+    if (grids_.empty() || grids_.back().tops.empty()) return false;
+    const Grid& g = grids_.back();
+    if (!(lo.x() <= hi.x() && lo.z() <= hi.z()) || !std::isfinite(lo.y()) ||
+        !std::isfinite(hi.x() - lo.x()) || !std::isfinite(hi.z() - lo.z()))
+        return false;
+    const int x0 = CellOf(lo.x() - margin_, g.originX, g.cell, g.width);
+    const int x1 = CellOf(hi.x() + margin_, g.originX, g.cell, g.width);
+    const int z0 = CellOf(lo.z() - margin_, g.originZ, g.cell, g.depth);
+    const int z1 = CellOf(hi.z() + margin_, g.originZ, g.cell, g.depth);
+    for (int z = z0; z <= z1; ++z)
+        for (int x = x0; x <= x1; ++x)
+            if (!(lo.y() > g.tops[static_cast<size_t>(z * g.width + x)] + margin_ + kClearance)) return false;
+    return true;
 }
 
 void MeshRayTree::BuildGrid(Grid& g, float cell, float loX, float loZ, float hiX, float hiZ) const {

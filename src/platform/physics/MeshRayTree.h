@@ -31,14 +31,22 @@ ATTRIBUTE_ALIGNED16(class) MeshRayTree final : public btOptimizedBvh {
     void Raycast(btBvhTriangleMeshShape & shape, btTriangleCallback & callback, const btVector3& from,
                  const btVector3& to) const;
 
+    // The box lo..hi (in the mesh's frame) lies clear above every triangle under it: a sweep there
+    // cannot meet the mesh. False whenever that is not sure.
+    bool Above(const btVector3& lo, const btVector3& hi) const;
+
   private:
+    // Height left between a box and the highest triangle under it, for rounding in Bullet's tests.
+    static constexpr float kClearance = 0.05f;
     struct Grid {
         float cell = 0, originX = 0, originZ = 0;
         int width = 0, depth = 0;
         std::vector<uint32_t> start;  // per block, where its runs begin in runs (+1 at the end)
         std::vector<uint32_t> runs;   // pairs: first node, one past the last
+        std::vector<float> tops;      // per cell, the highest leaf bound reaching it (coarsest grid only)
     };
     void BuildGrid(Grid & grid, float cell, float loX, float loZ, float hiX, float hiZ) const;
+    void BuildTops(Grid & grid) const;
     // The runs of the finest block the ray fits in; false when it fits in none.
     bool Runs(const btVector3& from, const btVector3& to, const uint32_t*& first, const uint32_t*& last)
         const;

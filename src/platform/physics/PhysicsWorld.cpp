@@ -103,10 +103,19 @@ const HeightBounds* FieldBounds(const PhysicsWorld::Impl& w, const btCollisionOb
 }
 }  // namespace
 
-bool PhysicsWorld::Impl::ClearAboveField(const btCollisionObject* o, const btVector3& lo,
-                                         const btVector3& hi) const {
-    const HeightBounds* b = FieldBounds(*this, o);
-    return b && b->Above(o->getWorldTransform(), lo, hi);
+bool PhysicsWorld::Impl::ClearAbove(const btCollisionObject* o, const btVector3& lo,
+                                    const btVector3& hi) const {
+    if (const HeightBounds* b = FieldBounds(*this, o)) return b->Above(o->getWorldTransform(), lo, hi);
+    // A static mesh with a tree of ours, not turned: its frame is the world's moved.
+    if (o->getUserIndex() != kColliderObject ||
+        o->getCollisionShape()->getShapeType() != TRIANGLE_MESH_SHAPE_PROXYTYPE)
+        return false;
+    const ColliderRec* c = Collider(static_cast<ColliderId>(o->getUserIndex2()));
+    const btTransform& pose = o->getWorldTransform();
+    if (!c || !c->rayTree || c->shape.get() != o->getCollisionShape() ||
+        pose.getBasis() != btMatrix3x3::getIdentity())
+        return false;
+    return c->rayTree->Above(lo - pose.getOrigin(), hi - pose.getOrigin());
 }
 bool PhysicsWorld::Impl::ClearAboveField(const btCollisionObject* o, const btVector3& from,
                                          const btVector3& to, float fraction) const {

@@ -73,9 +73,9 @@ struct PhysicsWorld::Impl {
     }
     BodyId OwnerBody(const btCollisionObject* o) const;
     ColliderId ColliderOf(const btCollisionObject* o, int childIndex) const;
-    // The object is a static height field that the world box lo..hi (or the segment from..to as far
-    // as `fraction`) stays clear above: nothing of it can be met there.
-    bool ClearAboveField(const btCollisionObject* o, const btVector3& lo, const btVector3& hi) const;
+    // The object is a static height field or mesh that the world box lo..hi stays clear above (a
+    // height field also the segment from..to as far as `fraction`): nothing of it can be met there.
+    bool ClearAbove(const btCollisionObject* o, const btVector3& lo, const btVector3& hi) const;
     bool ClearAboveField(const btCollisionObject* o, const btVector3& from, const btVector3& to,
                          float fraction) const;
 

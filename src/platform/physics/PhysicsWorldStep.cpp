@@ -189,7 +189,7 @@ void PhysicsWorld::Impl::SweepFastBodies(float dt) {
             hi.setMax(endHi);
             bool swept = rays.InBox(*world, lo, hi, [&](btCollisionObject* o) {
                 if (cb.m_closestHitFraction <= 0 || !cb.needsCollision(o->getBroadphaseHandle())) return;
-                if (ClearAboveField(o, lo, hi)) return;
+                if (ClearAbove(o, lo, hi)) return;
                 btCollisionWorld::objectQuerySingle(convex, from, to, o, o->getCollisionShape(),
                                                     o->getWorldTransform(), cb, 0);
             });

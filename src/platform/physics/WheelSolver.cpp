@@ -29,9 +29,12 @@ float Dot(Vector3 a, Vector3 b) {
 
 // Grip bound for a slip: the peak while the tyre still grips (the soft constraint then gives the
 // linear part of the curve by itself), the falling curve once it has broken away.
+float GripPeak(const WheelFrictionCurve& curve) {
+    return std::max(0.0f, curve.extremumValue * std::max(0.0f, curve.stiffness));
+}
 float GripLimit(const WheelFrictionCurve& curve, float slip) {
     float s = std::fabs(slip);
-    if (s <= curve.extremumSlip) return std::max(0.0f, curve.extremumValue * std::max(0.0f, curve.stiffness));
+    if (s <= curve.extremumSlip) return GripPeak(curve);
     return curve.Evaluate(s);
 }
 
@@ -85,7 +88,7 @@ using bullet::ToBt;
     float ref = std::max({std::fabs(vf), std::fabs(c.omega * c.radius), kSlipSpeedFloor});
     float beta = c.forwardStiffness * c.normalImpulse / ref;
     float dF = (-beta * slipSpeed - c.forwardImpulse) / (1 + beta * c.reach);
-    float limitF = GripLimit(c.wheel->forwardFriction, slipSpeed / ref) * c.grip * c.normalImpulse;
+    float limitF = c.forwardGrip.Limit(slipSpeed / ref) * c.grip * c.normalImpulse;
     float jf = std::clamp(c.forwardImpulse + dF, -limitF, limitF);
     Push(c, c.forward * (jf - c.forwardImpulse));
     c.omega -= (jf - c.forwardImpulse) * c.radius / c.inertia;
@@ -101,7 +104,7 @@ using bullet::ToBt;
     float dS = (-betaS * vs - c.sideImpulse) / (1 + betaS / c.massSide);
     float ratio = vs / refS;
     float slipAngle = std::fabs(ratio) < c.tanSideExtremum ? 0.0f : std::atan(ratio);
-    float limitS = GripLimit(c.wheel->sidewaysFriction, slipAngle) * c.grip * c.normalImpulse;
+    float limitS = c.sideGrip.Limit(slipAngle) * c.grip * c.normalImpulse;
     float js = std::clamp(c.sideImpulse + dS, -limitS, limitS);
     Push(c, c.side * (js - c.sideImpulse));
     c.sideImpulse = js;
@@ -342,6 +345,8 @@ void WheelSolver::Step(PhysicsSystem& system, const std::vector<WheelCollider*>&
         c.forwardStiffness = SlipStiffness(w.forwardFriction) * c.grip;
         c.sideStiffness = SlipStiffness(w.sidewaysFriction) * c.grip;
         c.reach = 1 / c.massForward + c.radius * c.radius / c.inertia;
+        c.forwardGrip = {&w.forwardFriction, w.forwardFriction.extremumSlip, GripPeak(w.forwardFriction)};
+        c.sideGrip = {&w.sidewaysFriction, w.sidewaysFriction.extremumSlip, GripPeak(w.sidewaysFriction)};
     }
     SolveRounds();
     // The world wakes a body it pushes; once per body here does the same.

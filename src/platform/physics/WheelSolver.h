@@ -3,12 +3,14 @@
 // rounds of impulses, so that the result stays stable at a 0.02 s step with stiff springs.
 #pragma once
 
+#include <cmath>
 #include <cstdint>
 #include <cstring>
 #include <vector>
 
 #include "platform/math/Vector.h"
 #include "platform/physics/PhysicsWorld.h"
+#include "platform/physics/WheelCollider.h"
 
 #include <LinearMath/btVector3.h>
 
@@ -18,7 +20,6 @@ namespace engine {
 
 class PhysicsSystem;
 class Rigidbody;
-class WheelCollider;
 
 class WheelSolver {
   public:
@@ -30,6 +31,16 @@ class WheelSolver {
     uint64_t rounds() const { return rounds_; }
 
   private:
+    // A friction curve's grip bound for a slip as the rounds ask for it, the peak (below the
+    // extremum) worked out once a step.
+    struct Grip {
+        const WheelFrictionCurve* curve = nullptr;
+        float extremumSlip = 0, peak = 0;
+        float Limit(float slip) const {
+            float s = std::fabs(slip);
+            return s <= extremumSlip ? peak : curve->Evaluate(s);
+        }
+    };
     struct Contact {
         WheelCollider* wheel = nullptr;
         BodyId body = 0;
@@ -49,6 +60,7 @@ class WheelSolver {
         // Fixed for the step: the spring's parts, the brake's limit, the grip's slopes.
         float soft = 0, springImpulse = 0, normalDivisor = 1, maxBrake = 0;
         float forwardStiffness = 0, sideStiffness = 0, reach = 0;
+        Grip forwardGrip, sideGrip;
     };
     // The body a wheel works on, looked up again only when bodies or the wheel's hierarchy change.
     Rigidbody* BodyOf(PhysicsSystem& system, WheelCollider& w);

@@ -3,6 +3,7 @@
 // through the world, scaled or not.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <memory>
 #include <random>
@@ -104,6 +105,51 @@ TEST(MeshRayTreeTest, OffersTheSameTrianglesInTheSameOrderAsBulletsOwnRayTest) {
         // The rays do reach the mesh: the comparison is not between two empty lists.
         EXPECT_GT(hits, 400) << k.name;
     }
+}
+
+// A box the tree calls clear above the mesh has no triangle of it at or above its bottom among
+// those Bullet finds under it (a sweep there cannot meet the mesh); and the tree does call boxes
+// just over the road clear, but not boxes reaching down to it or under the bridge.
+TEST(MeshRayTreeTest, BoxesClearAboveMeetNoTriangle) {
+    auto mesh = Ribbons();
+    btTriangleIndexVertexArray triangles(static_cast<int>(mesh->indices.size() / 3), mesh->indices.data(),
+                                         3 * sizeof(int), static_cast<int>(mesh->vertices.size()),
+                                         &mesh->vertices.data()->x, sizeof(Vector3));
+    btBvhTriangleMeshShape shape(&triangles, true, false);
+    MeshRayTree tree;
+    tree.Build(shape);
+    struct Highest final : btTriangleCallback {
+        float top = -1e30f;
+        void processTriangle(btVector3* t, int, int) override {
+            for (int i = 0; i < 3; ++i) top = std::max(top, t[i].y());
+        }
+    };
+    std::mt19937 random(3);
+    auto uniform = [&](float lo, float hi) { return std::uniform_real_distribution<float>(lo, hi)(random); };
+    int clear = 0;
+    for (int i = 0; i < 6000; ++i) {
+        float t = uniform(0, 300);
+        const btVector3 lo(2 * t + uniform(-3, 3), 2 * std::sin(t * 0.05f) + uniform(-0.5f, 1.5f),
+                           40 * std::sin(t * 0.02f) + uniform(-8, 8));
+        const btVector3 hi = lo + btVector3(uniform(0.2f, 3), uniform(0.2f, 1.5f), uniform(0.2f, 3));
+        if (!tree.Above(lo, hi)) continue;
+        ++clear;
+        Highest under;
+        shape.processAllTriangles(&under, lo, hi);
+        ASSERT_LT(under.top, lo.y()) << "box " << i;
+    }
+    EXPECT_GT(clear, 1000);
+    // On the serpentine at x = 100 (height 2 sin(2.5), about 1.2 m): half a metre over it is clear
+    // (the cells hold the rising ribbon beside), touching it is not; under the bridge (6 m up) at
+    // its crossing nothing is clear.
+    const float road = 2 * std::sin(2.5f);
+    const float z = 40 * std::sin(1.0f);
+    EXPECT_TRUE(tree.Above(btVector3(99, road + 0.5f, z - 1), btVector3(101, road + 1, z + 1)));
+    EXPECT_FALSE(tree.Above(btVector3(99, road + 0.01f, z - 1), btVector3(101, road + 1, z + 1)));
+    const float crossing = 40 * std::sin(150 * 0.02f);
+    EXPECT_FALSE(tree.Above(btVector3(299, 3, crossing - 1), btVector3(301, 4, crossing + 1)));
+    const float nan = std::nanf("");
+    EXPECT_FALSE(tree.Above(btVector3(nan, 50, 0), btVector3(1, 51, 1)));
 }
 
 TEST(MeshRayTreeTest, RaysMeetStaticMeshCollidersScaledOrNot) {
