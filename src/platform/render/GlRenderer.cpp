@@ -93,14 +93,33 @@ GlRenderer::~GlRenderer() {
     if (uiIbo_) glDeleteBuffers(1, &uiIbo_);
 }
 
-bool GlRenderer::Init() {
+bool GlRenderer::BuildScenePrograms(ScenePrograms& set, bool vertexLight) {
     static const char* labels[] = {"Lit",        "Unlit", "VertexColor", "Sky",           "TerrainSplat",
                                    "Reflective", "Text",  "SkinnedLit",  "SkinnedLitOne", "SkinnedLitTwo"};
     bool ok = true;
-    for (int i = 0; i < static_cast<int>(scene_.size()); ++i) {
-        glsl::Source s = glsl::Scene(i);
-        ok = scene_[i].Build(labels[i], s.vertex, s.fragment, gles_) && ok;
+    for (int i = 0; i < static_cast<int>(set.size()); ++i) {
+        glsl::Source s = glsl::Scene(i, vertexLight);
+        ok = set[static_cast<size_t>(i)].Build(labels[i], s.vertex, s.fragment, gles_) && ok;
     }
+    for (GlProgram& p : set) {
+        if (!p.valid()) continue;
+        p.Use();
+        p.Set("u_mainTex", kUnitMain);
+        p.Set("u_shadowMap", kUnitShadow);
+        p.Set("u_reflectionTex", kUnitReflection);
+        p.Set("u_control", kUnitControl);
+        p.Set("u_splat0", kUnitSplat0);
+        p.Set("u_splat1", kUnitSplat0 + 1);
+        p.Set("u_splat2", kUnitSplat0 + 2);
+        p.Set("u_splat3", kUnitSplat0 + 3);
+    }
+    glUseProgram(0);
+    current_ = nullptr;
+    return ok;
+}
+
+bool GlRenderer::Init() {
+    bool ok = BuildScenePrograms(pixelLit_, false);
     auto build = [&](GlProgram& p, const char* label, glsl::Source s) {
         ok = p.Build(label, s.vertex, s.fragment, gles_) && ok;
     };
@@ -116,17 +135,6 @@ bool GlRenderer::Init() {
     build(radial_, "RadialBlur", glsl::RadialBlur());
     if (!ok) return false;
 
-    for (GlProgram& p : scene_) {
-        p.Use();
-        p.Set("u_mainTex", kUnitMain);
-        p.Set("u_shadowMap", kUnitShadow);
-        p.Set("u_reflectionTex", kUnitReflection);
-        p.Set("u_control", kUnitControl);
-        p.Set("u_splat0", kUnitSplat0);
-        p.Set("u_splat1", kUnitSplat0 + 1);
-        p.Set("u_splat2", kUnitSplat0 + 2);
-        p.Set("u_splat3", kUnitSplat0 + 3);
-    }
     for (GlProgram* p : {&ui_, &copy_, &bright_, &blur_, &radial_}) {
         p->Use();
         p->Set("u_tex", 0);
@@ -572,16 +580,22 @@ void GlRenderer::SetFrameUniforms(const CameraSetup& cs, const LightSetup& light
                                                                     : 3;
     Vector4 fog(static_cast<float>(fogMode), RenderSettings::fogDensity, RenderSettings::fogStartDistance,
                 RenderSettings::fogEndDistance);
-    for (int i = 0; i < static_cast<int>(scene_.size()); ++i) {
+    const bool perPixel = QualitySettings::pixelLightCount() > 0;
+    if (!perPixel && !vertexLitBuilt_) {
+        vertexLitBuilt_ = true;
+        BuildScenePrograms(vertexLit_, true);
+    }
+    scene_ = perPixel ? &pixelLit_ : &vertexLit_;
+    for (int i = 0; i < static_cast<int>(scene_->size()); ++i) {
         if (i == static_cast<int>(ShaderProgram::Sky)) continue;
-        GlProgram& p = scene_[i];
+        GlProgram& p = (*scene_)[static_cast<size_t>(i)];
         p.Use();
         p.Set("u_viewProj", cs.viewProj);
         p.Set("u_cameraPos", cs.position);
         p.Set("u_sunDir", light.toSun.normalized());
         p.Set("u_sunColor", light.sunColor);
         p.Set("u_ambient", light.ambient);
-        p.Set("u_perPixel", QualitySettings::pixelLightCount() > 0 ? 1 : 0);
+        p.Set("u_perPixel", perPixel ? 1 : 0);
         p.Set("u_shadowStrength", light.shadowStrength);
         p.Set("u_shadowMatrix", light.shadowMatrix);
         p.Set("u_fogColor", RenderSettings::fogColor);
@@ -598,7 +612,7 @@ void GlRenderer::Draw(const DrawItem& item, const LightSetup& light) {
     bool skinned = !item.skin.empty() && shader->program == ShaderProgram::Lit;
     static constexpr int kSkinnedPrograms[] = {glsl::kSkinnedOneBone, glsl::kSkinnedTwoBones,
                                                static_cast<int>(ShaderProgram::SkinnedLit)};
-    GlProgram& prog = skinned ? scene_[static_cast<size_t>(kSkinnedPrograms[SkinVariant(*item.mesh)])]
+    GlProgram& prog = skinned ? (*scene_)[static_cast<size_t>(kSkinnedPrograms[SkinVariant(*item.mesh)])]
                               : ProgramFor(shader->program);
     if (!prog.valid() || shader->program == ShaderProgram::Sky) return;
     GlMesh* gm = GlResources::Prepare(*item.mesh);

@@ -101,7 +101,10 @@ class GlRenderer {
     // Draws the full-screen triangle with the program in use into a rectangle of a framebuffer.
     void FullscreenPass(GLuint destFbo, int x, int y, int w, int h);
     Mesh* Scratch();
-    GlProgram& ProgramFor(ShaderProgram p) { return scene_[static_cast<int>(p)]; }
+    using ScenePrograms = std::array<GlProgram, glsl::kScenePrograms>;
+    // Compiles a set of scene programs and points their samplers at the renderer's texture units.
+    bool BuildScenePrograms(ScenePrograms& set, bool vertexLight);
+    GlProgram& ProgramFor(ShaderProgram p) { return (*scene_)[static_cast<int>(p)]; }
     // The skinned programs for a mesh's bone influences: 0 one bone, 1 two, 2 up to four.
     static int SkinVariant(const Mesh& mesh);
     // Binds the texture (white when null) to a unit; returns its GL name.
@@ -109,7 +112,11 @@ class GlRenderer {
     void ApplyState(BlendMode blend, bool zWrite, bool cull);
 
     bool gles_;
-    std::array<GlProgram, glsl::kScenePrograms> scene_;
+    // The scene programs that light per pixel, and the ones that light per vertex (built the first
+    // time a camera draws with no pixel lights); `scene_` is the set the camera being drawn uses.
+    ScenePrograms pixelLit_, vertexLit_;
+    ScenePrograms* scene_ = &pixelLit_;
+    bool vertexLitBuilt_ = false;
     std::array<GlProgram, 3> shadowSkinned_;  // one, two and four bones a vertex
     GlProgram shadow_, ui_, copy_, bright_, blur_, sunMask_, radial_;
     GlProgram* current_ = nullptr;

@@ -21,6 +21,17 @@
 
 namespace engine {
 
+namespace {
+
+// Whether every material of the renderer draws front faces only.
+bool OneSided(const Renderer& r) {
+    for (const auto& m : r.sharedMaterials)
+        if (m && m->shader() && m->shader()->cull == CullMode::Off) return false;
+    return true;
+}
+
+}  // namespace
+
 void GlRenderer::ShadowPass(const CameraSetup& cs, const std::vector<Renderer*>& casters, LightSetup& light) {
     light.shadows = false;
     const QualityLevel& q = QualitySettings::current();
@@ -60,6 +71,11 @@ void GlRenderer::ShadowPass(const CameraSetup& cs, const std::vector<Renderer*>&
     glClear(GL_DEPTH_BUFFER_BIT);
     glDisable(GL_BLEND);
     glDisable(GL_CULL_FACE);
+    // The sun's view winds front faces clockwise, as a camera's does (a mirror's camera does not
+    // turn the sun's view over).
+    glCullFace(GL_BACK);
+    glFrontFace(GL_CW);
+    bool culling = false;
     glEnable(GL_POLYGON_OFFSET_FILL);
     glPolygonOffset(2.0f, 4.0f);
     GlProgram* inUse = nullptr;
@@ -92,6 +108,14 @@ void GlRenderer::ShadowPass(const CameraSetup& cs, const std::vector<Renderer*>&
             use(shadow_);
             shadow_.Set("u_model", r->transform()->localToWorldMatrix());
         }
+        // A closed shape shadows the same with only its faces turned to the sun, and the rasteriser
+        // then sets up half the triangles. Vehicles and riders (the skinned casters) are built
+        // closed; the world's props keep both sides (a wall of single faces shadows either way).
+        const bool cull = skinned && OneSided(*r);
+        if (cull != culling) {
+            cull ? glEnable(GL_CULL_FACE) : glDisable(GL_CULL_FACE);
+            culling = cull;
+        }
         glBindVertexArray(gm->vao);
         GLsizei total = 0;
         for (const auto& s : gm->submeshes) total += s.count;
@@ -99,6 +123,7 @@ void GlRenderer::ShadowPass(const CameraSetup& cs, const std::vector<Renderer*>&
         stats_.Count(RenderPass::Shadow, total / 3);
     }
     glDisable(GL_POLYGON_OFFSET_FILL);
+    glDisable(GL_CULL_FACE);
     glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
     light.shadows = true;
     light.shadowStrength = light.sun->shadowStrength;

@@ -1,5 +1,6 @@
 #include "platform/render/GlShaderSources.h"
 
+#include <array>
 #include <string>
 
 namespace engine::glsl {
@@ -15,7 +16,10 @@ std::string Header(bool gles) {
 namespace {
 
 // Attributes: 0 position, 1 normal, 2 tangent, 3 uv, 4 colour, 5 bone indices, 6 bone weights.
-// Missing arrays are fed constants.
+// Missing arrays are fed constants. VERTEX_LIGHT 0 builds the programs for lighting per pixel:
+// the fragment stage then never reads the vertex's light, and a constant output is folded away
+// when the program links, so no vertex carries it (software GL sets up every output of every
+// triangle on the drawing thread).
 const char* kSceneVertexCommon = R"(
 layout(location = 0) in vec3 a_position;
 layout(location = 1) in vec3 a_normal;
@@ -41,7 +45,11 @@ void Emit(vec4 wp, vec3 worldNormal) {
     v_uv = a_uv * u_mainTexST.xy + u_mainTexST.zw;
     v_color = a_color;
     v_shadowPos = u_shadowMatrix * wp;
+#if VERTEX_LIGHT
     v_vertexLight = u_ambient + u_sunColor * max(dot(v_normal, u_sunDir), 0.0);
+#else
+    v_vertexLight = vec3(0.0);
+#endif
     gl_Position = u_viewProj * wp;
     v_clipPos = gl_Position;
 }
@@ -396,15 +404,21 @@ std::string Skinning(int bones) {
     return "#define BONES " + std::to_string(bones) + "\n" + kSkinning;
 }
 
+// The scene's vertex stages, plain and then skinned with four, one and two bone weights.
+std::array<std::string, 4> SceneVertexStages(bool vertexLight) {
+    const std::string light = std::string("#define VERTEX_LIGHT ") + (vertexLight ? "1" : "0") + "\n";
+    return {light + kSceneVertexCommon + kSceneVertexMain,
+            light + Skinning(4) + kSceneVertexCommon + kSkinnedVertexMain,
+            light + Skinning(1) + kSceneVertexCommon + kSkinnedVertexMain,
+            light + Skinning(2) + kSceneVertexCommon + kSkinnedVertexMain};
+}
+
 }  // namespace
 
-Source Scene(int program) {
-    static const std::string vertex = Join(kSceneVertexCommon, kSceneVertexMain);
-    static const std::string skinned[3] = {
-        Skinning(4) + kSceneVertexCommon + kSkinnedVertexMain,
-        Skinning(1) + kSceneVertexCommon + kSkinnedVertexMain,
-        Skinning(2) + kSceneVertexCommon + kSkinnedVertexMain,
-    };
+Source Scene(int program, bool vertexLight) {
+    static const std::array<std::string, 4> stages[2] = {SceneVertexStages(false), SceneVertexStages(true)};
+    const std::string& vertex = stages[vertexLight ? 1 : 0][0];
+    const std::string* skinned = &stages[vertexLight ? 1 : 0][1];
     static const std::string lit = Join(kSceneCommon, kLitFragment);
     static const std::string unlit = Join(kSceneCommon, kUnlitFragment);
     static const std::string vcol = Join(kSceneCommon, kVertexColorFragment);

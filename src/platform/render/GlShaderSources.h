@@ -12,9 +12,10 @@ struct Source {
 };
 
 // Scene programs, indexed like ShaderProgram, then the skinned lit program for meshes whose
-// vertices follow one bone or two.
+// vertices follow one bone or two. `vertexLight`: the build that lights per vertex (no pixel
+// lights); the other one carries no per-vertex light to the fragment stage.
 inline constexpr int kSkinnedOneBone = 8, kSkinnedTwoBones = 9, kScenePrograms = 10;
-Source Scene(int program);
+Source Scene(int program, bool vertexLight);
 // Depth-only pass for the sun's shadow map; skinned with `bones` weights a vertex (1, 2 or 4).
 Source ShadowDepth();
 Source ShadowDepthSkinned(int bones);

@@ -89,4 +89,25 @@ TEST_F(RenderTest, MergedPartsCastTheirShadow) {
     EXPECT_LT(Brightness(at(img, {0, 0, -0.4f})), Brightness(at(img, {-3, 0, 0})) / 2);
 }
 
+// Skinned casters put only their faces turned to the sun into the shadow map: one-sided panels
+// facing up still shadow the ground under them.
+TEST_F(RenderTest, MergedPanelsFacingTheSunShadowTheGround) {
+    QualitySettings::SetQualityLevel(2);
+    Camera* cam = MakeCamera({0, 6, -6}, Vector3(0, -1, 1).normalized());
+    cam->farClipPlane = 200;
+    auto grey = MakeMaterial("Standard", Color::white());
+    MakeMesh("Ground", MeshGenerator::Plane(20, 20, 1, 1), Vector3::zero(), grey);
+    GameObject* root = scene().CreateGameObject("Panels");
+    for (float x : {-0.75f, 0.75f}) {
+        GameObject* panel = MakeMesh("Panel", MeshGenerator::Plane(1.5f, 1.5f, 1, 1), {x, 1.5f, 0}, grey);
+        panel->transform()->SetParent(root->transform());
+    }
+    root->AddComponent<PartsBatch>();
+    MakeShadowingSun();
+    auto at = [&](const FrameImage& img, Vector3 p) { return PixelAt(img, cam, p); };
+    FrameImage img = Draw(2);
+    ASSERT_EQ(root->GetComponentsInChildren<SkinnedMeshRenderer>().size(), 1u);
+    EXPECT_LT(Brightness(at(img, {0, 0, 0})), Brightness(at(img, {-4, 0, 0})) / 2);
+}
+
 }  // namespace render_test
