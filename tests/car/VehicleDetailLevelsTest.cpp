@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "car/CarBuilder.h"
+#include "platform/core/Time.h"
 #include "platform/render/LODGroup.h"
 #include "platform/render/VehicleLookFixture.h"
 #include "vehicle/BikeBuilder.h"
@@ -35,6 +36,9 @@ TEST_F(VehicleDetailLevels, CoarserLevelsCostLessAndKeepTheShape) {
         ASSERT_NE(lod, nullptr) << name;
         ASSERT_EQ(lod->lodCount(), 3) << name;
         engine_->RunFrames(5);
+        // The window's frames run on the wall clock: on a busy machine a render takes long enough for
+        // the vehicle to roll or lean between two pictures. Stopped, every level is seen in one pose.
+        Time::SetTimeScale(0);
         const Vector3 side(4.5f, 0.8f, 0), target(0, 0.7f, 0);
         vehicle->SetActive(false);
         const int empty = CoveredFrom(side, target);
