@@ -51,6 +51,13 @@ void BM_RaceFrame(benchmark::State& state) {
     // Past the countdown and the start, so the field is spread out and moving.
     engine.RunSeconds(8);
     glFinish();
+    // LEANLINE_BENCH_UNTIMED_FRAMES=N draws N more frames before the timing, so that the driver's
+    // first-time shader builds stay out of a count of the timed frames (one frame under valgrind).
+    if (const char* n = std::getenv("LEANLINE_BENCH_UNTIMED_FRAMES"))
+        for (int i = 0; i < std::atoi(n); ++i) {
+            engine.RunFrame();
+            glFinish();
+        }
     double drawCpu = 0, gatherCpu = 0, uiCpu = 0;
     const double mainStart = FrameStatsLog::ThreadCpuSeconds(), processStart = ProcessCpuSeconds();
     for (auto _ : state) {
