@@ -60,7 +60,7 @@ float Quaternion::eulerRoll() const {
     Quaternion q = normalized();
     Vector3 f = q * Vector3::forward();
     float sinx = Mathf::Clamp(-f.y, -1.0f, 1.0f);
-    if (std::fabs(sinx) > 0.9999f) return Wrap360(0.0f * Mathf::Rad2Deg);
+    if (std::fabs(sinx) > 0.9999f) return 0.0f;  // looking straight up or down: no roll of its own
     Vector3 r = q * Vector3::right();
     Vector3 u = q * Vector3::up();
     return Wrap360(std::atan2(r.y, u.y) * Mathf::Rad2Deg);

@@ -27,15 +27,10 @@ float Dot(Vector3 a, Vector3 b) {
     return Vector3::Dot(a, b);
 }
 
-// Grip bound for a slip: the peak while the tyre still grips (the soft constraint then gives the
-// linear part of the curve by itself), the falling curve once it has broken away.
+// The grip bound while the tyre still grips, below the curve's extremum (the soft constraint then
+// gives the linear part of the curve by itself); past it, Grip::Limit reads the falling curve.
 float GripPeak(const WheelFrictionCurve& curve) {
     return std::max(0.0f, curve.extremumValue * std::max(0.0f, curve.stiffness));
-}
-float GripLimit(const WheelFrictionCurve& curve, float slip) {
-    float s = std::fabs(slip);
-    if (s <= curve.extremumSlip) return GripPeak(curve);
-    return curve.Evaluate(s);
 }
 
 // Force per unit of slip in the curve's first part, per newton of load.
@@ -315,12 +310,14 @@ void WheelSolver::Step(PhysicsSystem& system, const std::vector<WheelCollider*>&
         c.omega /= 1 + std::max(0.0f, w->wheelDampingRate) * dt / c.inertia;
         // atan is monotonic: a ratio a hair inside tan(extremum) has its angle inside the extremum.
         c.tanSideExtremum = std::tan(std::max(0.0f, w->sidewaysFriction.extremumSlip)) * (1 - 1e-4f);
+        c.forwardGrip = {&w->forwardFriction, w->forwardFriction.extremumSlip, GripPeak(w->forwardFriction)};
+        c.sideGrip = {&w->sidewaysFriction, w->sidewaysFriction.extremumSlip, GripPeak(w->sidewaysFriction)};
         // Start from the last step's answer: a wheel that rolled on the ground mostly needs the same
         // impulses again, and the rounds below then only correct them.
         if (w->grounded_) {
             c.normalImpulse = std::max(0.0f, w->warm_[0]);
-            float limitF = GripLimit(w->forwardFriction, 0) * c.grip * c.normalImpulse;
-            float limitS = GripLimit(w->sidewaysFriction, 0) * c.grip * c.normalImpulse;
+            float limitF = c.forwardGrip.Limit(0) * c.grip * c.normalImpulse;
+            float limitS = c.sideGrip.Limit(0) * c.grip * c.normalImpulse;
             c.forwardImpulse = std::clamp(w->warm_[1], -limitF, limitF);
             c.sideImpulse = std::clamp(w->warm_[2], -limitS, limitS);
             float maxBrake = std::max(0.0f, w->brakeTorque) * dt;
@@ -345,8 +342,6 @@ void WheelSolver::Step(PhysicsSystem& system, const std::vector<WheelCollider*>&
         c.forwardStiffness = SlipStiffness(w.forwardFriction) * c.grip;
         c.sideStiffness = SlipStiffness(w.sidewaysFriction) * c.grip;
         c.reach = 1 / c.massForward + c.radius * c.radius / c.inertia;
-        c.forwardGrip = {&w.forwardFriction, w.forwardFriction.extremumSlip, GripPeak(w.forwardFriction)};
-        c.sideGrip = {&w.sidewaysFriction, w.sidewaysFriction.extremumSlip, GripPeak(w.sidewaysFriction)};
     }
     SolveRounds();
     // The world wakes a body it pushes; once per body here does the same.
